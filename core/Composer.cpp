@@ -1,0 +1,288 @@
+#include "Composer.h"
+
+#include "Layout.h"
+
+namespace nfo {
+
+namespace {
+
+constexpr std::string_view ShadeGroup = "\xB0\xB1\xB2\xDB\xDB\xB2\xB1\xB0";
+constexpr int BodySplit = 70;
+
+std::string Framed(char edge, char inner)
+{
+    std::string line(SheetWidth, inner);
+    line.front() = edge;
+    line.back() = edge;
+    return line;
+}
+
+void AppendBanner(TNfoDocument& doc, const TNfoProject& project)
+{
+    static const std::string top = [] {
+        std::string line = Repeat(ShadeGroup, 9);
+        line += "\xB2\xB2\xB0\xB1\xB2\xDB";
+        return line;
+    }();
+    static const std::string light = Framed(Cp::LightShade, Cp::DarkShade);
+    static const std::string medium = Framed(Cp::MediumShade, Cp::DarkShade);
+    static const std::string full = Framed(Cp::FullBlock, Cp::DarkShade);
+    static const std::string gapDark = Framed(Cp::DarkShade, ' ');
+    static const std::string gapLight = Framed(Cp::LightShade, ' ');
+
+    const int nameLength = Length(project.TitleName);
+    const int left = Round(nameLength + SheetWidth, 2) - nameLength;
+    std::string nameLine(1, Cp::MediumShade);
+    AppendRepeat(nameLine, project.TitleFill, left);
+    nameLine += project.TitleName;
+    const int right = SheetWidth - 2 - (Length(nameLine) - 1);
+    AppendRepeat(nameLine, project.TitleFill, right);
+    nameLine += Cp::MediumShade;
+
+    for (const std::string* line : {&top, &light, &medium, &full, &full, &gapDark})
+        doc.Append(*line);
+    doc.Append(nameLine);
+    for (const std::string* line : {&gapLight, &light, &medium, &full, &full})
+        doc.Append(*line);
+}
+
+std::string WordAfterLine(std::string_view word)
+{
+    const int room = SheetWidth - Length(word);
+    std::string line(Head(Repeat(ShadeGroup, Round(room, 8)), room));
+    line += word;
+    return line;
+}
+
+// lead bytes, ShadeIn, a space and the text, then ShadeOut and the padding that
+// brings the left part and the padding to 71 bytes.
+std::string OrnamentedText(int lead, char leadByte, std::string_view text, char padByte)
+{
+    std::string part(1, Cp::Vertical);
+    if (lead > 0)
+        part.append(static_cast<std::size_t>(lead), leadByte);
+    part += ShadeIn;
+    part += ' ';
+    part += text;
+    const int leftLength = Length(part) - 1;
+    part += ShadeOut;
+    if (leftLength < 71)
+        part.append(static_cast<std::size_t>(71 - leftLength), padByte);
+    part += Cp::Vertical;
+    return part;
+}
+
+void AppendCellTo(std::string& row, std::string_view label, int width, std::string_view value,
+                  std::string_view leader)
+{
+    row += label;
+    AppendRepeat(row, leader, width - Length(value));
+    row += value;
+}
+
+void AppendRow(TNfoDocument& doc, const TNfoProject& project, std::string_view leader,
+               std::string_view leftLabel, int leftWidth, const std::string& leftValue,
+               std::string_view rightLabel, int rightWidth, const std::string& rightValue)
+{
+    std::string row(1, Cp::Vertical);
+    row += "   ";
+    AppendCellTo(row, leftLabel, leftWidth, project.OrPlaceholder(leftValue), leader);
+    row += ' ';
+    row += Cp::Vertical;
+    row += ' ';
+    AppendCellTo(row, rightLabel, rightWidth, project.OrPlaceholder(rightValue), leader);
+    row += "   ";
+    row += Cp::Vertical;
+    doc.Append(row);
+}
+
+// A body row: the frame, `indent` spaces, the text padded to `width` bytes, the frame.
+void AppendBodyRow(TNfoDocument& doc, std::string& row, int indent, std::string_view text, int width)
+{
+    row.assign(1, Cp::Vertical);
+    row.append(static_cast<std::size_t>(indent), ' ');
+    row += text;
+    if (Length(text) < width)
+        row.append(static_cast<std::size_t>(width - Length(text)), ' ');
+    row += Cp::Vertical;
+    doc.Append(row);
+}
+
+void Report(const TComposeHooks& hooks, int value)
+{
+    if (hooks.Progress)
+        hooks.Progress(value);
+}
+
+} // namespace
+
+void Title(TNfoDocument& doc, TNfoProject& project, bool textMode, const TComposeHooks& hooks)
+{
+    const int wordLength = Length(project.TitleWordAfter);
+    if (textMode) {
+        project.ApplyFillRule();
+        AppendBanner(doc, project);
+        doc.Append(WordAfterLine(project.TitleWordAfter));
+    } else {
+        std::optional<std::string> picture;
+        if (hooks.ReadPicture && !project.TitlePictureFile.empty())
+            picture = hooks.ReadPicture(project.TitlePictureFile);
+        if (!picture) {
+            if (hooks.Warning)
+                hooks.Warning(MissingPictureMessage);
+            return;
+        }
+        doc.ReplaceByFileBytes(*picture);
+        std::string line(wordLength < SheetWidth ? static_cast<std::size_t>(SheetWidth - wordLength) : 0, ' ');
+        line += project.TitleWordAfter;
+        doc.Append(line);
+    }
+    doc.Append(project.TitleCustomText);
+}
+
+void Release(TNfoDocument& doc, const TNfoProject& project)
+{
+    std::string text = project.ProgramName + ' ' + project.Version;
+    const int length = Length(text);
+    const int lead = Round(length + SheetWidth, 2) - length - 4;
+    doc.Append(BoxTop());
+    doc.Append(BoxEmpty());
+    doc.Append(OrnamentedText(lead, ' ', text, ' '));
+    doc.Append(BoxEmpty());
+    doc.Append(BoxBottom());
+}
+
+void Datas(TNfoDocument& doc, const TNfoProject& project, bool tools)
+{
+    static const std::string tableTop = [] {
+        std::string line(SheetWidth, Cp::Horizontal);
+        line[0] = Cp::TopLeft;
+        line[39] = Cp::TeeDown;
+        line[77] = Cp::TopRight;
+        return line;
+    }();
+    static const std::string tableDivider = [] {
+        std::string line(SheetWidth, Cp::Horizontal);
+        line[0] = Cp::TeeRight;
+        line[39] = Cp::TeeUp;
+        line[77] = Cp::TeeLeft;
+        return line;
+    }();
+
+    const std::string_view leader = project.ReleaseFill.empty() ? std::string_view(" ") : project.ReleaseFill;
+    const TNfoProject& p = project;
+
+    doc.Append(BlankLine());
+    doc.Append(tableTop);
+    if (tools) {
+        AppendRow(doc, p, leader, "Programmer :", 22, p.Programmer, "Language :", 23, p.Language);
+    } else {
+        AppendRow(doc, p, leader, "Cracker :", 25, p.Cracker, "Supplied :", 23, p.Supplied);
+        AppendRow(doc, p, leader, "Packaged :", 24, p.Packaged, "Protection :", 21, p.Protection);
+    }
+    AppendRow(doc, p, leader, "Version :", 25, p.Version, "Size :", 27, p.Size);
+    AppendRow(doc, p, leader, "Date :", 28, p.Date, "Type :", 27, p.ReleaseType);
+    AppendRow(doc, p, leader, "Group :", 27, p.ByGroup, "OS :", 29, p.OS);
+    doc.Append(tableDivider);
+
+    const std::string& url = p.OrPlaceholder(p.URL);
+    const int length = Length(url);
+    std::string row(1, Cp::Vertical);
+    const int lead = Round(length + SheetWidth, 2) - length;
+    if (lead > 0)
+        row.append(static_cast<std::size_t>(lead), ' ');
+    row += url;
+    const int leftLength = Length(row) - 1;
+    if (leftLength < 76)
+        row.append(static_cast<std::size_t>(76 - leftLength), ' ');
+    row += Cp::Vertical;
+    doc.Append(row);
+    doc.Append(BoxBottom());
+}
+
+void Section(TNfoDocument& doc, const TNfoProject& project, std::string_view title, std::string_view body)
+{
+    doc.Append(BlankLine());
+    const std::string_view shown = title.empty() ? std::string_view(project.EmptyField) : title;
+    const int length = Length(shown);
+    const int lead = Round(length + SheetWidth, 5) - length - 4;
+    doc.Append(BoxTop());
+    doc.Append(OrnamentedText(lead, Cp::LightShade, shown, Cp::LightShade));
+    doc.Append(BoxDivider());
+    doc.Append(BoxEmpty());
+
+    std::string row;
+    row.reserve(SheetWidth);
+    auto appendLine = [&](std::string_view s) {
+        if (Length(s) < BodySplit) {
+            AppendBodyRow(doc, row, 4, s, 72);
+            return;
+        }
+        AppendBodyRow(doc, row, 3, Head(s, BodySplit), 73);
+        const std::string_view rest = Tail(s, BodySplit);
+        if (Length(rest) < BodySplit) {
+            AppendBodyRow(doc, row, 3, rest, 73);
+            return;
+        }
+        AppendBodyRow(doc, row, 3, Head(rest, BodySplit), 73);
+        AppendBodyRow(doc, row, 3, Tail(rest, BodySplit), 73);
+    };
+    for (std::string_view line : SplitLines(body))
+        appendLine(line);
+    appendLine({});
+
+    doc.Append(BoxEmpty());
+    doc.Append(BoxBottom());
+}
+
+void DES(TNfoDocument& doc, const TNfoProject& project)
+{
+    Section(doc, project, project.InformationTitle, project.InformationText);
+}
+
+void Hel(TNfoDocument& doc, const TNfoProject& project)
+{
+    Section(doc, project, project.InstallTitle, project.InstallText);
+}
+
+void GR(TNfoDocument& doc, const TNfoProject& project)
+{
+    Section(doc, project, project.GreetingsTitle, project.GreetingsText);
+}
+
+std::string CreditLine()
+{
+    std::string line(7, ' ');
+    line += ShadeIn;
+    line += " This info was created with \" ";
+    line += ProductCaption;
+    line += " \"";
+    line += ShadeOut;
+    return line;
+}
+
+void Compose(TNfoDocument& doc, TNfoProject& project, const TComposeHooks& hooks)
+{
+    Report(hooks, 0);
+    doc.Clear();
+    doc.Reserve(4096 + project.InformationText.size() + project.InstallText.size() + project.GreetingsText.size() +
+                project.TitleCustomText.size());
+    Title(doc, project, project.TitleIsText, hooks);
+    Report(hooks, 2);
+    Release(doc, project);
+    Report(hooks, 3);
+    Datas(doc, project, project.ReleaseIsTools);
+    Report(hooks, 4);
+    DES(doc, project);
+    Report(hooks, 6);
+    Hel(doc, project);
+    Report(hooks, 9);
+    GR(doc, project);
+    Report(hooks, 10);
+    if (project.AddCredit) {
+        doc.Append(BlankLine());
+        doc.Append(CreditLine());
+    }
+}
+
+} // namespace nfo

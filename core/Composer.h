@@ -1,0 +1,50 @@
+#pragma once
+
+#include "NfoDocument.h"
+#include "NfoProject.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nfo {
+
+/// Shown when picture mode has no picture file to read.
+inline constexpr std::string_view MissingPictureMessage =
+    "The file name isn't Exists or file name is empty.\n\rPlease go to 'Title' tab and select a file.";
+
+inline constexpr std::string_view ProductCaption = "Vorlane Plakarto 1.0";
+
+/// What the composer needs from whoever drives it. Every member may be empty.
+struct TComposeHooks {
+    /// Progress of the run on a scale of 0 to 10.
+    std::function<void(int)> Progress;
+    /// The missing-picture warning; the run goes on without a title.
+    std::function<void(std::string_view)> Warning;
+    /// The bytes of the picture file, or nothing when no file exists at the
+    /// path. A file that exists but cannot be read throws, ending the run.
+    std::function<std::optional<std::string>(const std::string&)> ReadPicture;
+};
+
+/// The blocks of the sheet, each appending to `doc`.
+void Title(TNfoDocument& doc, TNfoProject& project, bool textMode, const TComposeHooks& hooks = {});
+void Release(TNfoDocument& doc, const TNfoProject& project);
+void Datas(TNfoDocument& doc, const TNfoProject& project, bool tools);
+void DES(TNfoDocument& doc, const TNfoProject& project);
+void Hel(TNfoDocument& doc, const TNfoProject& project);
+void GR(TNfoDocument& doc, const TNfoProject& project);
+
+/// One framed text section: its heading, a row per body line and one more
+/// empty row, then the closing lines.
+void Section(TNfoDocument& doc, const TNfoProject& project, std::string_view title, std::string_view body);
+
+/// The credit line that ends the sheet when `AddCredit` is set.
+std::string CreditLine();
+
+/// Clears `doc` and composes the whole sheet from `project`, in the title mode
+/// `project.TitleIsText` and release kind `project.ReleaseIsTools`, reporting
+/// progress 0, 2, 3, 4, 6, 9 and 10.
+void Compose(TNfoDocument& doc, TNfoProject& project, const TComposeHooks& hooks = {});
+
+} // namespace nfo

@@ -1,0 +1,77 @@
+#include "NfoDocument.h"
+
+namespace nfo {
+
+namespace {
+constexpr std::string_view CrLf = "\r\n";
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t brk = text.find(CrLf, start);
+        if (brk == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, brk - start));
+        start = brk + 2;
+    }
+    return lines;
+}
+
+bool TNfoDocument::IsOpen() const
+{
+    return !FText.empty() && !(FText.size() >= 2 && FText.compare(FText.size() - 2, 2, CrLf) == 0);
+}
+
+void TNfoDocument::Append(std::string_view text)
+{
+    // In the open state the break goes first; a trailing break of `text` then
+    // only closes the document, as the line view does not count what follows it.
+    if (IsOpen()) {
+        FText += CrLf;
+        FText += text;
+    } else {
+        FText += text;
+        FText += CrLf;
+    }
+}
+
+std::string NormaliseLineBreaks(std::string_view bytes)
+{
+    if (std::size_t zero = bytes.find('\0'); zero != std::string_view::npos)
+        bytes = bytes.substr(0, zero);
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 32);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c == '\r') {
+            out += CrLf;
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else if (c == '\n') {
+            out += CrLf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void TNfoDocument::ReplaceByFileBytes(std::string_view bytes)
+{
+    FText = NormaliseLineBreaks(bytes);
+}
+
+std::string TNfoDocument::PreviewCopy() const
+{
+    std::string copy = FText;
+    if (IsOpen())
+        copy += CrLf;
+    return copy;
+}
+
+} // namespace nfo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nfo {
+
+/// The lines of a raw text: the pieces between CR LF breaks, where a final
+/// empty piece after a trailing break is not a line of its own.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+/// The composed sheet: bytes of CR LF separated lines. It is either closed
+/// (empty or ending with CR LF) or open (a last line without a break).
+class TNfoDocument {
+public:
+    /// Closed: adds `text` then CR LF. Open: adds CR LF then `text`, and a
+    /// trailing CR LF of `text` only closes the document.
+    void Append(std::string_view text);
+
+    /// The content becomes `bytes` up to the first zero byte, with every lone
+    /// CR and every LF not preceded by CR turned into CR LF.
+    void ReplaceByFileBytes(std::string_view bytes);
+
+    void Clear() { FText.clear(); }
+    void Reserve(std::size_t bytes) { FText.reserve(bytes); }
+
+    bool IsEmpty() const { return FText.empty(); }
+    bool IsOpen() const;
+    std::vector<std::string_view> Lines() const { return SplitLines(FText); }
+
+    /// The bytes exactly as held; what an NFO file contains.
+    const std::string& Text() const { return FText; }
+
+    /// Every line followed by CR LF, as the preview receives it.
+    std::string PreviewCopy() const;
+
+private:
+    std::string FText;
+};
+
+/// `bytes` up to the first zero byte with line breaks made uniform (CR LF).
+std::string NormaliseLineBreaks(std::string_view bytes);
+
+} // namespace nfo

@@ -1,0 +1,253 @@
+#include "Profile.h"
+
+#include "FileIo.h"
+
+#include <algorithm>
+
+namespace nfo {
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool IsQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
+
+std::string CleanValue(std::string_view raw)
+{
+    std::string_view value = TrimBlanks(raw);
+    if (value.size() >= 2 && IsQuote(value.front()) && value.front() == value.back())
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}
+
+bool NeedsQuotes(std::string_view value)
+{
+    if (value.empty())
+        return false;
+    return IsBlank(value.front()) || IsBlank(value.back()) || (IsQuote(value.front()) && value.front() == value.back());
+}
+
+// The section name of a "[name]" line, or nothing for any other line.
+std::optional<std::string_view> SectionName(std::string_view line)
+{
+    std::string_view s = TrimBlanks(line);
+    if (s.empty() || s.front() != '[')
+        return std::nullopt;
+    s.remove_prefix(1);
+    if (std::size_t close = s.find(']'); close != std::string_view::npos)
+        s = s.substr(0, close);
+    return TrimBlanks(s);
+}
+
+std::string EntryLine(std::string_view key, std::string_view value)
+{
+    std::string line(key);
+    line += '=';
+    if (NeedsQuotes(value)) {
+        line += '"';
+        line += value;
+        line += '"';
+    } else {
+        line += value;
+    }
+    return line;
+}
+
+} // namespace
+
+std::string LowerAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+TProfile TProfile::Parse(std::string_view bytes)
+{
+    TProfile profile;
+    TSection* current = nullptr;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        std::string_view text = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (end == std::string_view::npos)
+            start = bytes.size();
+        else
+            start = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
+
+        TLine line;
+        line.Text = std::string(text);
+        if (auto name = SectionName(text)) {
+            line.IsSection = true;
+            profile.FLines.push_back(std::move(line));
+            auto it = std::prev(profile.FLines.end());
+            profile.FSections.push_back(TSection{LowerAscii(*name), it, it, {}});
+            current = &profile.FSections.back();
+            continue;
+        }
+        std::size_t equals = text.find('=');
+        if (current && equals != std::string_view::npos) {
+            line.IsEntry = true;
+            line.Key = std::string(TrimBlanks(text.substr(0, equals)));
+        }
+        const bool blank = TrimBlanks(text).empty();
+        profile.FLines.push_back(std::move(line));
+        auto it = std::prev(profile.FLines.end());
+        if (current) {
+            if (it->IsEntry)
+                current->Keys.try_emplace(LowerAscii(it->Key), it);
+            if (!blank)
+                current->LastContent = it;
+        }
+    }
+    return profile;
+}
+
+TProfile::TSection* TProfile::FindSection(std::string_view name)
+{
+    const std::string lower = LowerAscii(name);
+    for (TSection& section : FSections)
+        if (section.Name == lower)
+            return &section;
+    return nullptr;
+}
+
+const TProfile::TSection* TProfile::FindSection(std::string_view name) const
+{
+    return const_cast<TProfile*>(this)->FindSection(name);
+}
+
+TProfile::TLineIter TProfile::SectionEnd(const TSection& section)
+{
+    auto it = std::next(section.Header);
+    while (it != FLines.end() && !it->IsSection)
+        ++it;
+    return it;
+}
+
+std::optional<std::string> TProfile::Find(std::string_view section, std::string_view key) const
+{
+    const TSection* s = FindSection(section);
+    if (!s)
+        return std::nullopt;
+    auto found = s->Keys.find(LowerAscii(TrimBlanks(key)));
+    if (found == s->Keys.end())
+        return std::nullopt;
+    const std::string& text = found->second->Text;
+    return CleanValue(std::string_view(text).substr(text.find('=') + 1));
+}
+
+std::string TProfile::Read(std::string_view section, std::string_view key) const
+{
+    std::string value = Find(section, key).value_or(std::string());
+    if (value.size() > ProfileValueLimit)
+        value.resize(ProfileValueLimit);
+    return value;
+}
+
+void TProfile::Write(std::string_view section, std::string_view key, std::string_view value)
+{
+    TSection* s = FindSection(section);
+    if (!s) {
+        FLines.push_back(TLine{"[" + std::string(section) + "]", {}, false, true});
+        auto it = std::prev(FLines.end());
+        FSections.push_back(TSection{LowerAscii(section), it, it, {}});
+        s = &FSections.back();
+    }
+    const std::string lower = LowerAscii(key);
+    if (auto found = s->Keys.find(lower); found != s->Keys.end()) {
+        found->second->Text = EntryLine(key, value);
+        found->second->Key = std::string(key);
+        return;
+    }
+    auto it = FLines.insert(std::next(s->LastContent), TLine{EntryLine(key, value), std::string(key), true, false});
+    s->LastContent = it;
+    s->Keys.emplace(lower, it);
+}
+
+void TProfile::RemoveKeys(std::string_view section, const std::function<bool(std::string_view)>& drop)
+{
+    TSection* s = FindSection(section);
+    if (!s)
+        return;
+    const auto end = SectionEnd(*s);
+    for (auto it = std::next(s->Header); it != end;) {
+        if (!it->IsEntry || !drop(it->Key)) {
+            ++it;
+            continue;
+        }
+        if (it == s->LastContent) {
+            auto before = std::prev(it);
+            while (before != s->Header && TrimBlanks(before->Text).empty())
+                --before;
+            s->LastContent = before;
+        }
+        auto found = s->Keys.find(LowerAscii(it->Key));
+        if (found != s->Keys.end() && found->second == it)
+            s->Keys.erase(found);
+        it = FLines.erase(it);
+    }
+    // A later duplicate of a removed key becomes the one that counts.
+    for (auto it = std::next(s->Header); it != end; ++it)
+        if (it->IsEntry)
+            s->Keys.try_emplace(LowerAscii(it->Key), it);
+}
+
+void TProfile::ForEachKey(std::string_view section, const std::function<void(std::string_view)>& visit) const
+{
+    const TSection* s = FindSection(section);
+    if (!s)
+        return;
+    for (auto it = std::next(s->Header); it != FLines.end() && !it->IsSection; ++it)
+        if (it->IsEntry)
+            visit(it->Key);
+}
+
+std::string TProfile::Serialize() const
+{
+    std::size_t size = 0;
+    for (const TLine& line : FLines)
+        size += line.Text.size() + 2;
+    std::string out;
+    out.reserve(size);
+    for (const TLine& line : FLines) {
+        out += line.Text;
+        out += "\r\n";
+    }
+    return out;
+}
+
+void IniWrite(std::string_view section, std::string_view key, std::string_view value, const std::string& fileName)
+{
+    TProfile profile = TProfile::Parse(ReadFileIfExists(fileName).value_or(std::string()));
+    profile.Write(section, key, value);
+    WriteFileAtomically(fileName, profile.Serialize());
+}
+
+std::string IniRead(std::string_view section, std::string_view key, const std::string& fileName)
+{
+    try {
+        return TProfile::Parse(ReadFileIfExists(fileName).value_or(std::string())).Read(section, key);
+    } catch (const TFileError&) {
+        return {};
+    }
+}
+
+} // namespace nfo

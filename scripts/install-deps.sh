@@ -1,0 +1,10 @@
+#!/bin/sh
+# Installs everything the build, the tests and the benchmarks need, from Debian 12's packages.
+set -e
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends \
+    ca-certificates cmake g++ make pkg-config \
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
+    libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libfreetype-dev \
+    fonts-terminus-otb fonts-liberation fonts-dejavu-core fontconfig
