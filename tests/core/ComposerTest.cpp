@@ -1,1 +1,407 @@
+#include "Composer.h"
+#include "Layout.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
+
+using namespace nfo;
+
+namespace {
+
+std::vector<std::string> Lines(const TNfoDocument& doc)
+{
+    std::vector<std::string> lines;
+    for (std::string_view line : doc.Lines())
+        lines.emplace_back(line);
+    return lines;
+}
+
+std::vector<std::string> TitleLines(TNfoProject project)
+{
+    TNfoDocument doc;
+    Title(doc, project, true);
+    return Lines(doc);
+}
+
+std::string Times(int n, char c)
+{
+    return std::string(static_cast<std::size_t>(n), c);
+}
+
+// Hooks that serve pictures from a map and record warnings.
+struct TFakeHost {
+    std::map<std::string, std::string> Files;
+    std::vector<std::string> Warnings;
+    std::vector<int> Progress;
+
+    TComposeHooks Hooks()
+    {
+        TComposeHooks hooks;
+        hooks.Progress = [this](int value) { Progress.push_back(value); };
+        hooks.Warning = [this](std::string_view message) { Warnings.emplace_back(message); };
+        hooks.ReadPicture = [this](const std::string& path) -> std::optional<std::string> {
+            auto it = Files.find(path);
+            if (it == Files.end())
+                return std::nullopt;
+            return it->second;
+        };
+        return hooks;
+    }
+};
+
+} // namespace
+
+TEST(Title, NameLineCentresTheName)
+{
+    struct Case {
+        int length, before, after;
+    };
+    const Case cases[] = {{0, 39, 37}, {9, 35, 32}, {10, 34, 32}, {11, 33, 32}, {13, 33, 30}, {73, 3, 0}};
+    for (const Case& c : cases) {
+        TNfoProject project;
+        project.TitleName = Times(c.length, 'N');
+        const auto lines = TitleLines(project);
+        ASSERT_GE(lines.size(), 7u);
+        EXPECT_EQ(lines[6], "\xB1" + Times(c.before, '-') + project.TitleName + Times(c.after, '-') + "\xB1")
+            << "L = " << c.length;
+    }
+}
+
+TEST(Title, BannerFramesTheNameLine)
+{
+    const auto lines = TitleLines(TNfoProject{});
+    const std::string top = Repeat("\xB0\xB1\xB2\xDB\xDB\xB2\xB1\xB0", 9) + "\xB2\xB2\xB0\xB1\xB2\xDB";
+    const std::string light = "\xB0" + Times(76, '\xB2') + "\xB0";
+    const std::string medium = "\xB1" + Times(76, '\xB2') + "\xB1";
+    const std::string full = "\xDB" + Times(76, '\xB2') + "\xDB";
+    const std::vector<std::string> banner = {
+        top, light, medium, full, full, "\xB2" + Times(76, ' ') + "\xB2", "\xB1" + Times(76, '-') + "\xB1",
+        "\xB0" + Times(76, ' ') + "\xB0", light, medium, full, full};
+    ASSERT_EQ(lines.size(), 15u); // banner, word-after line, two empty lines of the initial custom text
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 12), banner);
+    EXPECT_EQ(lines[13], "");
+    EXPECT_EQ(lines[14], "");
+}
+
+TEST(Title, TwoByteFillIsRepeatedWholeAndPushesTheLinePast78)
+{
+    TNfoProject project;
+    project.TitleName = "AB"; // left = 40 - 2 = 38 repeats = 76 bytes, then the name: no room for the right part
+    project.TitleFill = "xy";
+    const auto lines = TitleLines(project);
+    EXPECT_EQ(lines[6], "\xB1" + Repeat("xy", 38) + "AB" + "\xB1");
+}
+
+TEST(Title, EmptyFillComposesAsSpacesAndIsSetToOneSpace)
+{
+    TNfoProject project;
+    project.TitleFill.clear();
+    TNfoDocument doc;
+    Title(doc, project, true);
+    EXPECT_EQ(project.TitleFill, " ");
+    EXPECT_EQ(Lines(doc)[6], "\xB1" + Times(76, ' ') + "\xB1");
+}
+
+TEST(Title, WordAfterLineKeepsTheRoundedShadePattern)
+{
+    struct Case {
+        int wordLength, patternBytes;
+    };
+    const Case cases[] = {{5, 72}, {9, 69}, {10, 64}, {78, 0}, {80, 0}};
+    for (const Case& c : cases) {
+        TNfoProject project;
+        project.TitleWordAfter = Times(c.wordLength, 'w');
+        const auto line = TitleLines(project)[12];
+        EXPECT_EQ(line, std::string(Head(Repeat("\xB0\xB1\xB2\xDB\xDB\xB2\xB1\xB0", 10), c.patternBytes)) + project.TitleWordAfter)
+            << "W = " << c.wordLength;
+    }
+}
+
+TEST(Title, CustomTextAddsItsRawLines)
+{
+    struct Case {
+        std::string custom;
+        std::size_t lines;
+    };
+    const Case cases[] = {{"\r\n", 15}, {"", 14}, {"a\r\nb", 15}, {"a\r\n\r\n", 16}};
+    for (const Case& c : cases) {
+        TNfoProject project;
+        project.TitleCustomText = c.custom;
+        EXPECT_EQ(TitleLines(project).size(), c.lines) << c.custom;
+    }
+}
+
+TEST(Title, PictureModeUsesTheFileThenTheWordAfterLine)
+{
+    TFakeHost host;
+    host.Files["pic.nfo"] = std::string("P1\nP2\r\n\0junk", 12);
+    TNfoProject project;
+    project.TitlePictureFile = "pic.nfo";
+    project.TitleWordAfter = "Presents";
+    TNfoDocument doc;
+    Title(doc, project, false, host.Hooks());
+    EXPECT_TRUE(host.Warnings.empty());
+    EXPECT_EQ(doc.Text(), "P1\r\nP2\r\n" + Times(70, ' ') + "Presents\r\n\r\n\r\n");
+}
+
+TEST(Title, PictureWithoutFinalBreakLeavesTheDocumentOpenToTheEnd)
+{
+    struct Case {
+        std::string custom;
+        std::string text;
+    };
+    const std::string word = Times(69, ' ') + "Peresents";
+    const Case cases[] = {
+        {"c\r\n", "pic\r\n" + word + "\r\nc\r\n"}, // the custom text's final break only closes the document
+        {"c", "pic\r\n" + word + "\r\nc"},         // still open: no break after the last line
+    };
+    for (const Case& c : cases) {
+        TFakeHost host;
+        host.Files["p"] = "pic";
+        TNfoProject project;
+        project.TitlePictureFile = "p";
+        project.TitleCustomText = c.custom;
+        TNfoDocument doc;
+        Title(doc, project, false, host.Hooks());
+        EXPECT_EQ(doc.Text(), c.text);
+    }
+}
+
+TEST(Title, MissingPictureWarnsAndAppendsNothing)
+{
+    for (const std::string path : {"", "absent.nfo"}) {
+        TFakeHost host;
+        TNfoProject project;
+        project.TitleIsText = false;
+        project.TitlePictureFile = path;
+        TNfoDocument doc;
+        Compose(doc, project, host.Hooks());
+        ASSERT_EQ(host.Warnings.size(), 1u);
+        EXPECT_EQ(host.Warnings[0], "The file name isn't Exists or file name is empty.\n\r"
+                                    "Please go to 'Title' tab and select a file.");
+        EXPECT_EQ(Lines(doc).front(), BoxTop());
+        EXPECT_EQ(Lines(doc).size(), 55u - 15u);
+    }
+}
+
+TEST(Release, CentresNameAndVersionBetweenOrnaments)
+{
+    struct Case {
+        std::string name, version;
+        int lead, trailing;
+    };
+    const Case cases[] = {
+        {"", "", 35, 30},                       // L = 1
+        {Times(10, 'n'), Times(9, 'v'), 25, 21}, // L = 20
+        {Times(30, 'n'), Times(19, 'v'), 10, 6}, // L = 50
+        {Times(50, 'n'), Times(20, 'v'), 0, 0},  // L = 71: lead -1 counts as none
+    };
+    for (const Case& c : cases) {
+        TNfoProject project;
+        project.ProgramName = c.name;
+        project.Version = c.version;
+        TNfoDocument doc;
+        Release(doc, project);
+        const auto lines = Lines(doc);
+        ASSERT_EQ(lines.size(), 5u);
+        const std::string text = c.name + " " + c.version;
+        EXPECT_EQ(lines[2], "\xBA" + Times(c.lead, ' ') + "\xB0\xB1\xB2\xDB " + text + " \xDB\xB2\xB1\xB0" +
+                                Times(c.trailing, ' ') + "\xBA");
+        EXPECT_EQ(lines[0], BoxTop());
+        EXPECT_EQ(lines[4], BoxBottom());
+    }
+    TNfoProject longest;
+    longest.ProgramName = Times(50, 'n');
+    longest.Version = Times(20, 'v');
+    TNfoDocument doc;
+    Release(doc, longest);
+    EXPECT_EQ(Lines(doc)[2].size(), 83u);
+}
+
+TEST(Datas, CellsPutLeadersBetweenLabelAndValue)
+{
+    TNfoProject project;
+    project.Version = "1.0";
+    TNfoDocument doc;
+    Datas(doc, project, true);
+    const auto lines = Lines(doc);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], BlankLine());
+    EXPECT_EQ(lines[1], "\xC9" + Times(38, '\xCD') + "\xCB" + Times(37, '\xCD') + "\xBB");
+    EXPECT_EQ(lines[3], "\xBA   Version :" + Times(22, '.') + "1.0 \xBA Size :" + Times(16, '.') + "< No Info >   \xBA");
+    EXPECT_EQ(lines[6], "\xCC" + Times(38, '\xCD') + "\xCA" + Times(37, '\xCD') + "\xB9");
+    for (int i = 2; i <= 5; ++i) {
+        EXPECT_EQ(lines[i].size(), 78u);
+        EXPECT_EQ(lines[i][39], '\xBA');
+    }
+}
+
+TEST(Datas, ReleaseKindChoosesTheRowsAboveVersion)
+{
+    TNfoProject project;
+    project.Programmer = "P";
+    project.Cracker = "C";
+    TNfoDocument tools, crack;
+    Datas(tools, project, true);
+    Datas(crack, project, false);
+    EXPECT_EQ(Lines(tools)[2].substr(0, 16), "\xBA   Programmer :");
+    ASSERT_EQ(Lines(crack).size(), 10u);
+    EXPECT_EQ(Lines(crack)[2], "\xBA   Cracker :" + Times(24, '.') + "C \xBA Supplied :" + Times(12, '.') +
+                                   "< No Info >   \xBA");
+    EXPECT_EQ(Lines(crack)[3].substr(0, 14), "\xBA   Packaged :");
+    EXPECT_EQ(Lines(crack)[3].substr(40, 14), " Protection :.");
+}
+
+TEST(Datas, EmptyPlaceholderAndLongValues)
+{
+    TNfoProject project;
+    project.EmptyField.clear();
+    project.ReleaseFill = "-=";
+    project.Size = Times(30, 's');
+    TNfoDocument doc;
+    Datas(doc, project, true);
+    const auto row = Lines(doc)[3];
+    EXPECT_EQ(row, "\xBA   Version :" + Repeat("-=", 25) + " \xBA Size :" + Times(30, 's') + "   \xBA");
+}
+
+TEST(Datas, UrlRowIsCentred)
+{
+    struct Case {
+        int length, before, after;
+    };
+    const Case cases[] = {{11, 33, 32}, {75, 1, 0}};
+    for (const Case& c : cases) {
+        TNfoProject project;
+        project.URL = Times(c.length, 'u');
+        TNfoDocument doc;
+        Datas(doc, project, true);
+        EXPECT_EQ(Lines(doc)[7], "\xBA" + Times(c.before, ' ') + project.URL + Times(c.after, ' ') + "\xBA");
+    }
+}
+
+TEST(Section, HeadingsSitLeftOfCentre)
+{
+    struct Case {
+        std::string title, placeholder;
+        int lead, after;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Description", "< No Info >", 3, 52, "Description"},
+        {"Installation Help", "< No Info >", 0, 49, "Installation Help"},
+        {"Greetings", "< No Info >", 4, 53, "Greetings"},
+        {"", "< No Info >", 3, 52, "< No Info >"},
+        {"", "", 12, 54, ""},
+        {Times(60, 't'), "", 0, 6, Times(60, 't')},
+    };
+    for (const Case& c : cases) {
+        TNfoProject project;
+        project.EmptyField = c.placeholder;
+        TNfoDocument doc;
+        Section(doc, project, c.title, "");
+        const auto line = Lines(doc)[2];
+        EXPECT_EQ(line, "\xBA" + Times(c.lead, '\xB0') + "\xB0\xB1\xB2\xDB " + c.shown + " \xDB\xB2\xB1\xB0" +
+                            Times(c.after, '\xB0') + "\xBA")
+            << c.title;
+        if (c.title.size() <= 60) {
+            EXPECT_EQ(line.size(), 78u);
+        }
+    }
+}
+
+TEST(Section, EmptyBodyIsEightLines)
+{
+    TNfoProject project;
+    TNfoDocument doc;
+    DES(doc, project);
+    const std::vector<std::string> expected = {BlankLine(), BoxTop(), Lines(doc)[2], BoxDivider(),
+                                               BoxEmpty(),  BoxEmpty(), BoxEmpty(), BoxBottom()};
+    EXPECT_EQ(Lines(doc), expected);
+}
+
+TEST(Section, BodyRowsSplitLongLinesAtSeventyAndHundredForty)
+{
+    struct Case {
+        int length;
+        std::vector<std::string> rows; // the rows for the line, before the extra empty row
+    };
+    auto row4 = [](std::string s) { return "\xBA    " + s + Times(72 - static_cast<int>(s.size()), ' ') + "\xBA"; };
+    auto row3 = [](std::string s) {
+        return "\xBA   " + s + Times(std::max(0, 73 - static_cast<int>(s.size())), ' ') + "\xBA";
+    };
+    const Case cases[] = {
+        {69, {row4(Times(69, 'a'))}},
+        {70, {row3(Times(70, 'a')), row3("")}},
+        {139, {row3(Times(70, 'a')), row3(Times(69, 'a'))}},
+        {140, {row3(Times(70, 'a')), row3(Times(70, 'a')), row3("")}},
+        {210, {row3(Times(70, 'a')), row3(Times(70, 'a')), row3(Times(70, 'a'))}},
+        {211, {row3(Times(70, 'a')), row3(Times(70, 'a')), row3(Times(71, 'a'))}},
+    };
+    for (const Case& c : cases) {
+        TNfoProject project;
+        TNfoDocument doc;
+        Section(doc, project, "T", Times(c.length, 'a') + "\r\n");
+        const auto lines = Lines(doc);
+        std::vector<std::string> rows(lines.begin() + 5, lines.end() - 2);
+        std::vector<std::string> expected = c.rows;
+        expected.push_back(row4(""));
+        EXPECT_EQ(rows, expected) << "line of " << c.length;
+    }
+}
+
+TEST(Section, OneRowPerLineAndOneMore)
+{
+    struct Case {
+        std::string body;
+        std::size_t rows;
+    };
+    const Case cases[] = {{"", 1}, {"abc", 2}, {"abc\r\n", 2}, {"abc\r\n\r\n", 3}};
+    for (const Case& c : cases) {
+        TNfoProject project;
+        TNfoDocument doc;
+        Section(doc, project, "T", c.body);
+        EXPECT_EQ(Lines(doc).size(), 7 + c.rows) << c.body;
+    }
+}
+
+TEST(Compose, FreshRecordVariants)
+{
+    struct Case {
+        bool tools, credit;
+        std::size_t lines;
+    };
+    const Case cases[] = {{true, true, 55}, {false, true, 56}, {true, false, 53}};
+    for (const Case& c : cases) {
+        TNfoProject project;
+        project.ReleaseIsTools = c.tools;
+        project.AddCredit = c.credit;
+        TFakeHost host;
+        TNfoDocument doc;
+        Compose(doc, project, host.Hooks());
+        const auto lines = Lines(doc);
+        ASSERT_EQ(lines.size(), c.lines);
+        EXPECT_FALSE(doc.IsOpen());
+        EXPECT_EQ(host.Progress, (std::vector<int>{0, 2, 3, 4, 6, 9, 10}));
+        if (c.credit) {
+            EXPECT_EQ(lines[lines.size() - 2], BlankLine());
+            EXPECT_EQ(lines.back(), "       \xB0\xB1\xB2\xDB This info was created with \" Vorlane Plakarto 1.0 \""
+                                    " \xDB\xB2\xB1\xB0");
+        } else {
+            EXPECT_EQ(lines.back(), BoxBottom());
+        }
+    }
+}
+
+TEST(Compose, IsRepeatableAndClearsTheDocumentFirst)
+{
+    TNfoProject project;
+    project.InformationText = "one\r\ntwo";
+    TNfoDocument doc;
+    doc.Append("left over");
+    Compose(doc, project);
+    const std::string first = doc.Text();
+    Compose(doc, project);
+    EXPECT_EQ(doc.Text(), first);
+    EXPECT_EQ(first.substr(0, 3), "\xB0\xB1\xB2");
+}
