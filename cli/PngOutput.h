@@ -1,15 +1,32 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace nfo::cli {
 
+/// Bounds of a picture, so that no input makes an unbounded one.
+inline constexpr std::size_t MaxPictureColumns = 1000;
+inline constexpr std::uint64_t MaxPicturePixels = 500'000'000;
+/// No sheet within the bounds above has more bytes than this.
+inline constexpr std::size_t MaxPictureInputBytes = 8 * 1024 * 1024;
+
+/// A sheet or input beyond the bounds above; nothing was written.
+class TPictureLimitError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /// The --scale argument, 1 to 4. Throws TUsageError.
 int ParseScale(const std::string& text);
 
-/// Draws the lines of `bytes` (code page 437, CR LF breaks) as a console
-/// picture and writes it as a PNG file to `path`, atomically.
+/// Draws the lines of `bytes` (code page 437; CR LF, lone LF and lone CR
+/// break lines) as a console picture and writes it as a PNG file to `path`,
+/// atomically, or to standard output when `path` is "-". Throws
+/// TPictureLimitError and TFileError.
 void WriteDocumentPng(std::string_view bytes, const std::string& path, int scale);
 
 } // namespace nfo::cli
