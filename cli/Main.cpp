@@ -20,7 +20,10 @@ compose   Composes the NFO sheet of a settings file (or of a new record) and
           without -o or with -o -. --utf8 writes each byte as its code page 437
           glyph in UTF-8; --png draws the sheet as a PNG picture instead.
 settings  Writes the loaded and overridden record as a settings file.
-render    Draws an NFO file (or standard input) as a PNG picture.
+render    Draws an NFO file (or standard input) as a PNG picture: 8 x 16 pixel
+          cells times --scale (1 to 4), white on black, one row per line, at
+          least 78 columns wide. Limits (render and --png): 1000 columns,
+          500 megapixels, 8 MiB of input; beyond them nothing is written.
 
   --set KEY=VALUE   sets a field by its settings-file key, for example
                     Release-Version=1.2, Title-Text=0, Release-Tools=1, OA=0
