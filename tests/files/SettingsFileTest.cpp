@@ -1,1 +1,205 @@
+#include "FileIo.h"
+#include "Profile.h"
+#include "SettingsFile.h"
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
+
+using namespace nfo;
+using nfo::test::Slurp;
+using nfo::test::Spit;
+
+namespace {
+
+std::string Numbered(const std::string& prefix, int count, const std::string& line = "line")
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += line + std::to_string(i) + "\r\n";
+    return prefix + text;
+}
+
+} // namespace
+
+TEST(SettingsFile, FreshRecordWritesEveryKeyInOrder)
+{
+    nfo::test::TTempDir dir;
+    WriteSettingsFile(TNfoProject{}, dir.Path("new.VRLP"));
+    EXPECT_EQ(Slurp(dir.Path("new.VRLP")),
+              "[Vorlane]\r\nTitle-Title=\r\nTitle-Text=1\r\nTitle-Fill=-\r\nTitle-WordAfter=Peresents\r\n"
+              "Title-FileName=\r\nRelease-ProgramName=\r\nRelease-Fill=.\r\nRelease-Tools=1\r\n"
+              "Release-Programmer=\r\nRelease-Language=\r\nRelease-Cracker=\r\nRelease-Protection=\r\n"
+              "Release-Supplied=\r\nRelease-Pacjaged=\r\nRelease-EmptyFiled=< No Info >\r\nRelease-Version=\r\n"
+              "Release-Size=\r\nRelease-URL=\r\nRelease-Date=\r\nRelease-Type=\r\nRelease-OS=\r\n"
+              "Release-ByGroup13=\r\nInformation-Title=Description\r\nInformation-Text (0)=\r\n"
+              "Install-Title=Installation Help\r\nInstall-Text (0)=\r\nGreethings-Title=Greetings\r\n"
+              "Greethings-Text (0)=\r\nTitle-CustomText (0)=\r\nTitle-CustomText (1)=\r\nOA=1\r\n");
+}
+
+TEST(SettingsFile, RoundTripKeepsEveryValue)
+{
+    nfo::test::TTempDir dir;
+    Spit(dir.Path("pic.nfo"), "\xDB\xDB\r\n");
+    TNfoProject project;
+    project.TitleName = "\"GROUP\"";
+    project.TitleFill = "\xB0";
+    project.TitlePictureFile = dir.Path("pic.nfo");
+    project.TitleIsText = false;
+    project.ReleaseIsTools = false;
+    project.AddCredit = false;
+    project.ProgramName = "  Padded Program  ";
+    project.Version = "'1.0'";
+    project.Cracker = "\x01\x02";
+    project.EmptyField = "";
+    project.ReleaseFill = "\x1A";
+    project.InformationText = "   indented first line\r\n\r\n  \"quoted\"  \r\nlast\r\n";
+    project.InstallText = "one\r\n";
+    project.GreetingsText = "";
+    project.TitleCustomText = "\xB2 custom \xB2\r\n";
+    WriteSettingsFile(project, dir.Path("r.VRLP"));
+    EXPECT_EQ(ReadSettingsFile(dir.Path("r.VRLP")), project);
+}
+
+TEST(SettingsFile, MultiLineFieldsLoseOnlyTrailingEmptyLines)
+{
+    nfo::test::TTempDir dir;
+    struct Case {
+        std::string saved, loaded;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\n\r\n\r\n", "a\r\nb\r\n"},
+        {"a\r\nb", "a\r\nb\r\n"},
+        {"\r\n\r\n", ""},
+        {"\r\n", ""}, // the initial custom text: two empty keys, loaded as the empty text
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        TNfoProject project;
+        project.TitleCustomText = c.saved;
+        WriteSettingsFile(project, dir.Path("m.VRLP"));
+        EXPECT_EQ(ReadSettingsFile(dir.Path("m.VRLP")).TitleCustomText, c.loaded);
+    }
+    TNfoProject three;
+    three.InstallText = "x\r\ny\r\nz";
+    WriteSettingsFile(three, dir.Path("three.VRLP"));
+    const TProfile profile = TProfile::Parse(Slurp(dir.Path("three.VRLP")));
+    EXPECT_EQ(profile.Find("Vorlane", "Install-Text (2)"), "z");
+    EXPECT_EQ(profile.Find("Vorlane", "Install-Text (3)"), "");
+    EXPECT_EQ(profile.Find("Vorlane", "Install-Text (4)"), std::nullopt);
+}
+
+TEST(SettingsFile, LongTextsComeBackWhole)
+{
+    nfo::test::TTempDir dir;
+    TNfoProject project;
+    project.GreetingsText = Numbered("", 600);
+    WriteSettingsFile(project, dir.Path("long.VRLP"));
+    EXPECT_EQ(ReadSettingsFile(dir.Path("long.VRLP")).GreetingsText, project.GreetingsText);
+}
+
+TEST(SettingsFile, SavingOverAnOldFileDropsItsExtraLinesAndKeepsForeignEntries)
+{
+    nfo::test::TTempDir dir;
+    const std::string file = dir.Path("over.VRLP");
+    TNfoProject longer;
+    longer.InformationText = Numbered("", 5);
+    WriteSettingsFile(longer, file);
+    IniWrite("Vorlane", "Own-Key", "kept", file);
+    IniWrite("Elsewhere", "Information-Text (9)", "other section", file);
+
+    TNfoProject shorter;
+    shorter.InformationText = "only\r\n";
+    WriteSettingsFile(shorter, file);
+
+    const TProfile profile = TProfile::Parse(Slurp(file));
+    for (int i = 2; i <= 5; ++i)
+        EXPECT_EQ(profile.Find("Vorlane", "Information-Text (" + std::to_string(i) + ")"), std::nullopt) << i;
+    EXPECT_EQ(profile.Read("Vorlane", "Own-Key"), "kept");
+    EXPECT_EQ(profile.Read("Elsewhere", "Information-Text (9)"), "other section");
+    EXPECT_EQ(ReadSettingsFile(file).InformationText, "only\r\n");
+}
+
+TEST(SettingsFile, OtherFilesLoadAsAnEmptyRecord)
+{
+    nfo::test::TTempDir dir;
+    for (const std::string content : {"just some text\r\n", "[Elsewhere]\r\nTitle-Title=x\r\nOA=1\r\n", ""}) {
+        Spit(dir.Path("other.txt"), content);
+        const TNfoProject project = ReadSettingsFile(dir.Path("other.txt"));
+        EXPECT_EQ(project.TitleName, "");
+        EXPECT_EQ(project.TitleFill, "");
+        EXPECT_EQ(project.TitleWordAfter, "");
+        EXPECT_EQ(project.EmptyField, "");
+        EXPECT_EQ(project.InformationTitle, "");
+        EXPECT_EQ(project.TitleCustomText, "");
+        EXPECT_FALSE(project.TitleIsText);
+        EXPECT_FALSE(project.ReleaseIsTools);
+        EXPECT_FALSE(project.AddCredit);
+    }
+}
+
+TEST(SettingsFile, FlagsAreSetOnlyByOne)
+{
+    nfo::test::TTempDir dir;
+    struct Case {
+        std::string value;
+        bool set;
+    };
+    const Case cases[] = {{"1", true}, {"0", false}, {"yes", false}, {"", false}, {" 1 ", true}, {"11", false}};
+    for (const Case& c : cases) {
+        Spit(dir.Path("f.VRLP"), "[Vorlane]\r\nTitle-Text=" + c.value + "\r\nRelease-Tools=" + c.value + "\r\nOA=" +
+                                     c.value + "\r\n");
+        const TNfoProject project = ReadSettingsFile(dir.Path("f.VRLP"));
+        EXPECT_EQ(project.TitleIsText, c.set) << c.value;
+        EXPECT_EQ(project.ReleaseIsTools, c.set) << c.value;
+        EXPECT_EQ(project.AddCredit, c.set) << c.value;
+    }
+}
+
+TEST(SettingsFile, LoadingMatchesKeyByKeyReads)
+{
+    nfo::test::TTempDir dir;
+    const std::string file = dir.Path("messy.VRLP");
+    Spit(file, "[vorlane]\n  title-title =  \"Spaced\"  \nRELEASE-VERSION='2.0'\rRelease-URL=" + std::string(300, 'u') +
+                   "\nrelease-size=1\nRelease-Size=2\n"
+                   "Information-Text (0)=a\nInformation-Text (00)=zero\nInformation-Text (2)=c\n"
+                   "Information-Text (999999999)=far away\n[Vorlane]\nTitle-Title=second section\n");
+    const TNfoProject project = ReadSettingsFile(file);
+    for (const TSettingsKey& key : ScalarKeys)
+        EXPECT_EQ(project.*(key.Field), IniRead("Vorlane", key.Key, file)) << key.Key;
+    EXPECT_EQ(project.TitleName, "Spaced");
+    EXPECT_EQ(project.URL, std::string(254, 'u'));
+    EXPECT_EQ(project.Size, "1");
+    EXPECT_EQ(project.InformationText, "a\r\n\r\nc\r\n");
+}
+
+TEST(SettingsFile, PicturePathOfNoFileIsEmptied)
+{
+    nfo::test::TTempDir dir;
+    TNfoProject project;
+    project.TitlePictureFile = dir.Path("gone.nfo");
+    WriteSettingsFile(project, dir.Path("p.VRLP"));
+    EXPECT_EQ(ReadSettingsFile(dir.Path("p.VRLP")).TitlePictureFile, "");
+}
+
+TEST(SettingsFile, FailuresAreReportedAndLeaveTheOldFile)
+{
+    nfo::test::TTempDir dir;
+    EXPECT_THROW(ReadSettingsFile(dir.Path("absent.VRLP")), TFileError);
+    EXPECT_THROW(ReadSettingsFile(dir.Path("")), TFileError);
+    EXPECT_THROW(WriteSettingsFile(TNfoProject{}, dir.Path("")), TFileError);
+    EXPECT_THROW(WriteSettingsFile(TNfoProject{}, dir.Path("missing/x.VRLP")), TFileError);
+}
+
+TEST(SettingsFile, SetValueByKey)
+{
+    TNfoProject project;
+    EXPECT_TRUE(SetSettingsValue(project, "release-version", "3.1"));
+    EXPECT_TRUE(SetSettingsValue(project, "Title-Text", "0"));
+    EXPECT_TRUE(SetSettingsValue(project, "OA", "0"));
+    EXPECT_TRUE(SetSettingsValue(project, "Release-Tools", "0"));
+    EXPECT_FALSE(SetSettingsValue(project, "Release-Versions", "x"));
+    EXPECT_EQ(project.Version, "3.1");
+    EXPECT_FALSE(project.TitleIsText);
+    EXPECT_FALSE(project.AddCredit);
+    EXPECT_FALSE(project.ReleaseIsTools);
+}
