@@ -1,1 +1,150 @@
+#include "Composer.h"
+#include "Cp437.h"
+#include "FileIo.h"
+#include "RunProgram.h"
+#include "SettingsFile.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace nfo;
+using nfo::test::Slurp;
+using nfo::test::Spit;
+
+namespace {
+
+test::TRunResult Cli(const std::vector<std::string>& args, const std::string& input = "")
+{
+    return test::RunProgram(PLAKARTO_CLI, args, input);
+}
+
+std::string Composed(TNfoProject project)
+{
+    TNfoDocument doc;
+    TComposeHooks hooks;
+    hooks.ReadPicture = ReadFileIfExists;
+    Compose(doc, project, hooks);
+    return doc.Text();
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    test::TTempDir Dir;
+};
+
+} // namespace
+
+TEST_F(CliTest, ComposesTheInitialRecordWithoutSettings)
+{
+    const auto run = Cli({"compose"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, Composed(TNfoProject{}));
+    EXPECT_EQ(run.Err, "");
+}
+
+TEST_F(CliTest, ComposesASettingsFileAsTheWindowLoadsIt)
+{
+    TNfoProject project;
+    project.TitleName = "GROUP";
+    project.TitleFill = ""; // the window turns an empty fill into one space
+    project.Version = "1.0";
+    project.InformationText = "  first\r\nsecond\r\n";
+    project.AddCredit = false;
+    WriteSettingsFile(project, Dir.Path("r.VRLP"));
+
+    const auto run = Cli({"compose", Dir.Path("r.VRLP"), "-o", Dir.Path("out.nfo")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    TNfoProject loaded = ReadSettingsFile(Dir.Path("r.VRLP"));
+    EXPECT_EQ(loaded.TitleFill, "");
+    loaded.TitleFill = " ";
+    const std::string expected = Composed(loaded);
+    EXPECT_TRUE(Slurp(Dir.Path("out.nfo")) == expected);
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path("out.nfo.NFO")));
+    EXPECT_TRUE(Cli({"compose", Dir.Path("r.VRLP"), "-o", "-"}).Out == expected);
+    EXPECT_TRUE(Cli({"compose", Dir.Path("r.VRLP"), "--utf8"}).Out == Cp437TextToUtf8(expected));
+}
+
+TEST_F(CliTest, OverridesFieldsAfterLoading)
+{
+    Spit(Dir.Path("desc.txt"), "unix line\nmac line\rdos line\r\n");
+    const auto run = Cli({"compose", "--set", "release-version=2.5", "--set", "Release-Tools=0", "--set", "OA=0",
+                          "--text", "information-text=" + Dir.Path("desc.txt")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    TNfoProject project;
+    project.Version = "2.5";
+    project.ReleaseIsTools = false;
+    project.AddCredit = false;
+    project.InformationText = "unix line\r\nmac line\r\ndos line\r\n";
+    EXPECT_EQ(run.Out, Composed(project));
+}
+
+TEST_F(CliTest, MissingPictureWarnsWritesTheRestAndExitsWithOne)
+{
+    const auto run = Cli({"compose", "--set", "Title-Text=0", "-o", Dir.Path("out.nfo")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("The file name isn't Exists or file name is empty.\n\rPlease go to 'Title' tab"),
+              std::string::npos);
+    TNfoProject project;
+    project.TitleIsText = false;
+    EXPECT_EQ(Slurp(Dir.Path("out.nfo")), Composed(project));
+}
+
+TEST_F(CliTest, ErrorsExitWithTwoAndWriteNothing)
+{
+    Spit(Dir.Path("keep.nfo"), "old");
+    std::filesystem::create_directory(Dir.Path("folder.VRLP"));
+    const std::vector<std::vector<std::string>> cases = {
+        {"compose", Dir.Path("absent.VRLP"), "-o", Dir.Path("keep.nfo")},
+        {"compose", Dir.Path("folder.VRLP"), "-o", Dir.Path("keep.nfo")},
+        {"compose", "--bogus", "-o", Dir.Path("keep.nfo")},
+        {"compose", "--set", "No-Such-Key=1", "-o", Dir.Path("keep.nfo")},
+        {"compose", "--set", "Title-Title", "-o", Dir.Path("keep.nfo")},
+        {"compose", "--set", "Title-Title=two\nlines", "-o", Dir.Path("keep.nfo")},
+        {"compose", "--text", "Information-Text=" + Dir.Path("absent.txt"), "-o", Dir.Path("keep.nfo")},
+        {"compose", "--text", "Release-URL=" + Dir.Path("keep.nfo"), "-o", Dir.Path("keep.nfo")},
+        {"compose", "-o"},
+        {"compose", "-o", Dir.Path("no/such/folder/out.nfo")},
+        {"compose", "-o", Dir.Path("folder.VRLP")},
+        {"settings", "-o", Dir.Path("folder.VRLP")},
+        {"settings"},
+        {"frobnicate"},
+        {},
+    };
+    for (const auto& args : cases) {
+        const auto run = Cli(args);
+        std::string shown;
+        for (const auto& arg : args)
+            shown += arg + " ";
+        EXPECT_EQ(run.Status, 2) << shown;
+        EXPECT_EQ(run.Out, "") << shown;
+        EXPECT_FALSE(run.Err.empty()) << shown;
+        EXPECT_EQ(Slurp(Dir.Path("keep.nfo")), "old") << shown;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path("")), {}), 2); // no stray temporary files
+}
+
+TEST_F(CliTest, SettingsCommandWritesTheOverriddenRecord)
+{
+    TNfoProject project;
+    project.TitleName = "TEMPLATE";
+    WriteSettingsFile(project, Dir.Path("t.VRLP"));
+    const auto run = Cli({"settings", Dir.Path("t.VRLP"), "--set", "Release-Size=12 MB", "-o", Dir.Path("r.VRLP")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    TNfoProject expected = ReadSettingsFile(Dir.Path("t.VRLP"));
+    expected.Size = "12 MB";
+    EXPECT_TRUE(ReadSettingsFile(Dir.Path("r.VRLP")) == expected);
+}
+
+TEST_F(CliTest, HelpAndVersion)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"compose", "--help"}}) {
+        const auto run = Cli(args);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_NE(run.Out.find("plakarto-cli compose"), std::string::npos);
+    }
+    const auto version = Cli({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out, "plakarto-cli 1.0\n");
+}
