@@ -1,0 +1,261 @@
+#include "ConsoleRenderer.h"
+#include "RunProgram.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace nfo;
+using nfo::test::Slurp;
+using nfo::test::Spit;
+
+namespace {
+
+test::TRunResult Cli(const std::vector<std::string>& args, const std::string& input = "")
+{
+    return test::RunProgram(PLAKARTO_CLI, args, input);
+}
+
+/// A PNG file read back by libpng, one byte (0 or 255) per pixel.
+struct TDecoded {
+    bool Ok = false;
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Grey;
+
+    bool IsLit(int x, int y) const { return Grey[static_cast<std::size_t>(y) * Width + x] > 127; }
+};
+
+TDecoded Decode(const std::string& path, bool pixels = true)
+{
+    TDecoded decoded;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return decoded;
+    decoded.Width = static_cast<int>(image.width);
+    decoded.Height = static_cast<int>(image.height);
+    if (!pixels) {
+        png_image_free(&image);
+        decoded.Ok = true;
+        return decoded;
+    }
+    image.format = PNG_FORMAT_GRAY;
+    decoded.Grey.resize(PNG_IMAGE_SIZE(image));
+    decoded.Ok = png_image_finish_read(&image, nullptr, decoded.Grey.data(), 0, nullptr) != 0;
+    return decoded;
+}
+
+TGlyphRows CellAt(const TDecoded& image, int column, int row)
+{
+    TGlyphRows rows{};
+    for (int y = 0; y < ConsoleCellHeight; ++y)
+        for (int x = 0; x < ConsoleCellWidth; ++x)
+            if (image.IsLit(column * ConsoleCellWidth + x, row * ConsoleCellHeight + y))
+                rows[y] |= static_cast<std::uint8_t>(0x80u >> x);
+    return rows;
+}
+
+std::string Lines(std::size_t count, const std::string& line)
+{
+    std::string text;
+    text.reserve(count * (line.size() + 2));
+    for (std::size_t i = 0; i < count; ++i)
+        text += line + "\r\n";
+    return text;
+}
+
+class RenderCliTest : public ::testing::Test {
+protected:
+    test::TTempDir Dir;
+
+    std::string Path(const std::string& name) const { return Dir.Path(name); }
+
+    // A failed render: status 2, the reason on standard error, and the output
+    // file as it was before (here: absent).
+    void ExpectRefused(const test::TRunResult& run, const std::string& reason)
+    {
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find(reason), std::string::npos) << run.Err;
+        EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
+        for (const auto& entry : std::filesystem::directory_iterator(Dir.Path("")))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+};
+
+} // namespace
+
+TEST_F(RenderCliTest, DrawsEachByteWithItsGlyph)
+{
+    Spit(Path("in.nfo"), "A\x01\xDB\r\n\xC9\xCD\xBB\r\n");
+    const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    const TDecoded png = Decode(Path("out.png"));
+    ASSERT_TRUE(png.Ok);
+    EXPECT_EQ(png.Width, 78 * 8);
+    EXPECT_EQ(png.Height, 2 * 16);
+    EXPECT_EQ(CellAt(png, 0, 0), GlyphRows('A'));
+    EXPECT_EQ(CellAt(png, 1, 0), GlyphRows(0x01));
+    EXPECT_EQ(CellAt(png, 2, 0), GlyphRows(0xDB));
+    EXPECT_EQ(CellAt(png, 0, 1), GlyphRows(0xC9));
+    EXPECT_EQ(CellAt(png, 1, 1), GlyphRows(0xCD));
+    EXPECT_EQ(CellAt(png, 77, 1), TGlyphRows{});
+}
+
+TEST_F(RenderCliTest, ScaleMultipliesTheSize)
+{
+    Spit(Path("in.nfo"), "\xDB\r\n" + std::string(100, '-') + "\r\nlast");
+    const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png"), "--scale", "3"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TDecoded png = Decode(Path("out.png"));
+    ASSERT_TRUE(png.Ok);
+    EXPECT_EQ(png.Width, 100 * 8 * 3);
+    EXPECT_EQ(png.Height, 3 * 16 * 3);
+    EXPECT_TRUE(png.IsLit(0, 0));
+    EXPECT_TRUE(png.IsLit(8 * 3 - 1, 16 * 3 - 1));
+    EXPECT_FALSE(png.IsLit(8 * 3, 0));
+}
+
+TEST_F(RenderCliTest, ReadsStandardInputWithoutAFileOrWithDash)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"render", "-o", Path("out.png")},
+          std::vector<std::string>{"render", "-", "-o", Path("out.png")}}) {
+        std::filesystem::remove(Path("out.png"));
+        const auto run = Cli(args, "one\r\ntwo\r\nthree\r\n");
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const TDecoded png = Decode(Path("out.png"));
+        ASSERT_TRUE(png.Ok);
+        EXPECT_EQ(png.Height, 3 * 16);
+    }
+}
+
+TEST_F(RenderCliTest, LoneLfAndLoneCrBreakLinesLikeCrLf)
+{
+    Spit(Path("crlf.nfo"), "\xDB\r\nx\r\n\xB0\r\n");
+    Spit(Path("mixed.nfo"), "\xDB\nx\r\xB0\n");
+    ASSERT_EQ(Cli({"render", Path("crlf.nfo"), "-o", Path("crlf.png")}).Status, 0);
+    ASSERT_EQ(Cli({"render", Path("mixed.nfo"), "-o", Path("mixed.png")}).Status, 0);
+    const TDecoded crlf = Decode(Path("crlf.png"));
+    const TDecoded mixed = Decode(Path("mixed.png"));
+    ASSERT_TRUE(crlf.Ok && mixed.Ok);
+    EXPECT_EQ(crlf.Height, 3 * 16);
+    EXPECT_EQ(mixed.Grey, crlf.Grey);
+}
+
+TEST_F(RenderCliTest, EmptyFileIsOneEmptyRow)
+{
+    Spit(Path("in.nfo"), "");
+    const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TDecoded png = Decode(Path("out.png"));
+    ASSERT_TRUE(png.Ok);
+    EXPECT_EQ(png.Width, 78 * 8);
+    EXPECT_EQ(png.Height, 16);
+    EXPECT_EQ(std::count(png.Grey.begin(), png.Grey.end(), 0), static_cast<long>(png.Grey.size()));
+}
+
+TEST_F(RenderCliTest, FileOfAnyBytesIsDrawn)
+{
+    std::string bytes;
+    for (int round = 0; round < 3; ++round)
+        for (unsigned byte = 0; byte < 256; ++byte)
+            bytes += static_cast<char>(byte);
+    Spit(Path("in.bin"), bytes);
+    const auto run = Cli({"render", Path("in.bin"), "-o", Path("out.png")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TDecoded png = Decode(Path("out.png"));
+    ASSERT_TRUE(png.Ok);
+    // Each round breaks at 0x0A and 0x0D: 0x00-0x09 | 0x0B 0x0C | 0x0E-0xFF 0x00-0x09 ...
+    EXPECT_EQ(png.Height, 7 * 16);
+    EXPECT_EQ(png.Width, (256 - 0x0E + 0x0A) * 8);
+    EXPECT_EQ(CellAt(png, 1, 0), GlyphRows(0x01));
+}
+
+TEST_F(RenderCliTest, WidestLineWithinTheLimitIsDrawn)
+{
+    Spit(Path("in.nfo"), std::string(1000, '\xDB'));
+    const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TDecoded png = Decode(Path("out.png"), false);
+    ASSERT_TRUE(png.Ok);
+    EXPECT_EQ(png.Width, 8000);
+}
+
+TEST_F(RenderCliTest, RefusesALineWiderThanTheLimit)
+{
+    Spit(Path("in.nfo"), "title\r\n" + std::string(100'000, '\xB1') + "\r\n");
+    ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png")}), "1000 columns");
+    Spit(Path("in.nfo"), std::string(1001, 'x'));
+    ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png")}), "a line of 1001 bytes");
+}
+
+TEST_F(RenderCliTest, RefusesAMillionLines)
+{
+    Spit(Path("in.nfo"), Lines(1'000'000, ""));
+    ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png")}), "over the limit of 500 megapixels");
+}
+
+TEST_F(RenderCliTest, PixelLimitCountsTheScale)
+{
+    Spit(Path("in.nfo"), Lines(10'000, "\xDB"));
+    ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png"), "--scale", "3"}), "500 megapixels");
+    const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TDecoded png = Decode(Path("out.png"), false);
+    ASSERT_TRUE(png.Ok);
+    EXPECT_EQ(png.Height, 10'000 * 16);
+}
+
+TEST_F(RenderCliTest, RefusesInputLargerThanTheLimit)
+{
+    ExpectRefused(Cli({"render", "-o", Path("out.png")}, Lines(300'000, std::string(30, 'x'))), "8 MiB");
+}
+
+TEST_F(RenderCliTest, RefusesAFolder)
+{
+    std::filesystem::create_directory(Path("folder"));
+    ExpectRefused(Cli({"render", Path("folder"), "-o", Path("out.png")}), "Is a directory");
+}
+
+TEST_F(RenderCliTest, RefusesAMissingFile)
+{
+    ExpectRefused(Cli({"render", Path("missing.nfo"), "-o", Path("out.png")}), "missing.nfo");
+}
+
+TEST_F(RenderCliTest, FailureLeavesAnExistingPictureAsItWas)
+{
+    Spit(Path("old.png"), "old picture");
+    Spit(Path("in.nfo"), std::string(5000, 'x'));
+    const auto run = Cli({"render", Path("in.nfo"), "-o", Path("old.png")});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(Slurp(Path("old.png")), "old picture");
+}
+
+TEST_F(RenderCliTest, CommandLineMistakes)
+{
+    Spit(Path("in.nfo"), "x");
+    ExpectRefused(Cli({"render", Path("in.nfo")}), "-o OUT.png");
+    ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png"), "--scale", "5"}), "--scale must be 1, 2, 3 or 4");
+    ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png"), "--scale", "0"}), "--scale");
+    ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png"), "--bogus"}), "unknown option --bogus");
+    ExpectRefused(Cli({"render", Path("in.nfo"), Path("in.nfo"), "-o", Path("out.png")}), "only one input");
+}
+
+TEST_F(RenderCliTest, ComposeDrawsItsSheet)
+{
+    const auto text = Cli({"compose", "--set", "Title-Title=EXAMPLE"});
+    ASSERT_EQ(text.Status, 0) << text.Err;
+    const auto run = Cli({"compose", "--set", "Title-Title=EXAMPLE", "--png", Path("out.png"), "--scale", "2"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    const TDecoded png = Decode(Path("out.png"), false);
+    ASSERT_TRUE(png.Ok);
+    EXPECT_EQ(png.Width, 78 * 8 * 2);
+    EXPECT_EQ(png.Height, static_cast<int>(MeasureConsole(text.Out).Rows) * 16 * 2);
+}
