@@ -27,12 +27,12 @@ bool IsQuote(char c)
     return c == '"' || c == '\'';
 }
 
-std::string CleanValue(std::string_view raw)
+std::string_view CleanValue(std::string_view raw)
 {
     std::string_view value = TrimBlanks(raw);
     if (value.size() >= 2 && IsQuote(value.front()) && value.front() == value.back())
         value = value.substr(1, value.size() - 2);
-    return std::string(value);
+    return value;
 }
 
 bool NeedsQuotes(std::string_view value)
@@ -70,6 +70,38 @@ std::string EntryLine(std::string_view key, std::string_view value)
 
 } // namespace
 
+namespace {
+char LowerChar(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+} // namespace
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerChar(a[i]) != LowerChar(b[i]))
+            return false;
+    return true;
+}
+
+std::size_t TProfile::TNoCaseHash::operator()(std::string_view s) const
+{
+    std::size_t hash = 14695981039346656037ull; // FNV-1a over the lower-case bytes
+    for (char c : s) {
+        hash ^= static_cast<unsigned char>(LowerChar(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool TProfile::TNoCaseEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return EqualsNoCase(a, b);
+}
+
 std::string LowerAscii(std::string_view s)
 {
     std::string out(s);
@@ -85,10 +117,12 @@ TProfile TProfile::Parse(std::string_view bytes)
     TSection* current = nullptr;
     std::size_t start = 0;
     while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        std::string_view text = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (end == std::string_view::npos)
-            start = bytes.size();
+        std::size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        std::string_view text = bytes.substr(start, end - start);
+        if (end == bytes.size())
+            start = end;
         else
             start = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
 
@@ -98,7 +132,7 @@ TProfile TProfile::Parse(std::string_view bytes)
             line.IsSection = true;
             profile.FLines.push_back(std::move(line));
             auto it = std::prev(profile.FLines.end());
-            profile.FSections.push_back(TSection{LowerAscii(*name), it, it, {}});
+            profile.FSections.push_back(TSection{std::string(*name), it, it, {}});
             current = &profile.FSections.back();
             continue;
         }
@@ -112,7 +146,7 @@ TProfile TProfile::Parse(std::string_view bytes)
         auto it = std::prev(profile.FLines.end());
         if (current) {
             if (it->IsEntry)
-                current->Keys.try_emplace(LowerAscii(it->Key), it);
+                current->Keys.try_emplace(it->Key, it);
             if (!blank)
                 current->LastContent = it;
         }
@@ -122,9 +156,8 @@ TProfile TProfile::Parse(std::string_view bytes)
 
 TProfile::TSection* TProfile::FindSection(std::string_view name)
 {
-    const std::string lower = LowerAscii(name);
     for (TSection& section : FSections)
-        if (section.Name == lower)
+        if (EqualsNoCase(section.Name, name))
             return &section;
     return nullptr;
 }
@@ -144,22 +177,31 @@ TProfile::TLineIter TProfile::SectionEnd(const TSection& section)
 
 std::optional<std::string> TProfile::Find(std::string_view section, std::string_view key) const
 {
+    if (auto value = FindView(section, key))
+        return std::string(*value);
+    return std::nullopt;
+}
+
+std::optional<std::string_view> TProfile::FindView(std::string_view section, std::string_view key) const
+{
     const TSection* s = FindSection(section);
     if (!s)
         return std::nullopt;
-    auto found = s->Keys.find(LowerAscii(TrimBlanks(key)));
+    auto found = s->Keys.find(TrimBlanks(key));
     if (found == s->Keys.end())
         return std::nullopt;
     const std::string& text = found->second->Text;
     return CleanValue(std::string_view(text).substr(text.find('=') + 1));
 }
 
+std::string_view TProfile::ReadView(std::string_view section, std::string_view key) const
+{
+    return FindView(section, key).value_or(std::string_view()).substr(0, ProfileValueLimit);
+}
+
 std::string TProfile::Read(std::string_view section, std::string_view key) const
 {
-    std::string value = Find(section, key).value_or(std::string());
-    if (value.size() > ProfileValueLimit)
-        value.resize(ProfileValueLimit);
-    return value;
+    return std::string(ReadView(section, key));
 }
 
 void TProfile::Write(std::string_view section, std::string_view key, std::string_view value)
@@ -168,18 +210,17 @@ void TProfile::Write(std::string_view section, std::string_view key, std::string
     if (!s) {
         FLines.push_back(TLine{"[" + std::string(section) + "]", {}, false, true});
         auto it = std::prev(FLines.end());
-        FSections.push_back(TSection{LowerAscii(section), it, it, {}});
+        FSections.push_back(TSection{std::string(section), it, it, {}});
         s = &FSections.back();
     }
-    const std::string lower = LowerAscii(key);
-    if (auto found = s->Keys.find(lower); found != s->Keys.end()) {
+    if (auto found = s->Keys.find(key); found != s->Keys.end()) {
+        // The line's Key keeps its spelling: the map's view points into it.
         found->second->Text = EntryLine(key, value);
-        found->second->Key = std::string(key);
         return;
     }
     auto it = FLines.insert(std::next(s->LastContent), TLine{EntryLine(key, value), std::string(key), true, false});
     s->LastContent = it;
-    s->Keys.emplace(lower, it);
+    s->Keys.emplace(it->Key, it);
 }
 
 void TProfile::RemoveKeys(std::string_view section, const std::function<bool(std::string_view)>& drop)
@@ -199,7 +240,7 @@ void TProfile::RemoveKeys(std::string_view section, const std::function<bool(std
                 --before;
             s->LastContent = before;
         }
-        auto found = s->Keys.find(LowerAscii(it->Key));
+        auto found = s->Keys.find(it->Key);
         if (found != s->Keys.end() && found->second == it)
             s->Keys.erase(found);
         it = FLines.erase(it);
@@ -207,7 +248,7 @@ void TProfile::RemoveKeys(std::string_view section, const std::function<bool(std
     // A later duplicate of a removed key becomes the one that counts.
     for (auto it = std::next(s->Header); it != end; ++it)
         if (it->IsEntry)
-            s->Keys.try_emplace(LowerAscii(it->Key), it);
+            s->Keys.try_emplace(it->Key, it);
 }
 
 void TProfile::ForEachKey(std::string_view section, const std::function<void(std::string_view)>& visit) const

@@ -29,6 +29,10 @@ public:
     /// The value as a profile read gives it: empty when missing, cut to 254 bytes.
     std::string Read(std::string_view section, std::string_view key) const;
 
+    /// Find and Read without a copy; the view lasts until the profile changes.
+    std::optional<std::string_view> FindView(std::string_view section, std::string_view key) const;
+    std::string_view ReadView(std::string_view section, std::string_view key) const;
+
     /// Replaces the key's line in place, or adds it at the end of its section,
     /// creating the section at the end of the file when missing. Values that a
     /// reader would otherwise change (outer blanks, outer quotes) are quoted.
@@ -54,11 +58,20 @@ private:
     };
     using TLineIter = std::list<TLine>::iterator;
 
+    // Keys hashed and compared without regard to ASCII case, so that lookups
+    // need no lower-case copy. The views point into the lines' own Key strings.
+    struct TNoCaseHash {
+        std::size_t operator()(std::string_view s) const;
+    };
+    struct TNoCaseEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
     struct TSection {
-        std::string Name; // lower case
+        std::string Name;
         TLineIter Header;
         TLineIter LastContent; // the line after which a new key goes
-        std::unordered_map<std::string, TLineIter> Keys; // lower-case key -> first entry
+        std::unordered_map<std::string_view, TLineIter, TNoCaseHash, TNoCaseEqual> Keys; // first entry of each key
     };
 
     TSection* FindSection(std::string_view name);
@@ -79,5 +92,8 @@ std::string IniRead(std::string_view section, std::string_view key, const std::s
 
 /// Lower-case ASCII copy, for matching names.
 std::string LowerAscii(std::string_view s);
+
+/// True when `a` and `b` are equal without regard to ASCII case.
+bool EqualsNoCase(std::string_view a, std::string_view b);
 
 } // namespace nfo

@@ -68,12 +68,11 @@ std::string NumberedKey(std::string_view prefix, std::size_t index)
 
 // The index of a numbered key of `prefix` as a reader would look it up
 // (decimal, no leading zeros), or nothing for any other key.
-std::optional<std::size_t> NumberedIndex(std::string_view key, std::string_view lowerPrefix)
+std::optional<std::size_t> NumberedIndex(std::string_view key, std::string_view prefix)
 {
-    if (key.size() < lowerPrefix.size() + 2 || key.back() != ')' ||
-        LowerAscii(key.substr(0, lowerPrefix.size())) != lowerPrefix)
+    if (key.size() < prefix.size() + 2 || key.back() != ')' || !EqualsNoCase(key.substr(0, prefix.size()), prefix))
         return std::nullopt;
-    std::string_view digits = key.substr(lowerPrefix.size(), key.size() - lowerPrefix.size() - 1);
+    std::string_view digits = key.substr(prefix.size(), key.size() - prefix.size() - 1);
     if (digits.empty() || (digits.size() > 1 && digits.front() == '0'))
         return std::nullopt;
     std::size_t index = 0;
@@ -92,38 +91,30 @@ void StoreText(TProfile& profile, const TSettingsTextKey& textKey, const std::st
     const auto lines = SplitLines(text);
     for (std::size_t i = 0; i <= lines.size(); ++i)
         profile.Write(SettingsSection, NumberedKey(textKey.Prefix, i), i < lines.size() ? lines[i] : std::string_view());
-    const std::string lowerPrefix = LowerAscii(textKey.Prefix);
     profile.RemoveKeys(SettingsSection, [&](std::string_view key) {
-        auto index = NumberedIndex(key, lowerPrefix);
+        auto index = NumberedIndex(key, textKey.Prefix);
         return index && *index > lines.size();
     });
 }
 
-std::string LoadText(const TProfile& profile, const TSettingsTextKey& textKey)
+// Each value of the indices 0 to `highest` followed by CR LF, without the empty
+// lines after the last non-empty one.
+std::string LoadText(const TProfile& profile, const TSettingsTextKey& textKey, std::size_t highest)
 {
-    // Lines 0 to 500 at least, further when the file holds higher indices. An
-    // index beyond the file's own line count cannot come from a saved text, so
-    // it does not stretch the range (a tiny file cannot ask for a billion lines).
-    const std::string lowerPrefix = LowerAscii(textKey.Prefix);
-    const std::size_t indexLimit = std::max<std::size_t>(LoadedLinesAtLeast - 1, profile.LineCount());
-    std::size_t highest = LoadedLinesAtLeast - 1;
-    profile.ForEachKey(SettingsSection, [&](std::string_view key) {
-        if (auto index = NumberedIndex(key, lowerPrefix); index && *index <= indexLimit)
-            highest = std::max(highest, *index);
-    });
-
-    std::vector<std::string> lines;
-    lines.reserve(highest + 1);
-    for (std::size_t i = 0; i <= highest; ++i)
-        lines.push_back(profile.Read(SettingsSection, NumberedKey(textKey.Prefix, i)));
-    while (!lines.empty() && lines.back().empty())
-        lines.pop_back();
-
     std::string text;
-    for (const std::string& line : lines) {
-        text += line;
+    std::size_t keep = 0;
+    std::string key(textKey.Prefix);
+    for (std::size_t i = 0; i <= highest; ++i) {
+        key.resize(textKey.Prefix.size());
+        key += std::to_string(i);
+        key += ')';
+        const std::string_view value = profile.ReadView(SettingsSection, key);
+        text += value;
         text += "\r\n";
+        if (!value.empty())
+            keep = text.size();
     }
+    text.resize(keep);
     return text;
 }
 
@@ -179,8 +170,19 @@ TNfoProject LoadSettings(const TProfile& profile)
     project.TitleIsText = read(TitleTextKey) == "1";
     if (!FileExists(project.TitlePictureFile))
         project.TitlePictureFile.clear();
-    for (const TSettingsTextKey& textKey : TextKeys)
-        project.*(textKey.Field) = LoadText(profile, textKey);
+    // Lines 0 to 500 at least, further when the file holds higher indices. An
+    // index beyond the file's own line count cannot come from a saved text, so
+    // it does not stretch the range (a tiny file cannot ask for a billion lines).
+    const std::size_t indexLimit = std::max<std::size_t>(LoadedLinesAtLeast - 1, profile.LineCount());
+    std::size_t highest[std::size(TextKeys)];
+    std::fill(std::begin(highest), std::end(highest), LoadedLinesAtLeast - 1);
+    profile.ForEachKey(SettingsSection, [&](std::string_view key) {
+        for (std::size_t k = 0; k < std::size(TextKeys); ++k)
+            if (auto index = NumberedIndex(key, TextKeys[k].Prefix); index && *index <= indexLimit)
+                highest[k] = std::max(highest[k], *index);
+    });
+    for (std::size_t k = 0; k < std::size(TextKeys); ++k)
+        project.*(TextKeys[k].Field) = LoadText(profile, TextKeys[k], highest[k]);
     return project;
 }
 
