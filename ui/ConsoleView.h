@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Bytes of code page 437 shown like a text console: white glyphs on black in
+/// 8 x 16 cells drawn from the Terminus bitmap strike, so block rows join
+/// without seams. Only the visible rows are painted, so a sheet of any length
+/// opens at once. Lines are never wrapped; both scroll bars are always there.
+/// When editable, typing changes only the view's own lines.
+class TConsoleView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit TConsoleView(QWidget* parent = nullptr);
+
+    /// Replaces the lines by those of `text` (CR LF separated; a final break
+    /// does not start a row of its own).
+    void SetText(std::string_view text);
+    /// The lines joined by CR LF.
+    std::string Text() const;
+    const std::vector<std::string>& Lines() const { return FLines; }
+    void Clear();
+
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const { return FReadOnly; }
+
+    /// The caret as row and column (byte index in the row).
+    int CursorRow() const { return FRow; }
+    int CursorColumn() const { return FColumn; }
+
+signals:
+    void InputRefused();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void UpdateScrollBars();
+    void EnsureCursorVisible();
+    void MoveCursor(int row, int column);
+    void InsertTyped(const QString& typed);
+    void InsertBytes(std::string_view bytes);
+    void Backspace();
+    void Delete();
+    void UpdateWidest(const std::string& line);
+
+    std::vector<std::string> FLines;
+    std::size_t FWidest = 0;
+    bool FReadOnly = true;
+    int FRow = 0;
+    int FColumn = 0;
+};

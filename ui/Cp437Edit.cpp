@@ -1,0 +1,244 @@
+#include "Cp437Edit.h"
+
+#include "Look.h"
+
+#include <Cp437.h>
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QValidator>
+
+#include <array>
+#include <vector>
+
+namespace nfo::ui {
+namespace {
+
+constexpr char16_t ParagraphSeparator = 0x2029;
+
+// Glyphs of the 256 bytes, and the byte of every character of the basic
+// plane (-1: none). Built once; editors convert whole documents through them.
+struct TGlyphTables {
+    std::array<QChar, 256> Glyph;
+    std::vector<short> Byte;
+
+    TGlyphTables()
+        : Byte(0x10000, -1)
+    {
+        for (int b = 0; b < 256; ++b)
+            Glyph[b] = QChar(static_cast<char16_t>(Cp437ToUnicode(static_cast<unsigned char>(b))));
+        for (char32_t ch = 0; ch < 0x10000; ++ch)
+            if (auto b = UnicodeToCp437(ch))
+                Byte[ch] = *b;
+        // A pasted tab is the byte whose glyph is a circle.
+        if (Byte[u'\t'] < 0)
+            Byte[u'\t'] = 0x09;
+    }
+};
+
+const TGlyphTables& Tables()
+{
+    static const TGlyphTables tables;
+    return tables;
+}
+
+// Typed or pasted text as the glyphs of its bytes, or nothing when a character
+// has no byte. Line breaks stay '\n'.
+std::optional<QString> NormaliseTyped(QStringView typed)
+{
+    const TGlyphTables& t = Tables();
+    QString out;
+    out.reserve(typed.size());
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const char16_t ch = typed[i].unicode();
+        if (ch == u'\r') {
+            if (i + 1 < typed.size() && typed[i + 1] == u'\n')
+                ++i;
+            out += u'\n';
+        } else if (ch == u'\n' || ch == ParagraphSeparator) {
+            out += u'\n';
+        } else if (t.Byte[ch] < 0) {
+            return std::nullopt;
+        } else {
+            out += t.Glyph[t.Byte[ch]];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString BytesToGlyphs(std::string_view bytes)
+{
+    const TGlyphTables& t = Tables();
+    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* data = out.data();
+    for (char c : bytes)
+        *data++ = t.Glyph[static_cast<unsigned char>(c)];
+    return out;
+}
+
+std::optional<std::string> GlyphsToBytes(QStringView glyphs)
+{
+    const TGlyphTables& t = Tables();
+    std::string out(static_cast<std::size_t>(glyphs.size()), '\0');
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const short b = t.Byte[glyphs[i].unicode()];
+        if (b < 0)
+            return std::nullopt;
+        out[static_cast<std::size_t>(i)] = static_cast<char>(b);
+    }
+    return out;
+}
+
+QString TextToGlyphs(std::string_view text)
+{
+    const TGlyphTables& t = Tables();
+    QString out;
+    out.reserve(static_cast<qsizetype>(text.size()));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += u'\n';
+            ++i;
+        } else {
+            out += t.Glyph[static_cast<unsigned char>(text[i])];
+        }
+    }
+    return out;
+}
+
+bool IsTypeable(QStringView typed)
+{
+    return NormaliseTyped(typed).has_value();
+}
+
+} // namespace nfo::ui
+
+// Lets through what has bytes and fits the byte limit; a shorter text always
+// passes, so a longer value set by the program can still be edited down.
+class TCp437Validator : public QValidator {
+public:
+    explicit TCp437Validator(TCp437LineEdit* edit)
+        : QValidator(edit)
+        , FEdit(edit)
+    {
+    }
+
+    State validate(QString& input, int& /*pos*/) const override
+    {
+        if (input == FEdit->FAccepted)
+            return Acceptable;
+        auto glyphs = nfo::ui::NormaliseTyped(input);
+        if (!glyphs || glyphs->contains(u'\n')) {
+            Refuse();
+            return Invalid;
+        }
+        const int limit = FEdit->FByteLimit;
+        if (limit > 0 && glyphs->size() > limit && glyphs->size() > FEdit->FAccepted.size())
+            return Invalid;
+        input = *glyphs;
+        return Acceptable;
+    }
+
+private:
+    void Refuse() const
+    {
+        nfo::ui::ShowRefusal(FEdit);
+        emit FEdit->InputRefused();
+    }
+
+    TCp437LineEdit* FEdit;
+};
+
+TCp437LineEdit::TCp437LineEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setFont(nfo::ui::EditorFont());
+    setValidator(new TCp437Validator(this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { FAccepted = text; });
+}
+
+std::string TCp437LineEdit::Bytes() const
+{
+    // Only glyphs of bytes ever get in, so the conversion always succeeds.
+    return nfo::ui::GlyphsToBytes(text()).value_or(std::string());
+}
+
+void TCp437LineEdit::SetBytes(std::string_view bytes)
+{
+    setText(nfo::ui::BytesToGlyphs(bytes));
+}
+
+TCp437TextEdit::TCp437TextEdit(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setFont(nfo::ui::EditorFont());
+    // Keyboard users leave the editor with Tab; a tab byte can still be pasted.
+    setTabChangesFocus(true);
+    // One pixel between frame and text puts column n at a fixed offset for the
+    // danger markers.
+    document()->setDocumentMargin(1);
+}
+
+std::string TCp437TextEdit::Bytes() const
+{
+    const nfo::ui::TGlyphTables& t = nfo::ui::Tables();
+    std::string out;
+    bool first = true;
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (!first)
+            out += "\r\n";
+        first = false;
+        const QString text = block.text();
+        for (QChar ch : text) {
+            const short b = t.Byte[ch.unicode()];
+            out += static_cast<char>(b < 0 ? '?' : b);
+        }
+    }
+    return out;
+}
+
+void TCp437TextEdit::SetBytes(std::string_view text)
+{
+    setPlainText(nfo::ui::TextToGlyphs(text));
+}
+
+void TCp437TextEdit::keyPressEvent(QKeyEvent* event)
+{
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
+    if (printable && !isReadOnly() && !nfo::ui::IsTypeable(typed)) {
+        nfo::ui::ShowRefusal(this);
+        emit InputRefused();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TCp437TextEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty() && !nfo::ui::IsTypeable(event->commitString())) {
+        nfo::ui::ShowRefusal(this);
+        emit InputRefused();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void TCp437TextEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText() || isReadOnly())
+        return;
+    auto glyphs = nfo::ui::NormaliseTyped(source->text());
+    if (!glyphs) {
+        nfo::ui::ShowRefusal(this);
+        emit InputRefused();
+        return;
+    }
+    insertPlainText(*glyphs);
+}

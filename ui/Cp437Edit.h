@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nfo::ui {
+
+/// Each byte as the character of its code page 437 glyph.
+QString BytesToGlyphs(std::string_view bytes);
+
+/// The bytes whose glyphs `glyphs` shows, or nothing when a character has no byte.
+std::optional<std::string> GlyphsToBytes(QStringView glyphs);
+
+/// A raw text of CR LF separated lines as editor text ('\n' between lines).
+QString TextToGlyphs(std::string_view text);
+
+/// True when every character of typed or pasted text has a byte (line breaks
+/// and tabs included: a tab is byte 0x09).
+bool IsTypeable(QStringView typed);
+
+} // namespace nfo::ui
+
+/// One-line editor of code page 437 bytes: each byte shows as its glyph, typed
+/// and pasted characters become their bytes, a character with no byte is
+/// refused with a beep and a tip. The typing limit counts bytes; values set by
+/// the program are never cut to it.
+class TCp437LineEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TCp437LineEdit(QWidget* parent = nullptr);
+
+    std::string Bytes() const;
+    void SetBytes(std::string_view bytes);
+
+    /// 0 means no limit.
+    void SetByteLimit(int bytes) { FByteLimit = bytes; }
+    int ByteLimit() const { return FByteLimit; }
+
+signals:
+    /// Typed or pasted text was not taken because a character has no byte.
+    void InputRefused();
+
+private:
+    friend class TCp437Validator;
+    int FByteLimit = 0;
+    QString FAccepted;
+};
+
+/// Multi-line editor of code page 437 text, lines separated by CR LF in the
+/// bytes. Same glyph and refusal rules as TCp437LineEdit.
+class TCp437TextEdit : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit TCp437TextEdit(QWidget* parent = nullptr);
+
+    /// The raw text: lines separated by CR LF, a final line break kept.
+    std::string Bytes() const;
+    void SetBytes(std::string_view text);
+
+signals:
+    void InputRefused();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+};

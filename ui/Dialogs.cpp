@@ -1,0 +1,111 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace nfo::ui {
+
+bool TDialogs::FAutomatic = false;
+std::deque<QString> TDialogs::FNextFileNames;
+std::function<int(QDialog&)> TDialogs::FModalHandler;
+QStringList TDialogs::FMessages;
+TFileRequest TDialogs::FLastRequest;
+
+namespace {
+
+QString RunFileDialog(QWidget* parent, const TFileRequest& request, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, request.Title, QString(), request.Filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.DefaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.DefaultSuffix);
+    if (!request.ConfirmOverwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.InitialName.isEmpty())
+        dialog.selectFile(request.InitialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString TDialogs::AskSaveFileName(QWidget* parent, const TFileRequest& request)
+{
+    FLastRequest = request;
+    if (!FNextFileNames.empty()) {
+        QString name = FNextFileNames.front();
+        FNextFileNames.pop_front();
+        return name;
+    }
+    if (FAutomatic)
+        return {};
+    return RunFileDialog(parent, request, QFileDialog::AcceptSave);
+}
+
+QString TDialogs::AskOpenFileName(QWidget* parent, const TFileRequest& request)
+{
+    FLastRequest = request;
+    if (!FNextFileNames.empty()) {
+        QString name = FNextFileNames.front();
+        FNextFileNames.pop_front();
+        return name;
+    }
+    if (FAutomatic)
+        return {};
+    return RunFileDialog(parent, request, QFileDialog::AcceptOpen);
+}
+
+void TDialogs::ShowError(QWidget* parent, const QString& text)
+{
+    FMessages.append(text);
+    if (FAutomatic)
+        return;
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+int TDialogs::Exec(QDialog& dialog)
+{
+    if (FModalHandler)
+        return FModalHandler(dialog);
+    if (FAutomatic)
+        return QDialog::Rejected;
+    return dialog.exec();
+}
+
+void TDialogs::SetAutomatic(bool automatic)
+{
+    FAutomatic = automatic;
+    if (!automatic) {
+        FNextFileNames.clear();
+        FModalHandler = nullptr;
+    }
+}
+
+void TDialogs::SetNextFileName(const QString& name)
+{
+    FNextFileNames.push_back(name);
+}
+
+void TDialogs::SetModalHandler(std::function<int(QDialog&)> handler)
+{
+    FModalHandler = std::move(handler);
+}
+
+QStringList TDialogs::TakeMessages()
+{
+    QStringList messages;
+    messages.swap(FMessages);
+    return messages;
+}
+
+TFileRequest TDialogs::LastFileRequest()
+{
+    return FLastRequest;
+}
+
+} // namespace nfo::ui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace nfo::ui {
+
+/// What a file dialog asks for.
+struct TFileRequest {
+    QString Title;
+    QString Filter;        // Qt form: "NFO Files (*.NFO)", entries separated by ";;"
+    QString InitialName;   // file name or full path the dialog starts with
+    QString DefaultSuffix; // added to a name typed without one
+    bool ConfirmOverwrite = true;
+};
+
+/// The one way the windows ask the user something: file dialogs, message boxes
+/// and modal windows. Tests answer in advance, so nothing ever blocks them.
+class TDialogs {
+public:
+    /// The chosen name, or empty when the user cancelled.
+    static QString AskSaveFileName(QWidget* parent, const TFileRequest& request);
+    static QString AskOpenFileName(QWidget* parent, const TFileRequest& request);
+
+    /// The application's error box: every failure of a command ends up here.
+    static void ShowError(QWidget* parent, const QString& text);
+
+    /// Runs a modal window and returns its result.
+    static int Exec(QDialog& dialog);
+
+    // For tests --------------------------------------------------------------
+
+    /// Answers instead of the user: queued file names are taken in order (an
+    /// empty one cancels), message boxes are recorded and not shown, and with
+    /// nothing queued a file dialog is cancelled.
+    static void SetAutomatic(bool automatic);
+    static void SetNextFileName(const QString& name);
+    /// Handles the next modal windows instead of their own loop.
+    static void SetModalHandler(std::function<int(QDialog&)> handler);
+    /// Messages shown since the last call, and the last file request.
+    static QStringList TakeMessages();
+    static TFileRequest LastFileRequest();
+
+private:
+    static bool FAutomatic;
+    static std::deque<QString> FNextFileNames;
+    static std::function<int(QDialog&)> FModalHandler;
+    static QStringList FMessages;
+    static TFileRequest FLastRequest;
+};
+
+} // namespace nfo::ui

@@ -1,0 +1,77 @@
+#include "Look.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QToolTip>
+#include <QWidget>
+
+namespace nfo::ui {
+namespace {
+
+QFont Terminus(int pixelSize)
+{
+    QFont font(QStringLiteral("Terminus"));
+    font.setPixelSize(pixelSize);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    // Another font's glyph would break the cell grid; Terminus covers all 256 bytes.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::NoAntialias));
+    font.setKerning(false);
+    return font;
+}
+
+} // namespace
+
+QFont EditorFont()
+{
+    return Terminus(12);
+}
+
+QFont WindowFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(12);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+void ApplyLook(QApplication& app)
+{
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setFont(WindowFont());
+
+    // Cool grey surfaces, white fields, one blue accent.
+    QPalette pal;
+    const QColor window(0xE4, 0xE7, 0xEB);
+    const QColor text(0x1E, 0x24, 0x2B);
+    const QColor accent(0x2F, 0x5F, 0x98);
+    pal.setColor(QPalette::Window, window);
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::AlternateBase, QColor(0xF0, 0xF2, 0xF5));
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::Button, QColor(0xEE, 0xF0, 0xF3));
+    pal.setColor(QPalette::ButtonText, text);
+    pal.setColor(QPalette::Highlight, accent);
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    pal.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFB, 0xE6));
+    pal.setColor(QPalette::ToolTipText, text);
+    pal.setColor(QPalette::Link, accent);
+    pal.setColor(QPalette::PlaceholderText, QColor(0x80, 0x88, 0x90));
+    const QColor disabledText(0x8C, 0x93, 0x9B);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
+    pal.setColor(QPalette::Disabled, QPalette::Text, disabledText);
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+    pal.setColor(QPalette::Disabled, QPalette::Base, QColor(0xEC, 0xEE, 0xF1));
+    app.setPalette(pal);
+}
+
+void ShowRefusal(QWidget* editor)
+{
+    QApplication::beep();
+    QToolTip::showText(editor->mapToGlobal(QPoint(0, editor->height())),
+        QStringLiteral("This character has no code page 437 byte and was not taken."), editor, QRect(), 2500);
+}
+
+} // namespace nfo::ui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFont>
+
+class QApplication;
+class QWidget;
+
+namespace nfo::ui {
+
+/// Terminus strike with 6 x 12 cells: the editors, so 78 columns span 468
+/// pixels. (Qt offers only this strike of the font; the dark views draw the
+/// 8 x 16 glyphs themselves, see TConsoleView.)
+QFont EditorFont();
+
+/// The sans serif of labels, buttons and group boxes.
+QFont WindowFont();
+
+/// Fusion with our own palette, so the program looks the same on every desktop.
+void ApplyLook(QApplication& app);
+
+/// Shows `why` as a brief tip at `editor` and beeps: typed text was refused.
+void ShowRefusal(QWidget* editor);
+
+} // namespace nfo::ui

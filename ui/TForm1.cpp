@@ -1,0 +1,486 @@
+#include "TForm1.h"
+
+#include "ui_TForm1.h"
+
+#include "Cp437Edit.h"
+#include "Dialogs.h"
+#include "Look.h"
+#include "TFRM_ASCII.h"
+#include "TFrm_Preview.h"
+
+#include <Composer.h>
+#include <FileIo.h>
+#include <NfoFile.h>
+#include <SettingsFile.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
+
+#include <array>
+
+using nfo::ui::TDialogs;
+using nfo::ui::TFileRequest;
+
+namespace {
+
+constexpr auto SettingsFilter = "Vorlane Easy Plakarto Files ( *.VRLP ) (*.VRLP)";
+constexpr auto StatusNotice = "Fill in the tabs, press \"Start\", then save your NFO file.";
+
+std::string FileNameBytes(const QString& name)
+{
+    return QFile::encodeName(name).toStdString();
+}
+
+QString FileNameText(const std::string& name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+void SetIcon(QPushButton* button, const char* picture)
+{
+    const QString path = QStringLiteral(":/pictures/") + QLatin1String(picture);
+    if (QFile::exists(path))
+        button->setIcon(QIcon(path));
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent)
+    , FUi(std::make_unique<Ui::TForm1>())
+{
+    setFont(nfo::ui::WindowFont());
+    FUi->setupUi(this);
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate()
+{
+    FTitleIsText = true;
+    FReleaseIsTools = true;
+
+    // A fixed window with close and minimize only, slightly translucent.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(705, 589);
+    setWindowOpacity(250.0 / 255.0);
+    if (QFile::exists(QStringLiteral(":/pictures/app-icon.svg")))
+        setWindowIcon(QIcon(QStringLiteral(":/pictures/app-icon.svg")));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    QFont bold = font();
+    bold.setBold(true);
+    FUi->Vorlane->tabBar()->setFont(bold);
+    FUi->Vorlane->setCurrentIndex(0);
+    FUi->PageControl1->setCurrentIndex(0);
+
+    SetUpEditors();
+
+    // Memo1 holds the document below the client area, never seen.
+    FUi->Memo1->setVisible(false);
+
+    FUi->L1->setUniformItemSizes(true);
+    auto* notice = new QLabel(QString::fromLatin1(StatusNotice), FUi->StatusBar1);
+    FUi->StatusBar1->addWidget(notice, 1);
+
+    SetIcon(FUi->BitBtn4, "save-nfo.svg");
+    SetIcon(FUi->BitBtn3, "load-settings.svg");
+    SetIcon(FUi->BitBtn1, "save-settings.svg");
+    SetIcon(FUi->BitBtn5, "preview.svg");
+    SetIcon(FUi->BitBtn6, "start.svg");
+
+    FSaveSettings = new QAction(QStringLiteral("&Save Settings"), this);
+    FSaveSettings->setObjectName(QStringLiteral("SaveSettings"));
+    connect(FSaveSettings, &QAction::triggered, this, &TForm1::SaveSettingsExecute);
+    connect(FUi->BitBtn1, &QPushButton::clicked, FSaveSettings, &QAction::trigger);
+
+    connect(FUi->BitBtn6, &QPushButton::clicked, this, &TForm1::BitBtn6Click);
+    connect(FUi->BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
+    connect(FUi->BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
+    connect(FUi->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+    connect(FUi->Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
+    connect(FUi->Button19, &QPushButton::clicked, this, &TForm1::Button19Click);
+    connect(FUi->RadioButton1, &QRadioButton::toggled, this, &TForm1::RadioButton1Click);
+    connect(FUi->RadioButton2, &QRadioButton::toggled, this, &TForm1::RadioButton1Click);
+    connect(FUi->RadioButton3, &QRadioButton::toggled, this, &TForm1::RadioButton3Click);
+    connect(FUi->RadioButton4, &QRadioButton::toggled, this, &TForm1::RadioButton3Click);
+    connect(FUi->Memo2, &QLineEdit::textChanged, this, &TForm1::Memo2Change);
+    connect(FUi->Edit19, &QLineEdit::textChanged, this, &TForm1::Memo2Change);
+    for (QPushButton* button : FUi->GroupBox2->findChildren<QPushButton*>())
+        connect(button, &QPushButton::clicked, this, [this, button] { FillButtonClick(button); });
+}
+
+void TForm1::SetUpEditors()
+{
+    namespace L = nfo::Limits;
+    const std::array<std::pair<TCp437LineEdit*, int>, 22> limits{{
+        {FUi->Edit1, L::TitleName}, {FUi->Memo2, L::TitleFill}, {FUi->Edit4, L::TitleWordAfter},
+        {FUi->Edit3, L::ProgramName}, {FUi->Edit6, L::ReleaseFact}, {FUi->Edit7, L::ReleaseFact},
+        {FUi->Edit8, L::ReleaseFact}, {FUi->Edit9, L::ReleaseFact}, {FUi->Edit10, L::URL},
+        {FUi->Edit13, L::ReleaseFact}, {FUi->Edit14, L::ReleaseFact}, {FUi->Edit11, L::ReleaseFact},
+        {FUi->Edit12, L::ReleaseFact}, {FUi->Edit15, L::ReleaseFact}, {FUi->Edit16, L::ReleaseFact},
+        {FUi->Edit17, L::ReleaseFact}, {FUi->Edit18, L::ReleaseFact}, {FUi->Edit19, L::ReleaseFill},
+        {FUi->Edit20, L::EmptyField}, {FUi->EditDES, L::SectionTitle}, {FUi->Edit21, L::SectionTitle},
+        {FUi->Edit25, L::SectionTitle},
+    }};
+    for (auto [edit, limit] : limits)
+        edit->SetByteLimit(limit);
+
+    // The form's bold flag replaced the editor font; put the strike back.
+    for (TCp437LineEdit* edit : findChildren<TCp437LineEdit*>()) {
+        QFont font = nfo::ui::EditorFont();
+        font.setBold(edit->font().bold());
+        edit->setFont(font);
+    }
+    for (QPushButton* button : FUi->GroupBox2->findChildren<QPushButton*>())
+        button->setFont(nfo::ui::EditorFont());
+
+    for (QLineEdit* marker : {FUi->Edit5, FUi->Edit22, FUi->Edit23, FUi->Edit24}) {
+        marker->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255, 128, 128); border: none; }"));
+        marker->setCursor(Qt::ArrowCursor);
+    }
+    PlaceDangerMarkers();
+}
+
+void TForm1::PlaceDangerMarkers()
+{
+    // Each marker stands at a cell boundary of its editor: after column 78 (the
+    // sheet width) on the custom text, after column 69 on the section bodies.
+    const int cell = QFontMetrics(nfo::ui::EditorFont()).horizontalAdvance(QLatin1Char('M'));
+    auto place = [cell](QLineEdit* marker, const TCp437TextEdit* editor, int columns) {
+        const int left = editor->x() + editor->frameWidth() + 1 + columns * cell;
+        marker->setGeometry(left, editor->y() + editor->frameWidth(), 2,
+            editor->height() - 2 * editor->frameWidth() - editor->horizontalScrollBar()->sizeHint().height()
+                * (editor->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : 1));
+        marker->raise();
+    };
+    place(FUi->Edit5, FUi->Memo4, 78);
+    place(FUi->Edit22, FUi->Memo5, 69);
+    place(FUi->Edit23, FUi->Memo6, 69);
+    place(FUi->Edit24, FUi->Memo7, 69);
+}
+
+nfo::TNfoProject TForm1::Project() const
+{
+    nfo::TNfoProject p;
+    p.TitleName = FUi->Edit1->Bytes();
+    p.TitleFill = FUi->Memo2->Bytes();
+    p.TitleWordAfter = FUi->Edit4->Bytes();
+    p.TitlePictureFile = FileNameBytes(FUi->Edit2->text());
+    p.TitleCustomText = FUi->Memo4->Bytes();
+    p.ProgramName = FUi->Edit3->Bytes();
+    p.Version = FUi->Edit6->Bytes();
+    p.Size = FUi->Edit7->Bytes();
+    p.ReleaseType = FUi->Edit8->Bytes();
+    p.OS = FUi->Edit9->Bytes();
+    p.URL = FUi->Edit10->Bytes();
+    p.ByGroup = FUi->Edit13->Bytes();
+    p.Date = FUi->Edit14->Bytes();
+    p.Programmer = FUi->Edit11->Bytes();
+    p.Language = FUi->Edit12->Bytes();
+    p.Cracker = FUi->Edit15->Bytes();
+    p.Protection = FUi->Edit16->Bytes();
+    p.Supplied = FUi->Edit17->Bytes();
+    p.Packaged = FUi->Edit18->Bytes();
+    p.ReleaseFill = FUi->Edit19->Bytes();
+    p.EmptyField = FUi->Edit20->Bytes();
+    p.InformationTitle = FUi->EditDES->Bytes();
+    p.InstallTitle = FUi->Edit21->Bytes();
+    p.GreetingsTitle = FUi->Edit25->Bytes();
+    p.InformationText = FUi->Memo5->Bytes();
+    p.InstallText = FUi->Memo6->Bytes();
+    p.GreetingsText = FUi->Memo7->Bytes();
+    p.TitleIsText = FTitleIsText;
+    p.ReleaseIsTools = FReleaseIsTools;
+    p.AddCredit = FUi->CC1->isChecked();
+    return p;
+}
+
+void TForm1::ApplyProject(const nfo::TNfoProject& p, const std::string* picture)
+{
+    // The order of a settings load: every setter runs the handlers it would
+    // run for the user.
+    FUi->CC1->setChecked(p.AddCredit);
+    FUi->Edit1->SetBytes(p.TitleName);
+    FUi->Edit4->SetBytes(p.TitleWordAfter);
+    FUi->Memo2->SetBytes(p.TitleFill);
+    FUi->Edit2->setText(FileNameText(p.TitlePictureFile));
+    FUi->Edit3->SetBytes(p.ProgramName);
+    FUi->Edit19->SetBytes(p.ReleaseFill);
+    FUi->Edit11->SetBytes(p.Programmer);
+    FUi->Edit12->SetBytes(p.Language);
+    FUi->Edit16->SetBytes(p.Protection);
+    FUi->Edit17->SetBytes(p.Supplied);
+    FUi->Edit18->SetBytes(p.Packaged);
+    FUi->Edit20->SetBytes(p.EmptyField);
+    FUi->Edit6->SetBytes(p.Version);
+    FUi->Edit10->SetBytes(p.URL);
+    FUi->Edit14->SetBytes(p.Date);
+    FUi->Edit8->SetBytes(p.ReleaseType);
+    FUi->Edit9->SetBytes(p.OS);
+    FUi->Edit13->SetBytes(p.ByGroup);
+    FUi->Edit7->SetBytes(p.Size);
+    FUi->Edit15->SetBytes(p.Cracker);
+    FUi->EditDES->SetBytes(p.InformationTitle);
+    FUi->Edit21->SetBytes(p.InstallTitle);
+    FUi->Edit25->SetBytes(p.GreetingsTitle);
+
+    (p.ReleaseIsTools ? FUi->RadioButton3 : FUi->RadioButton4)->setChecked(true);
+    RadioButton3Click();
+    (p.TitleIsText ? FUi->RadioButton1 : FUi->RadioButton2)->setChecked(true);
+    RadioButton1Click();
+    if (picture)
+        FUi->Memo3->SetText(nfo::NormaliseLineBreaks(*picture));
+
+    FUi->Memo5->SetBytes(p.InformationText);
+    FUi->Memo4->SetBytes(p.TitleCustomText);
+    FUi->Memo6->SetBytes(p.InstallText);
+    FUi->Memo7->SetBytes(p.GreetingsText);
+}
+
+void TForm1::Log(const QString& message)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy / MM / dd   HH : mm : ss"));
+    FUi->L1->addItem(stamp + QString(9, QLatin1Char(' ')) + message);
+    FUi->L1->scrollToBottom();
+    // Shown while the command that wrote it is still running.
+    FUi->L1->viewport()->repaint();
+}
+
+void TForm1::ShowError(const QString& message)
+{
+    TDialogs::ShowError(this, message);
+}
+
+void TForm1::Guard(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ShowError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowError(QStringLiteral("The command failed for an unknown reason."));
+    }
+}
+
+void TForm1::Button1Click()
+{
+    FUi->BitBtn5->setEnabled(false);
+    FUi->ProgressBar1->setValue(0);
+    nfo::TNfoProject project = Project();
+    nfo::TComposeHooks hooks;
+    hooks.Progress = [this](int position) { FUi->ProgressBar1->setValue(position); };
+    hooks.Warning = [this](std::string_view message) {
+        QApplication::beep();
+        // The message breaks its line with LF CR; one break reads the same.
+        QString text = QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size()));
+        ShowError(text.replace(QLatin1String("\n\r"), QLatin1String("\n")));
+    };
+    hooks.ReadPicture = nfo::ReadFileIfExists;
+    nfo::Compose(FDocument, project, hooks);
+    FUi->Memo1->SetText(FDocument.Text());
+    // The title block may have turned an empty fill into a space; show it.
+    if (project.TitleFill != FUi->Memo2->Bytes())
+        FUi->Memo2->SetBytes(project.TitleFill);
+    FUi->BitBtn5->setEnabled(true);
+    FUi->BitBtn4->setEnabled(true);
+}
+
+void TForm1::BitBtn6Click()
+{
+    Guard([this] {
+        Log(QStringLiteral("Making started"));
+        Button1Click();
+        Log(QStringLiteral("End"));
+    });
+}
+
+void TForm1::BitBtn4Click()
+{
+    Guard([this] {
+        Log(QStringLiteral("Making started"));
+        Button1Click();
+        Log(QStringLiteral("End"));
+
+        TFileRequest request;
+        request.Title = QStringLiteral("Save NFO File");
+        request.Filter = QStringLiteral("NFO Files (*.NFO)");
+        request.InitialName = QDir(FLastNfoFolder).filePath(QStringLiteral("Untitled"));
+        request.ConfirmOverwrite = false;
+        const QString name = TDialogs::AskSaveFileName(this, request);
+        if (name.isEmpty()) {
+            Log(QStringLiteral("NFO file was not saved successfully."));
+            return;
+        }
+        nfo::SaveDocumentAsNfo(FDocument, FileNameBytes(name));
+        FLastNfoFolder = QFileInfo(name).absolutePath();
+        Log(QStringLiteral("NFO file was saved successfully."));
+    });
+}
+
+void TForm1::BitBtn5Click()
+{
+    Guard([this] {
+        TFrm_Preview preview(FDocument, this);
+        TDialogs::Exec(preview);
+    });
+}
+
+void TForm1::SaveSettingsExecute()
+{
+    Guard([this] {
+        TFileRequest request;
+        request.Title = QStringLiteral("Save Settings");
+        request.Filter = QString::fromLatin1(SettingsFilter);
+        request.InitialName = FLastSettings;
+        request.DefaultSuffix = QStringLiteral("VRLP");
+        QString name = TDialogs::AskSaveFileName(this, request);
+        if (name.isEmpty()) {
+            Log(QStringLiteral("Saving canceled by user."));
+            return;
+        }
+        if (QFileInfo(name).suffix().isEmpty())
+            name += QStringLiteral(".VRLP");
+        Log(QStringLiteral("Saving Started."));
+        Log(QStringLiteral("File name : ") + QFileInfo(name).fileName());
+        Log(QStringLiteral("Save dir : ") + name);
+        nfo::WriteSettingsFile(Project(), FileNameBytes(name));
+        FLastSettings = name;
+        Log(QStringLiteral("All Personal Profile was saved successfully."));
+    });
+}
+
+void TForm1::BitBtn3Click()
+{
+    Guard([this] {
+        TFileRequest request;
+        request.Title = QStringLiteral("Load Setting");
+        request.Filter = QString::fromLatin1(SettingsFilter);
+        request.InitialName = FLastSettings;
+        request.DefaultSuffix = QStringLiteral("VRLP");
+        const QString name = TDialogs::AskOpenFileName(this, request);
+        if (name.isEmpty()) {
+            Log(QStringLiteral("Opening canceled by user."));
+            return;
+        }
+        LoadSettingsFileUnguarded(name);
+    });
+}
+
+void TForm1::LoadSettingsFile(const QString& fileName)
+{
+    Guard([this, &fileName] { LoadSettingsFileUnguarded(fileName); });
+}
+
+void TForm1::LoadSettingsFileUnguarded(const QString& fileName)
+{
+    if (!nfo::FileExists(FileNameBytes(fileName))) {
+        Log(QStringLiteral("I can't find any things! Opening canceled."));
+        return;
+    }
+    FLastSettings = fileName;
+    Log(QStringLiteral("Please wait..."));
+    repaint();
+    const nfo::TNfoProject project = nfo::ReadSettingsFile(FileNameBytes(fileName));
+    // Read the picture before touching any editor, so that a failure leaves
+    // the window as it was.
+    std::optional<std::string> picture;
+    if (!project.TitlePictureFile.empty())
+        picture = nfo::ReadFileIfExists(project.TitlePictureFile);
+    ApplyProject(project, picture ? &*picture : nullptr);
+    Log(QStringLiteral("Personal file loaded."));
+}
+
+void TForm1::Button17Click()
+{
+    Guard([this] {
+        TFileRequest request;
+        request.Title = QStringLiteral("Select your picture");
+        request.Filter = QStringLiteral("ASCII Art ( *.nfo ) (*.nfo);;All Files ( *.* ) (*)");
+        request.InitialName = FLastPicture;
+        const QString name = TDialogs::AskOpenFileName(this, request);
+        // A cancelled dialog changes nothing.
+        if (name.isEmpty())
+            return;
+        // Read first: a file that cannot be read leaves path, document and view as they were.
+        const std::optional<std::string> bytes = nfo::ReadFileIfExists(FileNameBytes(name));
+        FLastPicture = name;
+        FUi->Edit2->setText(name);
+        FDocument.Clear();
+        FUi->Memo1->Clear();
+        if (bytes)
+            FUi->Memo3->SetText(nfo::NormaliseLineBreaks(*bytes));
+    });
+}
+
+void TForm1::Button19Click()
+{
+    Guard([this] {
+        TFRM_ASCII picker(this);
+        TDialogs::Exec(picker);
+        std::string picked = picker.Result();
+        if (picked.empty())
+            picked = " ";
+        FUi->Edit19->SetBytes(picked);
+        // Setting the same byte again is still a change to the user: select it.
+        Memo2Change();
+    });
+}
+
+void TForm1::RadioButton1Click()
+{
+    FTitleIsText = FUi->RadioButton1->isChecked();
+    FUi->G1->setEnabled(FTitleIsText);
+    FUi->G2->setEnabled(!FTitleIsText);
+}
+
+void TForm1::RadioButton3Click()
+{
+    FReleaseIsTools = FUi->RadioButton3->isChecked();
+    FUi->G3->setEnabled(FReleaseIsTools);
+    FUi->G4->setEnabled(!FReleaseIsTools);
+}
+
+void TForm1::FillButtonClick(const QPushButton* button)
+{
+    FUi->Memo2->setText(button->text());
+}
+
+void TForm1::Memo2Change()
+{
+    if (FUi->Memo2->text().isEmpty())
+        FUi->Memo2->setText(QStringLiteral(" "));
+    if (!FUi->Edit19->text().isEmpty())
+        FUi->Edit19->selectAll();
+}
+
+void TForm1::ShowPage(int index)
+{
+    FUi->Vorlane->setCurrentIndex(index);
+}
+
+void TForm1::ShowTab(int index)
+{
+    FUi->PageControl1->setCurrentIndex(index);
+}
+
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!FPainted) {
+        FPainted = true;
+        emit FirstPainted();
+    }
+}
