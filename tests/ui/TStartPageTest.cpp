@@ -1,0 +1,144 @@
+#include <TStartPage.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TStartPageTest : public ::testing::Test {
+protected:
+    TStartPageTest()
+    {
+        FPage.resize(673, 429);
+        FPage.show();
+    }
+
+    QWidget* Child(const char* name) { return FPage.findChild<QWidget*>(name); }
+    QLabel* Label(const char* name) { return FPage.findChild<QLabel*>(name); }
+
+    // Moves the mouse over `name` ("Main" is the page itself) at `at`, as the
+    // window system would: the event starts at that widget and may travel up.
+    void Move(const std::string& name, QPoint at = {2, 2})
+    {
+        QWidget* target = name == "Main" ? &FPage : FPage.findChild<QWidget*>(QString::fromStdString(name));
+        ASSERT_NE(target, nullptr) << name;
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+    }
+
+    std::set<std::string> Underlined()
+    {
+        std::set<std::string> names;
+        for (const char* name : {"Label29", "Label30", "Label31", "Label32"}) {
+            if (Label(name)->font().underline())
+                names.insert(name);
+        }
+        return names;
+    }
+
+    TStartPage FPage;
+};
+
+TEST_F(TStartPageTest, ShowsTheMenuAndHelp)
+{
+    EXPECT_EQ(FPage.objectName(), "Main");
+    EXPECT_EQ(FPage.findChild<QGroupBox*>("GroupBox9")->title(), "Main Menu");
+    const std::vector<std::pair<const char*, QString>> captions{
+        {"Label29", "         Make New NFO File"}, {"Label30", "         Open NFO File"},
+        {"Label31", "       About"}, {"Label32", "         Exit"},
+        {"Label33", "Help :"}, {"Label34", "1- Select \"Make New NFO File\""},
+        {"Label35", "2- Write Datas"}, {"Label36", "3- Save your file!"}};
+    for (const auto& [name, caption] : captions) {
+        EXPECT_EQ(Label(name)->text(), caption) << name;
+        EXPECT_EQ(Label(name)->font().bold(), std::string(name) == "Label33") << name;
+    }
+    for (const char* name : {"Label29", "Label30", "Label31", "Label32"})
+        EXPECT_EQ(Label(name)->cursor().shape(), Qt::PointingHandCursor) << name;
+    for (const char* name : {"Image1", "Image2", "Image3", "Image4", "Image5"})
+        EXPECT_FALSE(Label(name)->pixmap().isNull()) << name;
+}
+
+TEST_F(TStartPageTest, HelpLinesStayInsideThePage)
+{
+    for (const char* name : {"Label33", "Label34", "Label35", "Label36"})
+        EXPECT_LE(Label(name)->geometry().right(), FPage.width()) << name;
+}
+
+struct THover {
+    const char* Name;
+    std::vector<std::string> Moves;
+    std::set<std::string> Underlined;
+};
+
+class TStartPageHover : public TStartPageTest, public ::testing::WithParamInterface<THover> {};
+
+TEST_P(TStartPageHover, UnderlinesAsTheMouseMoves)
+{
+    for (const auto& name : GetParam().Moves)
+        Move(name);
+    EXPECT_EQ(Underlined(), GetParam().Underlined);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, TStartPageHover,
+    ::testing::Values(
+        THover{"OverALabel", {"Label29"}, {"Label29"}},
+        THover{"LabelToLabel", {"Label29", "Label31"}, {"Label29", "Label31"}},
+        THover{"OntoItsIcon", {"Label30", "Image2"}, {"Label30"}},
+        THover{"OntoThePicture", {"Label32", "Image5"}, {"Label32"}},
+        THover{"OntoTheHelp", {"Label32", "Label34"}, {"Label32"}},
+        THover{"OntoTheGroupBox", {"Label29", "Label30", "GroupBox9"}, {}},
+        THover{"OntoThePage", {"Label31", "Image4", "Main"}, {}},
+        THover{"BackAgain", {"Label30", "GroupBox9", "Label32"}, {"Label32"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct TMenuItem {
+    const char* Label;
+    const char* Signal;
+    bool PlainAfter;
+};
+
+class TStartPageMenu : public TStartPageTest, public ::testing::WithParamInterface<TMenuItem> {};
+
+TEST_P(TStartPageMenu, ClickReportsTheItem)
+{
+    const std::vector<std::pair<std::string, QSignalSpy*>> spies{
+        {"MakeNewRequested", new QSignalSpy(&FPage, &TStartPage::MakeNewRequested)},
+        {"OpenRequested", new QSignalSpy(&FPage, &TStartPage::OpenRequested)},
+        {"AboutRequested", new QSignalSpy(&FPage, &TStartPage::AboutRequested)},
+        {"ExitRequested", new QSignalSpy(&FPage, &TStartPage::ExitRequested)}};
+    Move(GetParam().Label);
+    QTest::mouseClick(Label(GetParam().Label), Qt::LeftButton);
+    for (const auto& [signal, spy] : spies) {
+        EXPECT_EQ(spy->count(), signal == GetParam().Signal ? 1 : 0) << signal;
+        delete spy;
+    }
+    EXPECT_EQ(Label(GetParam().Label)->font().underline(), !GetParam().PlainAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, TStartPageMenu,
+    ::testing::Values(TMenuItem{"Label29", "MakeNewRequested", true}, TMenuItem{"Label30", "OpenRequested", true},
+        TMenuItem{"Label31", "AboutRequested", true}, TMenuItem{"Label32", "ExitRequested", false}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
+TEST_F(TStartPageTest, OpenItemIsPlainOnlyAfterTheLoadRan)
+{
+    bool underlinedDuringLoad = false;
+    QObject::connect(&FPage, &TStartPage::OpenRequested,
+        [&] { underlinedDuringLoad = Label("Label30")->font().underline(); });
+    Move("Label30");
+    QTest::mouseClick(Label("Label30"), Qt::LeftButton);
+    EXPECT_TRUE(underlinedDuringLoad);
+    EXPECT_FALSE(Label("Label30")->font().underline());
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "TAboutPage.h"
+
+#include "Pictures.h"
+#include "ui_TAboutPage.h"
+
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QUrl>
+
+#include <algorithm>
+#include <utility>
+
+TAboutPage::TAboutPage(std::function<void(const QString&)> showError, QWidget* parent)
+    : QWidget(parent)
+    , FUi(std::make_unique<Ui::TAboutPage>())
+    , FShowError(std::move(showError))
+{
+    FUi->setupUi(this);
+    nfo::ui::ShowPicture(FUi->Image6, QStringLiteral("about-page"));
+
+    // The labels lie on the dark picture, so they take its colours.
+    const auto paint = [](QLabel* label, const QColor& colour) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, colour);
+        label->setPalette(pal);
+    };
+    paint(FUi->Label37, QColor(0xE8, 0xEC, 0xF2));
+    paint(FUi->Label41, QColor(0xB8, 0xC2, 0xCE));
+    paint(FUi->Label42, QColor(0x7F, 0xB2, 0xEE));
+
+    FUi->Label42->setText(ContactAddress());
+    FUi->Label42->adjustSize();
+    for (QLabel* label : {FUi->Label37, FUi->Label41})
+        label->resize(label->sizeHint().expandedTo(label->size()));
+    // A wider font must not run "E-Mail : " into the address.
+    FUi->Label42->move(std::max(FUi->Label42->x(), FUi->Label41->x() + FUi->Label41->sizeHint().width()),
+        FUi->Label42->y());
+    // Hover and clicks without a pressed button need tracking on both.
+    FUi->Label42->setMouseTracking(true);
+    FUi->Label42->installEventFilter(this);
+    FUi->Image6->setMouseTracking(true);
+    FUi->Image6->installEventFilter(this);
+
+    connect(FUi->Button18, &QPushButton::clicked, this, &TAboutPage::SupportRequested);
+}
+
+TAboutPage::~TAboutPage() = default;
+
+QString TAboutPage::ContactAddress()
+{
+    const QString address = QSettings(QStringLiteral("Vorlane"), QStringLiteral("Plakarto"))
+                                .value(QStringLiteral("contact/address"))
+                                .toString()
+                                .trimmed();
+    return address.isEmpty() ? DefaultContactAddress : address;
+}
+
+void TAboutPage::Label42Click()
+{
+    QUrl link;
+    link.setScheme(QStringLiteral("mailto"));
+    link.setPath(FUi->Label42->text());
+    if (!QDesktopServices::openUrl(link))
+        FShowError(QStringLiteral("No mail program took the link %1. Write to %2 from your mail program instead.")
+                       .arg(link.toString(), FUi->Label42->text()));
+}
+
+bool TAboutPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FUi->Label42) {
+        if (event->type() == QEvent::MouseMove) {
+            SetContactUnderline(true);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && FUi->Label42->rect().contains(mouse->position().toPoint())) {
+                Label42Click();
+                return true;
+            }
+        }
+    } else if (watched == FUi->Image6 && event->type() == QEvent::MouseMove) {
+        SetContactUnderline(false);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TAboutPage::SetContactUnderline(bool underline)
+{
+    QFont font = FUi->Label42->font();
+    if (font.underline() == underline)
+        return;
+    font.setUnderline(underline);
+    FUi->Label42->setFont(font);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TAboutPage;
+}
+
+/// The About page: product line, contact label with its mail link and the
+/// "Support Me" button, whose prompt the main window runs.
+class TAboutPage : public QWidget {
+    Q_OBJECT
+
+public:
+    /// `showError` is the application's error box.
+    explicit TAboutPage(std::function<void(const QString&)> showError, QWidget* parent = nullptr);
+    ~TAboutPage() override;
+
+    /// The contact address: the setting "contact/address" of the program's
+    /// settings (QSettings, organisation "Vorlane", application "Plakarto",
+    /// so ~/.config/Vorlane/Plakarto.conf on Linux), else DefaultContactAddress.
+    static QString ContactAddress();
+    static inline const QString DefaultContactAddress = QStringLiteral("plakarto@vorlane.example");
+
+    /// Hands "mailto:" and the contact address to the desktop's mail program;
+    /// a refusal goes to the error box.
+    void Label42Click();
+
+signals:
+    void SupportRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetContactUnderline(bool underline);
+
+    std::unique_ptr<Ui::TAboutPage> FUi;
+    std::function<void(const QString&)> FShowError;
+};

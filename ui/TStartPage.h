@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+
+namespace Ui {
+class TStartPage;
+}
+
+/// The start page "Main": a few help lines and the "Main Menu" of four
+/// link-like labels. The page only reports the chosen item; the main window acts.
+class TStartPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TStartPage(QWidget* parent = nullptr);
+    ~TStartPage() override;
+
+signals:
+    void MakeNewRequested();
+    void OpenRequested();
+    void AboutRequested();
+    void ExitRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void SetUnderline(QLabel* label, bool underline);
+    void ClearUnderlines();
+    void MenuClick(QLabel* label);
+    void FitLabels();
+    void PlaceHelp();
+
+    std::unique_ptr<Ui::TStartPage> FUi;
+    std::array<QLabel*, 4> FMenuLabels{};
+};
