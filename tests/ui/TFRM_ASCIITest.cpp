@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -15,6 +16,8 @@ struct TPick {
     const char* Button;
     unsigned char Byte;
 };
+
+void PrintTo(const TPick& c, std::ostream* os) { *os << c.Button; }
 
 class TFRM_ASCIIPick : public ::testing::TestWithParam<TPick> {};
 

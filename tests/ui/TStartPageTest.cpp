@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,11 @@ TEST_F(TStartPageTest, ShowsTheMenuAndHelp)
     }
     for (const char* name : {"Label29", "Label30", "Label31", "Label32"})
         EXPECT_EQ(Label(name)->cursor().shape(), Qt::PointingHandCursor) << name;
-    for (const char* name : {"Image1", "Image2", "Image3", "Image4", "Image5"})
-        EXPECT_FALSE(Label(name)->pixmap().isNull()) << name;
+    // Each picture is drawn, not just an empty pixmap of the right size.
+    for (const char* name : {"Image1", "Image2", "Image3", "Image4", "Image5"}) {
+        const QImage picture = Label(name)->pixmap().toImage();
+        EXPECT_GT(picture.pixelColor(picture.rect().center()).alpha(), 0) << name;
+    }
 }
 
 TEST_F(TStartPageTest, HelpLinesStayInsideThePage)
@@ -79,6 +83,8 @@ struct THover {
     std::vector<std::string> Moves;
     std::set<std::string> Underlined;
 };
+
+void PrintTo(const THover& c, std::ostream* os) { *os << c.Name; }
 
 class TStartPageHover : public TStartPageTest, public ::testing::WithParamInterface<THover> {};
 
@@ -106,6 +112,8 @@ struct TMenuItem {
     const char* Signal;
     bool PlainAfter;
 };
+
+void PrintTo(const TMenuItem& c, std::ostream* os) { *os << c.Label; }
 
 class TStartPageMenu : public TStartPageTest, public ::testing::WithParamInterface<TMenuItem> {};
 

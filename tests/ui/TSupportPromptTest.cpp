@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -150,6 +152,8 @@ struct TReClick {
     int At;
     Phases Expected;
 };
+
+void PrintTo(const TReClick& c, std::ostream* os) { *os << c.Name; }
 
 class TSupportPromptReClick : public TSupportPromptTest, public ::testing::WithParamInterface<TReClick> {};
 
