@@ -318,7 +318,7 @@ void TConsoleView::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = event->text();
-    if (!typed.isEmpty() && typed.at(0).isPrint()) {
+    if (!typed.isEmpty() && typed.at(0).category() != QChar::Other_Control) {
         InsertTyped(typed);
         return;
     }

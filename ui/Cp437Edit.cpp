@@ -129,7 +129,8 @@ public:
 
     State validate(QString& input, int& /*pos*/) const override
     {
-        if (input == FEdit->FAccepted)
+        // What the program sets is valid as it is, over the limit or not.
+        if (FEdit->FSetting || input == FEdit->FAccepted)
             return Acceptable;
         auto glyphs = nfo::ui::NormaliseTyped(input);
         if (!glyphs || glyphs->contains(u'\n')) {
@@ -169,7 +170,9 @@ std::string TCp437LineEdit::Bytes() const
 
 void TCp437LineEdit::SetBytes(std::string_view bytes)
 {
+    FSetting = true;
     setText(nfo::ui::BytesToGlyphs(bytes));
+    FSetting = false;
 }
 
 TCp437TextEdit::TCp437TextEdit(QWidget* parent)
@@ -209,7 +212,8 @@ void TCp437TextEdit::SetBytes(std::string_view text)
 void TCp437TextEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString typed = event->text();
-    const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
+    // Surrogate pairs count as typed text too: they must be refused, not inserted.
+    const bool printable = !typed.isEmpty() && typed.at(0).category() != QChar::Other_Control;
     if (printable && !isReadOnly() && !nfo::ui::IsTypeable(typed)) {
         nfo::ui::ShowRefusal(this);
         emit InputRefused();

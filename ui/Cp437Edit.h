@@ -48,6 +48,7 @@ signals:
 private:
     friend class TCp437Validator;
     int FByteLimit = 0;
+    bool FSetting = false;
     QString FAccepted;
 };
 

@@ -19,6 +19,8 @@ QString RunFileDialog(QWidget* parent, const TFileRequest& request, QFileDialog:
 {
     QFileDialog dialog(parent, request.Title, QString(), request.Filter);
     dialog.setAcceptMode(mode);
+    // Show the filter names as written, without Qt's repeated pattern list.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.DefaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.DefaultSuffix);

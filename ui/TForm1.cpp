@@ -87,6 +87,8 @@ void TForm1::FormCreate()
     FUi->PageControl1->setCurrentIndex(0);
 
     SetUpEditors();
+    // One empty line, which a form file cannot hold.
+    FUi->Memo4->SetBytes("\r\n");
 
     // Memo1 holds the document below the client area, never seen.
     FUi->Memo1->setVisible(false);

@@ -1,0 +1,130 @@
+#include "Cp437Edit.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// QTest::keyClicks knows Latin-1 keys only; these events carry any character.
+void Type(QWidget* widget, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text.mid(i, length));
+        QCoreApplication::sendEvent(widget, &press);
+        i += length - 1;
+    }
+}
+
+std::string AllBytes()
+{
+    std::string bytes;
+    for (int b = 1; b < 256; ++b)
+        bytes += static_cast<char>(b);
+    return bytes;
+}
+
+TEST(Cp437Edit, EveryByteShowsAsItsGlyphAndComesBack)
+{
+    TCp437LineEdit edit;
+    edit.SetBytes(AllBytes());
+    EXPECT_EQ(edit.text().at(0), QChar(0x263A));
+    EXPECT_EQ(edit.text().at(0xB0 - 1), QChar(0x2591));
+    EXPECT_EQ(edit.text().at(0xFF - 1), QChar(0x00A0));
+    EXPECT_EQ(edit.Bytes(), AllBytes());
+
+    // CR LF separates the lines of a multi-line editor; every other byte,
+    // a lone CR or LF included, is a glyph.
+    TCp437TextEdit memo;
+    const std::string text = AllBytes() + "\r\nsecond\r\n\r\n";
+    memo.SetBytes(text);
+    EXPECT_EQ(memo.Bytes(), text);
+    EXPECT_EQ(memo.document()->blockCount(), 4);
+}
+
+struct TTypingCase {
+    const char* Typed; // UTF-8
+    std::string Bytes;
+    bool Refused;
+};
+
+void PrintTo(const TTypingCase& c, std::ostream* os)
+{
+    *os << c.Typed;
+}
+
+class Cp437EditTyping : public ::testing::TestWithParam<TTypingCase> {};
+
+TEST_P(Cp437EditTyping, TypedCharactersBecomeBytesOrAreRefused)
+{
+    TCp437LineEdit edit;
+    edit.show();
+    QSignalSpy refused(&edit, &TCp437LineEdit::InputRefused);
+    Type(&edit, QString::fromUtf8(GetParam().Typed));
+    EXPECT_EQ(edit.Bytes(), GetParam().Bytes);
+    EXPECT_EQ(refused.count() > 0, GetParam().Refused);
+
+    TCp437TextEdit memo;
+    memo.show();
+    QSignalSpy memoRefused(&memo, &TCp437TextEdit::InputRefused);
+    Type(&memo, QString::fromUtf8(GetParam().Typed));
+    EXPECT_EQ(memo.Bytes(), GetParam().Bytes);
+    EXPECT_EQ(memoRefused.count() > 0, GetParam().Refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, Cp437EditTyping,
+    ::testing::Values(TTypingCase{"abc", "abc", false}, TTypingCase{"\xC3\xA9", "\x82", false}, // é
+        TTypingCase{"\xE2\x96\x91\xE2\x98\xBA", "\xB0\x01", false},                            // ░☺
+        TTypingCase{"a\xE2\x82\xAC" "b", "ab", true},                                            // € has no byte
+        TTypingCase{"\xF0\x9F\x98\x80", "", true}));                                             // outside the basic plane
+
+TEST(Cp437Edit, PastedTextIsTakenWholeOrRefusedWhole)
+{
+    TCp437TextEdit memo;
+    memo.show();
+    QSignalSpy refused(&memo, &TCp437TextEdit::InputRefused);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("one\r\ntwo\tthree \xE2\x96\x88"));
+    memo.paste();
+    EXPECT_EQ(memo.Bytes(), "one\r\ntwo\x09three \xDB");
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("no \xE2\x82\xAC here"));
+    memo.paste();
+    EXPECT_EQ(memo.Bytes(), "one\r\ntwo\x09three \xDB");
+    EXPECT_EQ(refused.count(), 1);
+
+    TCp437LineEdit edit;
+    edit.show();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("x\xE2\x82\xAC"));
+    edit.paste();
+    EXPECT_EQ(edit.Bytes(), "");
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("\xE2\x95\x94\xE2\x95\x90"));
+    edit.paste();
+    EXPECT_EQ(edit.Bytes(), "\xC9\xCD");
+}
+
+TEST(Cp437Edit, TypingLimitCountsBytesAndNeverCutsASetValue)
+{
+    for (int limit : {1, 20, 73}) {
+        TCp437LineEdit edit;
+        edit.SetByteLimit(limit);
+        edit.show();
+        Type(&edit, QString(limit + 3, QChar(0x2592))); // ▒, one byte each
+        EXPECT_EQ(edit.Bytes(), std::string(static_cast<std::size_t>(limit), '\xB1')) << limit;
+
+        const std::string loaded(static_cast<std::size_t>(limit) + 40, 'x');
+        edit.SetBytes(loaded);
+        EXPECT_EQ(edit.Bytes(), loaded) << limit;
+        QTest::keyClicks(&edit, "y");
+        EXPECT_EQ(edit.Bytes(), loaded) << limit;
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit.Bytes().size(), loaded.size() - 1) << limit;
+    }
+}
+
+} // namespace

@@ -1,0 +1,469 @@
+#include "Dialogs.h"
+#include "TForm1.h"
+
+#include <ConsoleView.h>
+#include <Cp437Edit.h>
+#include <FileIo.h>
+#include <SettingsFile.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using nfo::ui::TDialogs;
+
+namespace {
+
+class TForm1Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TDialogs::SetAutomatic(true);
+        TDialogs::TakeMessages();
+        Form = std::make_unique<TForm1>();
+        ASSERT_TRUE(Dir.isValid());
+    }
+
+    void TearDown() override { TDialogs::SetAutomatic(false); }
+
+    template <class T>
+    T* Find(const char* name) const
+    {
+        T* widget = Form->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            ADD_FAILURE() << "no control " << name;
+        return widget;
+    }
+
+    TCp437LineEdit* Edit(const char* name) const { return Find<TCp437LineEdit>(name); }
+
+    /// The messages of the log, each checked for its time stamp and spacing.
+    QStringList LogMessages() const
+    {
+        static const QRegularExpression stamp(
+            QStringLiteral("^\\d{4} / \\d{2} / \\d{2}   \\d{2} : \\d{2} : \\d{2} {9}(\\S.*)$"));
+        QStringList messages;
+        auto* log = Find<QListWidget>("L1");
+        for (int i = 0; i < log->count(); ++i) {
+            const auto match = stamp.match(log->item(i)->text());
+            EXPECT_TRUE(match.hasMatch()) << log->item(i)->text().toStdString();
+            messages << match.captured(1);
+        }
+        return messages;
+    }
+
+    /// Field by field, so that a failure names the field.
+    static void ExpectSameRecord(const nfo::TNfoProject& actual, const nfo::TNfoProject& expected)
+    {
+        for (const auto& key : nfo::ScalarKeys)
+            EXPECT_EQ(actual.*key.Field, expected.*key.Field) << key.Key;
+        for (const auto& key : nfo::TextKeys)
+            EXPECT_EQ(actual.*key.Field, expected.*key.Field) << key.Prefix;
+        EXPECT_EQ(actual.TitleIsText, expected.TitleIsText);
+        EXPECT_EQ(actual.ReleaseIsTools, expected.ReleaseIsTools);
+        EXPECT_EQ(actual.AddCredit, expected.AddCredit);
+    }
+
+    QString Path(const QString& name) const { return Dir.filePath(name); }
+
+    void WriteFile(const QString& name, const std::string& bytes) const
+    {
+        nfo::WriteFileAtomically(QFile::encodeName(Path(name)).toStdString(), bytes);
+    }
+
+    void LoadThroughWindow(const QString& fileName)
+    {
+        TDialogs::SetNextFileName(fileName);
+        Form->BitBtn3Click();
+    }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TForm1> Form;
+};
+
+TEST_F(TForm1Test, StartsWithItsPagesTabsAndInitialValues)
+{
+    auto* outer = Find<QTabWidget>("Vorlane");
+    ASSERT_EQ(outer->count(), 3);
+    EXPECT_EQ(outer->tabText(0), "Main");
+    EXPECT_EQ(outer->tabText(1), "   Make NFO Files   ");
+    EXPECT_EQ(outer->tabText(2), "    About Me    ");
+    EXPECT_EQ(outer->currentIndex(), 0);
+    auto* inner = Find<QTabWidget>("PageControl1");
+    const QStringList tabs{" Title ", " &Release ", " Information ", " Install Help", " Greetings ", "Other Options"};
+    ASSERT_EQ(inner->count(), tabs.size());
+    for (int i = 0; i < inner->count(); ++i)
+        EXPECT_EQ(inner->tabText(i), tabs[i]);
+    EXPECT_EQ(inner->currentIndex(), 0);
+
+    EXPECT_EQ(Form->size(), QSize(705, 589));
+    EXPECT_EQ(Form->minimumSize(), Form->maximumSize());
+    EXPECT_FALSE(Find<QPushButton>("BitBtn5")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>("BitBtn4")->isEnabled());
+    EXPECT_TRUE(Find<QGroupBox>("G1")->isEnabled());
+    EXPECT_FALSE(Find<QGroupBox>("G2")->isEnabled());
+    EXPECT_TRUE(Find<QGroupBox>("G3")->isEnabled());
+    EXPECT_FALSE(Find<QGroupBox>("G4")->isEnabled());
+    EXPECT_TRUE(Form->TitleIsText());
+    EXPECT_TRUE(Form->ReleaseIsTools());
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->value(), 0);
+    EXPECT_EQ(Find<QListWidget>("L1")->count(), 0);
+    EXPECT_TRUE(Form->Document().IsEmpty());
+    // The editors are the record: a fresh window is a fresh record.
+    ExpectSameRecord(Form->Project(), nfo::TNfoProject());
+}
+
+TEST_F(TForm1Test, NoCaptionIsClipped)
+{
+    Form->show();
+    for (auto* label : Form->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) {
+            EXPECT_LE(label->sizeHint().width(), label->width()) << label->objectName().toStdString();
+        }
+    }
+    for (auto* button : Form->findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty() || !button->isVisibleTo(Form.get()))
+            continue;
+        const int text = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
+        const int room = button->width() - (qobject_cast<QPushButton*>(button) ? 6 + button->iconSize().width() * !button->icon().isNull() : 22);
+        EXPECT_LE(text, room) << button->objectName().toStdString();
+    }
+}
+
+// Composing through the window and through plakarto-cli gives the same bytes.
+struct TCliCase {
+    const char* Name;
+    void (*Fill)(nfo::TNfoProject& project, const QString& pictureFile);
+    bool Warns;
+};
+
+void PrintTo(const TCliCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+void FullRelease(nfo::TNfoProject& p, const QString&)
+{
+    p.TitleName = "VORLANE";
+    p.ProgramName = "Lantern \x01";
+    p.Version = "1.2";
+    p.Programmer = "R. Ostrander";
+    p.URL = "https://example.org/";
+    p.InformationText = "First line\r\n\xB0\xB1\xB2 shaded\r\n"
+                        "A line that is long enough to be split at the danger position of seventy bytes.\r\n";
+    p.GreetingsText = "all friends";
+}
+
+void CrackWithTwoByteFills(nfo::TNfoProject& p, const QString&)
+{
+    p.ReleaseIsTools = false;
+    p.TitleFill = "\xB0\xB1";
+    p.ReleaseFill = "\x0B";
+    p.Cracker = "someone";
+    p.Packaged = "";
+    p.EmptyField = "";
+    p.AddCredit = false;
+    p.TitleCustomText = "custom\r\nlines";
+}
+
+void Picture(nfo::TNfoProject& p, const QString& pictureFile)
+{
+    p.TitleIsText = false;
+    p.TitlePictureFile = QFile::encodeName(pictureFile).toStdString();
+    p.TitleWordAfter = "presents";
+}
+
+void MissingPicture(nfo::TNfoProject& p, const QString&)
+{
+    p.TitleIsText = false;
+}
+
+class TForm1CliTest : public TForm1Test, public ::testing::WithParamInterface<TCliCase> {};
+
+TEST_P(TForm1CliTest, ComposesTheSameBytesAsTheCli)
+{
+    WriteFile("picture.nfo", std::string("\xDB\xDB picture\n\xB2\xB2 art\r\n\0after zero", 29));
+    nfo::TNfoProject project;
+    GetParam().Fill(project, Path("picture.nfo"));
+    const QString settings = Path("case.VRLP");
+    nfo::WriteSettingsFile(project, QFile::encodeName(settings).toStdString());
+
+    LoadThroughWindow(settings);
+    Form->BitBtn6Click();
+    EXPECT_EQ(LogMessages(), QStringList({"Please wait...", "Personal file loaded.", "Making started", "End"}));
+    const QStringList messages = TDialogs::TakeMessages();
+    EXPECT_EQ(messages.size(), GetParam().Warns ? 1 : 0);
+    if (GetParam().Warns && !messages.isEmpty()) {
+        EXPECT_TRUE(messages.first().startsWith("The file name isn't Exists or file name is empty."));
+    }
+
+    QProcess cli;
+    cli.start(QStringLiteral(PLAKARTO_CLI), {QStringLiteral("compose"), settings});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitCode(), GetParam().Warns ? 1 : 0);
+    const QByteArray expected = cli.readAllStandardOutput();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(QByteArray::fromStdString(Form->Document().Text()), expected);
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->value(), 10);
+    EXPECT_TRUE(Find<QPushButton>("BitBtn5")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, TForm1CliTest,
+    ::testing::Values(TCliCase{"FreshRecord", [](nfo::TNfoProject&, const QString&) {}, false},
+        TCliCase{"FullRelease", FullRelease, false}, TCliCase{"CrackWithTwoByteFills", CrackWithTwoByteFills, false},
+        TCliCase{"Picture", Picture, false}, TCliCase{"MissingPicture", MissingPicture, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(TForm1Test, SaveNfoLogsItsCourseAndWritesTheFreshDocument)
+{
+    Form->BitBtn6Click();
+    Edit("Edit1")->SetBytes("CHANGED");
+
+    // Cancelled: the document is still composed afresh.
+    Form->BitBtn4Click();
+    EXPECT_NE(Form->Document().Text().find("CHANGED"), std::string::npos);
+    const nfo::ui::TFileRequest request = TDialogs::LastFileRequest();
+    EXPECT_EQ(request.Title, "Save NFO File");
+    EXPECT_EQ(request.Filter, "NFO Files (*.NFO)");
+    EXPECT_TRUE(request.InitialName.endsWith("Untitled"));
+    EXPECT_FALSE(request.ConfirmOverwrite);
+
+    TDialogs::SetNextFileName(Path("sheet"));
+    Form->BitBtn4Click();
+    EXPECT_EQ(LogMessages(), QStringList({"Making started", "End", "Making started", "End",
+                                 "NFO file was not saved successfully.", "Making started", "End",
+                                 "NFO file was saved successfully."}));
+    EXPECT_EQ(nfo::ReadWholeFile(QFile::encodeName(Path("sheet.NFO")).toStdString()), Form->Document().Text());
+}
+
+TEST_F(TForm1Test, SaveSettingsLogsItsCourse)
+{
+    Form->SaveSettingsExecute();
+    TDialogs::SetNextFileName(Path("one.VRLP"));
+    Form->SaveSettingsExecute();
+    TDialogs::SetNextFileName(Path("one.VRLP"));
+    Form->SaveSettingsExecute();
+    // A name without an extension receives .VRLP.
+    TDialogs::SetNextFileName(Path("two"));
+    Form->SaveSettingsExecute();
+
+    const QStringList saved{"Saving Started.", "File name : one.VRLP", "Save dir : " + Path("one.VRLP"),
+        "All Personal Profile was saved successfully."};
+    const QStringList savedTwo{"Saving Started.", "File name : two.VRLP", "Save dir : " + Path("two.VRLP"),
+        "All Personal Profile was saved successfully."};
+    EXPECT_EQ(LogMessages(), QStringList{"Saving canceled by user."} + saved + saved + savedTwo);
+    EXPECT_TRUE(QFile::exists(Path("two.VRLP")));
+    EXPECT_EQ(TDialogs::LastFileRequest().Title, "Save Settings");
+    EXPECT_EQ(TDialogs::LastFileRequest().Filter, "Vorlane Easy Plakarto Files ( *.VRLP ) (*.VRLP)");
+}
+
+TEST_F(TForm1Test, LoadSettingLogsItsCourse)
+{
+    WriteFile("not-settings.txt", "just some text\r\n");
+    Form->BitBtn3Click();
+    LoadThroughWindow(Path("missing.VRLP"));
+    LoadThroughWindow(Path("not-settings.txt"));
+    EXPECT_EQ(LogMessages(), QStringList({"Opening canceled by user.", "I can't find any things! Opening canceled.",
+                                 "Please wait...", "Personal file loaded."}));
+    // A file that is not a settings file is an empty record in the window.
+    const nfo::TNfoProject loaded = Form->Project();
+    EXPECT_EQ(loaded.TitleFill, " ");
+    EXPECT_EQ(loaded.EmptyField, "");
+    EXPECT_FALSE(loaded.ReleaseIsTools);
+    EXPECT_FALSE(loaded.TitleIsText);
+    EXPECT_FALSE(loaded.AddCredit);
+    EXPECT_TRUE(Find<QGroupBox>("G4")->isEnabled());
+    EXPECT_FALSE(Find<QGroupBox>("G1")->isEnabled());
+}
+
+TEST_F(TForm1Test, SettingsRoundTripThroughTheWindow)
+{
+    WriteFile("picture.nfo", "\xB2\xB2\xB2\r\n\xDB art\n");
+    nfo::TNfoProject project;
+    FullRelease(project, {});
+    CrackWithTwoByteFills(project, {});
+    Picture(project, Path("picture.nfo"));
+    project.Supplied = std::string(30, '\xB1'); // longer than its typing limit
+    project.TitleCustomText = "custom\r\n\r\nlines\r\n";
+    // Loaded texts end with a line break.
+    project.GreetingsText = "all friends\r\n";
+    Form->ApplyProject(project, nullptr);
+    TDialogs::SetNextFileName(Path("round.VRLP"));
+    Form->SaveSettingsExecute();
+
+    TForm1 second;
+    TDialogs::SetNextFileName(Path("round.VRLP"));
+    second.BitBtn3Click();
+    ExpectSameRecord(second.Project(), project);
+    EXPECT_FALSE(second.TitleIsText());
+    EXPECT_FALSE(second.ReleaseIsTools());
+    EXPECT_EQ(second.findChild<TConsoleView*>("Memo3")->Text(), "\xB2\xB2\xB2\r\n\xDB art");
+}
+
+TEST_F(TForm1Test, FailedSavesGoToTheErrorBoxAndLogNoSuccess)
+{
+    const QString missingFolder = Path("no-such-folder/file");
+    TDialogs::SetNextFileName(missingFolder + ".VRLP");
+    Form->SaveSettingsExecute();
+    TDialogs::SetNextFileName(missingFolder);
+    Form->BitBtn4Click();
+
+    const QStringList log = LogMessages();
+    EXPECT_FALSE(log.contains("All Personal Profile was saved successfully."));
+    EXPECT_FALSE(log.contains("NFO file was saved successfully."));
+    EXPECT_FALSE(log.contains("NFO file was not saved successfully."));
+    EXPECT_EQ(log.last(), "End");
+    const QStringList errors = TDialogs::TakeMessages();
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].contains("file.VRLP")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].contains("file.NFO")) << errors[1].toStdString();
+}
+
+TEST_F(TForm1Test, FillRuleKeepsTheTitleFillAndSelectsTheReleaseFill)
+{
+    Form->show();
+    auto* titleFill = Edit("Memo2");
+    titleFill->setFocus();
+    titleFill->end(false);
+    QTest::keyClick(titleFill, Qt::Key_Backspace);
+    EXPECT_EQ(titleFill->Bytes(), " ");
+    titleFill->setText(QString());
+    EXPECT_EQ(titleFill->Bytes(), " ");
+
+    // Every fill button gives its own byte.
+    const std::pair<const char*, char> buttons[] = {{"Button3", '\xB0'}, {"Button9", '\x0B'}, {"Button10", '\xB8'},
+        {"Button14", '@'}, {"Button11", '\x01'}};
+    for (auto [name, byte] : buttons) {
+        QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton);
+        EXPECT_EQ(titleFill->Bytes(), std::string(1, byte)) << name;
+    }
+
+    auto* releaseFill = Edit("Edit19");
+    releaseFill->setFocus();
+    releaseFill->selectAll();
+    QTest::keyClicks(releaseFill, "*");
+    EXPECT_EQ(releaseFill->Bytes(), "*");
+    EXPECT_EQ(releaseFill->selectedText(), "*");
+    QTest::keyClicks(releaseFill, "#");
+    EXPECT_EQ(releaseFill->Bytes(), "#");
+    // The release fill may be empty.
+    QTest::keyClick(releaseFill, Qt::Key_Delete);
+    EXPECT_EQ(releaseFill->Bytes(), "");
+}
+
+TEST_F(TForm1Test, ModesEnableTheirGroupsAndOnlyTheyTakeInput)
+{
+    Form->show();
+    Find<QTabWidget>("Vorlane")->setCurrentIndex(1);
+    Find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    QTest::keyClicks(Edit("Edit15"), "nope");
+    EXPECT_EQ(Edit("Edit15")->Bytes(), "");
+
+    QTest::mouseClick(Find<QRadioButton>("RadioButton4"), Qt::LeftButton);
+    EXPECT_FALSE(Form->ReleaseIsTools());
+    EXPECT_FALSE(Find<QGroupBox>("G3")->isEnabled());
+    EXPECT_TRUE(Find<QGroupBox>("G4")->isEnabled());
+    Edit("Edit15")->setFocus();
+    QTest::keyClicks(Edit("Edit15"), "cracker");
+    EXPECT_EQ(Edit("Edit15")->Bytes(), "cracker");
+    QTest::keyClicks(Edit("Edit11"), "programmer");
+    EXPECT_EQ(Edit("Edit11")->Bytes(), "");
+    QTest::mouseClick(Find<QRadioButton>("RadioButton3"), Qt::LeftButton);
+    EXPECT_TRUE(Form->ReleaseIsTools());
+    EXPECT_EQ(Edit("Edit15")->Bytes(), "cracker"); // kept while its mode is off
+
+    Find<QTabWidget>("PageControl1")->setCurrentIndex(0);
+    QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
+    EXPECT_FALSE(Form->TitleIsText());
+    EXPECT_FALSE(Find<QGroupBox>("G1")->isEnabled());
+    EXPECT_TRUE(Find<QGroupBox>("G2")->isEnabled());
+    QTest::mouseClick(Find<QRadioButton>("RadioButton1"), Qt::LeftButton);
+    EXPECT_TRUE(Form->TitleIsText());
+    EXPECT_TRUE(Find<QGroupBox>("G1")->isEnabled());
+    EXPECT_FALSE(Find<QGroupBox>("G2")->isEnabled());
+}
+
+TEST_F(TForm1Test, PictureChooserShowsThePictureAndItsCancelChangesNothing)
+{
+    WriteFile("art.nfo", std::string("\xDB\xDB\rline two\n\0hidden", 18));
+    Form->BitBtn6Click();
+    auto* view = Find<TConsoleView>("Memo3");
+    auto* path = Find<QLineEdit>("Edit2");
+
+    TDialogs::SetNextFileName(Path("art.nfo"));
+    Form->Button17Click();
+    EXPECT_EQ(path->text(), Path("art.nfo"));
+    EXPECT_TRUE(Form->Document().IsEmpty());
+    EXPECT_EQ(view->Text(), "\xDB\xDB\r\nline two");
+    EXPECT_EQ(TDialogs::LastFileRequest().Filter, "ASCII Art ( *.nfo ) (*.nfo);;All Files ( *.* ) (*)");
+
+    // Cancelled: path, document and view stay as they were.
+    Form->BitBtn6Click();
+    const std::string composed = Form->Document().Text();
+    Form->Button17Click();
+    EXPECT_EQ(path->text(), Path("art.nfo"));
+    EXPECT_EQ(Form->Document().Text(), composed);
+    EXPECT_EQ(view->Text(), "\xDB\xDB\r\nline two");
+
+    // A name of no file: the path and the document change, the view does not.
+    TDialogs::SetNextFileName(Path("gone.nfo"));
+    Form->Button17Click();
+    EXPECT_EQ(path->text(), Path("gone.nfo"));
+    EXPECT_TRUE(Form->Document().IsEmpty());
+    EXPECT_EQ(view->Text(), "\xDB\xDB\r\nline two");
+    EXPECT_TRUE(TDialogs::TakeMessages().isEmpty());
+}
+
+TEST_F(TForm1Test, OtherAsciiPutsThePickedByteIntoTheReleaseFill)
+{
+    TDialogs::SetModalHandler([](QDialog& picker) {
+        picker.findChild<QPushButton*>(QStringLiteral("Button8"))->click(); // 0x0B in the picker's grid
+        return int(QDialog::Rejected);
+    });
+    Form->Button19Click();
+    EXPECT_EQ(Edit("Edit19")->Bytes(), "\x0B");
+    EXPECT_EQ(Edit("Edit19")->selectedText(), Edit("Edit19")->text());
+
+    TDialogs::SetModalHandler([](QDialog&) { return int(QDialog::Rejected); });
+    Form->Button19Click();
+    EXPECT_EQ(Edit("Edit19")->Bytes(), " ");
+}
+
+TEST_F(TForm1Test, PreviewShowsACopyThatNeverFlowsBack)
+{
+    Edit("Edit1")->SetBytes("GROUP");
+    Form->BitBtn6Click();
+    const std::string document = Form->Document().Text();
+    int shown = 0;
+    TDialogs::SetModalHandler([&](QDialog& preview) {
+        ++shown;
+        auto* copy = preview.findChild<TConsoleView*>(QStringLiteral("Memo1"));
+        EXPECT_EQ(copy->Text() + "\r\n", document);
+        copy->setFocus();
+        QTest::keyClicks(copy, "typed into the preview");
+        EXPECT_NE(copy->Text() + "\r\n", document);
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(Find<QPushButton>("BitBtn5"), Qt::LeftButton);
+    Form->BitBtn5Click();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(Form->Document().Text(), document);
+}
+
+} // namespace
