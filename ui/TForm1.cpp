@@ -5,8 +5,12 @@
 #include "Cp437Edit.h"
 #include "Dialogs.h"
 #include "Look.h"
+#include "Pictures.h"
+#include "TAboutPage.h"
 #include "TFRM_ASCII.h"
 #include "TFrm_Preview.h"
+#include "TStartPage.h"
+#include "TSupportPrompt.h"
 
 #include <Composer.h>
 #include <FileIo.h>
@@ -45,13 +49,6 @@ QString FileNameText(const std::string& name)
     return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
-void SetIcon(QPushButton* button, const char* picture)
-{
-    const QString path = QStringLiteral(":/pictures/") + QLatin1String(picture);
-    if (QFile::exists(path))
-        button->setIcon(QIcon(path));
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -75,8 +72,7 @@ void TForm1::FormCreate()
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(705, 589);
     setWindowOpacity(250.0 / 255.0);
-    if (QFile::exists(QStringLiteral(":/pictures/app-icon.svg")))
-        setWindowIcon(QIcon(QStringLiteral(":/pictures/app-icon.svg")));
+    setWindowIcon(nfo::ui::Icon(QStringLiteral("app-icon")));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -97,11 +93,12 @@ void TForm1::FormCreate()
     auto* notice = new QLabel(QString::fromLatin1(StatusNotice), FUi->StatusBar1);
     FUi->StatusBar1->addWidget(notice, 1);
 
-    SetIcon(FUi->BitBtn4, "save-nfo.svg");
-    SetIcon(FUi->BitBtn3, "load-settings.svg");
-    SetIcon(FUi->BitBtn1, "save-settings.svg");
-    SetIcon(FUi->BitBtn5, "preview.svg");
-    SetIcon(FUi->BitBtn6, "start.svg");
+    FUi->BitBtn4->setIcon(nfo::ui::Icon(QStringLiteral("save-nfo")));
+    FUi->BitBtn3->setIcon(nfo::ui::Icon(QStringLiteral("load-settings")));
+    FUi->BitBtn1->setIcon(nfo::ui::Icon(QStringLiteral("save-settings")));
+    FUi->BitBtn5->setIcon(nfo::ui::Icon(QStringLiteral("preview")));
+    FUi->BitBtn6->setIcon(nfo::ui::Icon(QStringLiteral("start")));
+    SetUpPages();
 
     FSaveSettings = new QAction(QStringLiteral("&Save Settings"), this);
     FSaveSettings->setObjectName(QStringLiteral("SaveSettings"));
@@ -122,6 +119,39 @@ void TForm1::FormCreate()
     connect(FUi->Edit19, &QLineEdit::textChanged, this, &TForm1::Memo2Change);
     for (QPushButton* button : FUi->GroupBox2->findChildren<QPushButton*>())
         connect(button, &QPushButton::clicked, this, [this, button] { FillButtonClick(button); });
+}
+
+void TForm1::SetUpPages()
+{
+    // The form holds plain placeholders for the start and About pages; the
+    // pages themselves take their places, captions unchanged.
+    auto replacePage = [this](int index, QWidget* page) {
+        const QString caption = FUi->Vorlane->tabText(index);
+        QWidget* placeholder = FUi->Vorlane->widget(index);
+        FUi->Vorlane->removeTab(index);
+        delete placeholder;
+        FUi->Vorlane->insertTab(index, page, caption);
+    };
+    FStartPage = new TStartPage;
+    replacePage(0, FStartPage);
+    FAboutPage = new TAboutPage([this](const QString& message) { ShowError(message); });
+    replacePage(2, FAboutPage);
+    FUi->Vorlane->setCurrentIndex(0);
+
+    FSupportPrompt = new TSupportPrompt(FUi->CC1, [this] {
+        ShowTab(5);
+        ShowPage(1);
+    }, this);
+
+    connect(FStartPage, &TStartPage::MakeNewRequested, this, [this] { ShowPage(1); });
+    connect(FStartPage, &TStartPage::OpenRequested, this, [this] {
+        // Whatever the load's outcome, cancel included, the editors come next.
+        BitBtn3Click();
+        ShowPage(1);
+    });
+    connect(FStartPage, &TStartPage::AboutRequested, this, [this] { ShowPage(2); });
+    connect(FStartPage, &TStartPage::ExitRequested, this, [] { QApplication::quit(); });
+    connect(FAboutPage, &TAboutPage::SupportRequested, FSupportPrompt, &TSupportPrompt::Button18Click);
 }
 
 void TForm1::SetUpEditors()

@@ -14,6 +14,9 @@ class TForm1;
 }
 class QAction;
 class QPushButton;
+class TAboutPage;
+class TStartPage;
+class TSupportPrompt;
 
 /// The main window: one editor per input of the sheet, the command row, the
 /// activity log and the composed document.
@@ -62,6 +65,10 @@ public:
     void ShowPage(int index);
     void ShowTab(int index);
 
+    TStartPage* StartPage() const { return FStartPage; }
+    TAboutPage* AboutPage() const { return FAboutPage; }
+    TSupportPrompt* SupportPrompt() const { return FSupportPrompt; }
+
 signals:
     /// Emitted after the first paint; start-up timing reads it.
     void FirstPainted();
@@ -71,6 +78,7 @@ protected:
 
 private:
     void FormCreate();
+    void SetUpPages();
     void SetUpEditors();
     void PlaceDangerMarkers();
     void FillButtonClick(const QPushButton* button);
@@ -81,6 +89,9 @@ private:
 
     std::unique_ptr<Ui::TForm1> FUi;
     QAction* FSaveSettings = nullptr;
+    TStartPage* FStartPage = nullptr;
+    TAboutPage* FAboutPage = nullptr;
+    TSupportPrompt* FSupportPrompt = nullptr;
     nfo::TNfoDocument FDocument;
     bool FTitleIsText = true;
     bool FReleaseIsTools = true;

@@ -1,5 +1,7 @@
 #include "Dialogs.h"
+#include "TAboutPage.h"
 #include "TForm1.h"
+#include "TStartPage.h"
 
 #include <ConsoleView.h>
 #include <Cp437Edit.h>
@@ -464,6 +466,29 @@ TEST_F(TForm1Test, PreviewShowsACopyThatNeverFlowsBack)
     Form->BitBtn5Click();
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(Form->Document().Text(), document);
+}
+
+TEST_F(TForm1Test, StartAndAboutPagesLeadIntoTheWindow)
+{
+    auto* outer = Find<QTabWidget>("Vorlane");
+    EXPECT_EQ(outer->widget(0), Form->StartPage());
+    EXPECT_EQ(outer->widget(2), Form->AboutPage());
+    EXPECT_EQ(outer->tabText(2), "    About Me    ");
+
+    emit Form->StartPage()->AboutRequested();
+    EXPECT_EQ(outer->currentIndex(), 2);
+    // "Open NFO File" runs Load Setting; a cancel still shows the editors.
+    emit Form->StartPage()->OpenRequested();
+    EXPECT_EQ(outer->currentIndex(), 1);
+    EXPECT_EQ(LogMessages(), QStringList{"Opening canceled by user."});
+
+    auto* credit = Find<QCheckBox>("CC1");
+    credit->setChecked(false);
+    outer->setCurrentIndex(0);
+    emit Form->AboutPage()->SupportRequested();
+    EXPECT_TRUE(credit->isChecked());
+    EXPECT_EQ(outer->currentIndex(), 1);
+    EXPECT_EQ(Find<QTabWidget>("PageControl1")->currentIndex(), 5);
 }
 
 } // namespace
