@@ -349,7 +349,8 @@ void TForm1::BitBtn4Click()
         TFileRequest request;
         request.Title = QStringLiteral("Save NFO File");
         request.Filter = QStringLiteral("NFO Files (*.NFO)");
-        request.InitialName = QDir(FLastNfoFolder).filePath(QStringLiteral("Untitled"));
+        request.InitialName = FLastNfoFolder.isEmpty() ? QStringLiteral("Untitled")
+                                                        : QDir(FLastNfoFolder).filePath(QStringLiteral("Untitled"));
         request.ConfirmOverwrite = false;
         const QString name = TDialogs::AskSaveFileName(this, request);
         if (name.isEmpty()) {

@@ -20,6 +20,9 @@ public:
     explicit TFrm_Preview(const nfo::TNfoDocument& document, QWidget* parent = nullptr);
     ~TFrm_Preview() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void FormCreate(const nfo::TNfoDocument& document);
 

@@ -243,7 +243,7 @@ TEST_F(TForm1Test, SaveNfoLogsItsCourseAndWritesTheFreshDocument)
     const nfo::ui::TFileRequest request = TDialogs::LastFileRequest();
     EXPECT_EQ(request.Title, "Save NFO File");
     EXPECT_EQ(request.Filter, "NFO Files (*.NFO)");
-    EXPECT_TRUE(request.InitialName.endsWith("Untitled"));
+    EXPECT_EQ(request.InitialName, "Untitled");
     EXPECT_FALSE(request.ConfirmOverwrite);
 
     TDialogs::SetNextFileName(Path("sheet"));
