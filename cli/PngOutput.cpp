@@ -1,7 +1,6 @@
 #include "PngOutput.h"
 
 #include "CliSupport.h"
-#include "ConsoleRenderer.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -107,16 +106,8 @@ int ParseScale(const std::string& text)
 void WriteDocumentPng(std::string_view bytes, const std::string& path, int scale)
 {
     const TConsoleGrid grid = MeasureConsole(bytes);
-    if (grid.Columns > MaxPictureColumns)
-        throw TPictureLimitError("a line of " + std::to_string(grid.Columns) + " bytes is wider than the limit of "
-            + std::to_string(MaxPictureColumns) + " columns; nothing written");
-    const std::uint64_t width = grid.Columns * ConsoleCellWidth * static_cast<std::uint64_t>(scale);
-    const std::uint64_t height = grid.Rows * ConsoleCellHeight * static_cast<std::uint64_t>(scale);
-    if (width * height > MaxPicturePixels)
-        throw TPictureLimitError(std::to_string(grid.Rows) + " lines at scale " + std::to_string(scale)
-            + " make a picture of " + std::to_string(width) + " x " + std::to_string(height)
-            + " pixels, over the limit of " + std::to_string(MaxPicturePixels / 1'000'000)
-            + " megapixels; nothing written");
+    if (const auto overLimit = ConsolePictureOverLimit(grid, scale))
+        throw TPictureLimitError(*overLimit);
     WriteOutput(path, EncodePng(ConsoleLines(bytes), grid.Columns, scale));
 }
 

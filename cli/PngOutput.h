@@ -1,20 +1,15 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include "ConsoleRenderer.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace nfo::cli {
 
-/// Bounds of a picture, so that no input makes an unbounded one.
-inline constexpr std::size_t MaxPictureColumns = 1000;
-inline constexpr std::uint64_t MaxPicturePixels = 500'000'000;
-/// No sheet within the bounds above has more bytes than this.
-inline constexpr std::size_t MaxPictureInputBytes = 8 * 1024 * 1024;
-
-/// A sheet or input beyond the bounds above; nothing was written.
+/// A sheet or input beyond the picture bounds of ConsoleRenderer.h; nothing
+/// was written.
 class TPictureLimitError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

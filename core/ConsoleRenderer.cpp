@@ -75,6 +75,20 @@ TConsoleGrid MeasureConsole(std::string_view bytes)
     return grid;
 }
 
+std::optional<std::string> ConsolePictureOverLimit(const TConsoleGrid& grid, int scale)
+{
+    if (grid.Columns > MaxPictureColumns)
+        return "a line of " + std::to_string(grid.Columns) + " bytes is wider than the limit of "
+            + std::to_string(MaxPictureColumns) + " columns; nothing written";
+    const std::uint64_t width = grid.Columns * ConsoleCellWidth * static_cast<std::uint64_t>(scale);
+    const std::uint64_t height = grid.Rows * ConsoleCellHeight * static_cast<std::uint64_t>(scale);
+    if (width * height > MaxPicturePixels)
+        return std::to_string(grid.Rows) + " lines at scale " + std::to_string(scale) + " make a picture of "
+            + std::to_string(width) + " x " + std::to_string(height) + " pixels, over the limit of "
+            + std::to_string(MaxPicturePixels / 1'000'000) + " megapixels; nothing written";
+    return std::nullopt;
+}
+
 std::vector<std::string_view> ConsoleLines(std::string_view bytes)
 {
     std::vector<std::string_view> lines;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +16,12 @@ inline constexpr int ConsoleCellHeight = 16;
 /// A picture is never narrower than the sheet's frame.
 inline constexpr int ConsoleMinColumns = 78;
 inline constexpr int ConsoleMaxScale = 4;
+
+/// Bounds of a picture, so that no input makes an unbounded one.
+inline constexpr std::size_t MaxPictureColumns = 1000;
+inline constexpr std::uint64_t MaxPicturePixels = 500'000'000;
+/// No sheet within the bounds above has more bytes than this.
+inline constexpr std::size_t MaxPictureInputBytes = 8 * 1024 * 1024;
 
 /// The 16 pixel rows of one glyph, top first; bit 7 is the leftmost pixel and
 /// a set bit is lit (white).
@@ -33,6 +41,10 @@ struct TConsoleGrid {
     std::size_t Rows = 1;
 };
 TConsoleGrid MeasureConsole(std::string_view bytes);
+
+/// Why a picture of `grid` at `scale` would be beyond the bounds above, or
+/// nothing when it is within them.
+std::optional<std::string> ConsolePictureOverLimit(const TConsoleGrid& grid, int scale);
 
 /// The lines of `bytes` by the rules of MeasureConsole.
 std::vector<std::string_view> ConsoleLines(std::string_view bytes);

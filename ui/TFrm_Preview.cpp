@@ -1,8 +1,43 @@
 #include "TFrm_Preview.h"
 
+#include "Dialogs.h"
 #include "ui_TFrm_Preview.h"
 
+#include <ConsoleRenderer.h>
+#include <Cp437.h>
+#include <FileIo.h>
 #include <NfoDocument.h>
+
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <stdexcept>
+
+using nfo::ui::TDialogs;
+using nfo::ui::TFileRequest;
+
+namespace {
+
+// Qt's PNG of the renderer's bits: the file differs from the CLI's, the pixels
+// do not.
+QByteArray EncodePng(nfo::TConsoleImage& picture)
+{
+    QImage image(picture.Bits.data(), picture.Width, picture.Height, static_cast<qsizetype>(picture.Stride()),
+        QImage::Format_Mono);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw std::runtime_error("Cannot make the PNG picture.");
+    return png;
+}
+
+} // namespace
 
 TFrm_Preview::TFrm_Preview(const nfo::TNfoDocument& document, QWidget* parent)
     : QDialog(parent)
@@ -14,6 +49,24 @@ TFrm_Preview::TFrm_Preview(const nfo::TNfoDocument& document, QWidget* parent)
     setModal(true);
     FUi->Memo1->SetReadOnly(false);
     FUi->Memo1->setFocus();
+
+    // Plain Ctrl+C stays the view's copy of the caret row.
+    FSavePng = new QAction(QStringLiteral("&Save as PNG..."), this);
+    FSavePng->setObjectName(QStringLiteral("SavePng"));
+    FSavePng->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(FSavePng, &QAction::triggered, this, &TFrm_Preview::SavePngExecute);
+    FCopyUnicode = new QAction(QStringLiteral("Copy as &Unicode text"), this);
+    FCopyUnicode->setObjectName(QStringLiteral("CopyUnicode"));
+    FCopyUnicode->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    connect(FCopyUnicode, &QAction::triggered, this, &TFrm_Preview::CopyUnicodeExecute);
+    for (QAction* action : {FSavePng, FCopyUnicode}) {
+        // Some platforms hide shortcuts in context menus; the menu is where
+        // users learn them.
+        action->setShortcutVisibleInContextMenu(true);
+        FUi->Memo1->addAction(action);
+    }
+    FUi->Memo1->setContextMenuPolicy(Qt::ActionsContextMenu);
+
     FormCreate(document);
 }
 
@@ -34,4 +87,37 @@ void TFrm_Preview::FormCreate(const nfo::TNfoDocument& document)
 {
     // One row per document line; a line wider than the window scrolls sideways.
     FUi->Memo1->SetText(document.PreviewCopy());
+}
+
+void TFrm_Preview::SavePngExecute()
+{
+    try {
+        // Every row ends its line, as in the saved sheet, so that a last empty
+        // row is drawn too.
+        const std::string sheet = FUi->Memo1->Text() + "\r\n";
+        if (const auto overLimit = nfo::ConsolePictureOverLimit(nfo::MeasureConsole(sheet), 1)) {
+            TDialogs::ShowError(this, QStringLiteral("Cannot save the preview as a picture: ")
+                    + QString::fromStdString(*overLimit) + QLatin1Char('.'));
+            return;
+        }
+        TFileRequest request;
+        request.Title = QStringLiteral("Save as PNG");
+        request.Filter = QStringLiteral("PNG Pictures (*.png)");
+        request.DefaultSuffix = QStringLiteral("png");
+        request.ConfirmOverwrite = true;
+        const QString name = TDialogs::AskSaveFileName(this, request);
+        if (name.isEmpty())
+            return;
+        nfo::TConsoleImage picture = nfo::RenderConsole(sheet, 1);
+        const QByteArray png = EncodePng(picture);
+        nfo::WriteFileAtomically(QFile::encodeName(name).toStdString(), std::string_view(png.constData(),
+            static_cast<std::size_t>(png.size())));
+    } catch (const std::exception& e) {
+        TDialogs::ShowError(this, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TFrm_Preview::CopyUnicodeExecute()
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(nfo::Cp437TextToUtf8(FUi->Memo1->Text())));
 }

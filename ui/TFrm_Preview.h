@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QAction;
+
 namespace Ui {
 class TFrm_Preview;
 }
@@ -13,6 +15,8 @@ class TNfoDocument;
 
 /// Shows a copy of the composed document like a text console. The copy is
 /// taken when the window is created and can be edited; nothing flows back.
+/// Its context menu saves the copy as a console picture or copies it as
+/// Unicode text, converted as plakarto-cli does.
 class TFrm_Preview : public QDialog {
     Q_OBJECT
 
@@ -25,6 +29,10 @@ protected:
 
 private:
     void FormCreate(const nfo::TNfoDocument& document);
+    void SavePngExecute();
+    void CopyUnicodeExecute();
 
     std::unique_ptr<Ui::TFrm_Preview> FUi;
+    QAction* FSavePng = nullptr;
+    QAction* FCopyUnicode = nullptr;
 };

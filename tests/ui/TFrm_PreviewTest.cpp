@@ -1,12 +1,29 @@
+#include "Dialogs.h"
 #include "TFrm_Preview.h"
 
+#include <ConsoleRenderer.h>
 #include <ConsoleView.h>
 #include <NfoDocument.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using nfo::ui::TDialogs;
 
 namespace {
 
@@ -62,6 +79,241 @@ TEST(TFrm_Preview, EditsOnlyItsOwnCopy)
     QTest::keyClick(copy, Qt::Key_Backspace);
     EXPECT_EQ(copy->Text(), "abc\x82!\r\nnew\r\nde");
     EXPECT_EQ(doc.Text(), "abc\r\ndef\r\n");
+}
+
+} // namespace
+
+namespace {
+
+nfo::TNfoDocument Sheet(std::initializer_list<std::string> lines)
+{
+    nfo::TNfoDocument doc;
+    for (const std::string& line : lines)
+        doc.Append(line);
+    return doc;
+}
+
+// The exports work on the copy as the user left it: each test edits it first.
+class TFrm_PreviewExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TDialogs::SetAutomatic(true);
+        TDialogs::TakeMessages();
+        ASSERT_TRUE(Dir.isValid());
+    }
+
+    void TearDown() override { TDialogs::SetAutomatic(false); }
+
+    void Open(const nfo::TNfoDocument& doc)
+    {
+        Preview = std::make_unique<TFrm_Preview>(doc);
+        Preview->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Preview.get()));
+        View = Copy(*Preview);
+        View->setFocus();
+    }
+
+    // "abc" / "" / "\xDB\xB0" / "" becomes "abc!" / "\x01" "new" / "" / "\xDB\xB0" / "",
+    // the caret at the start of "\xDB\xB0".
+    void OpenEdited()
+    {
+        Open(Sheet({"abc", "", "\xDB\xB0", ""}));
+        QTest::keyClick(View, Qt::Key_End);
+        QTest::keyClicks(View, "!");
+        QTest::keyClick(View, Qt::Key_Down);
+        QKeyEvent smile(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x263A)));
+        QCoreApplication::sendEvent(View, &smile);
+        QTest::keyClicks(View, "new");
+        QTest::keyClick(View, Qt::Key_Return);
+        QTest::keyClick(View, Qt::Key_Down);
+    }
+
+    void Trigger(const char* name)
+    {
+        auto* action = Preview->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+    }
+
+    QString Path(const char* name) const { return Dir.filePath(QLatin1String(name)); }
+    QStringList Files() const { return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TFrm_Preview> Preview;
+    TConsoleView* View = nullptr;
+};
+
+// Every pixel of `png` against the renderer's picture of `bytes` at scale 1.
+void ExpectPictureOf(const QString& png, std::string_view bytes)
+{
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull()) << png.toStdString();
+    const nfo::TConsoleImage expected = nfo::RenderConsole(bytes, 1);
+    ASSERT_EQ(image.size(), QSize(expected.Width, expected.Height));
+    for (int y = 0; y < expected.Height; ++y)
+        for (int x = 0; x < expected.Width; ++x)
+            ASSERT_EQ(image.pixel(x, y), expected.IsLit(x, y) ? qRgb(255, 255, 255) : qRgb(0, 0, 0))
+                << "pixel " << x << ", " << y;
+}
+
+constexpr char EditedSheet[] = "abc!\r\n\x01new\r\n\r\n\xDB\xB0\r\n\r\n";
+
+TEST_F(TFrm_PreviewExportTest, SavesThePictureOfTheEditedCopy)
+{
+    OpenEdited();
+    ASSERT_EQ(View->Text() + "\r\n", EditedSheet);
+    TDialogs::SetNextFileName(Path("sheet.png"));
+    Trigger("SavePng");
+    EXPECT_TRUE(TDialogs::TakeMessages().isEmpty());
+    const nfo::ui::TFileRequest request = TDialogs::LastFileRequest();
+    EXPECT_EQ(request.Title, "Save as PNG");
+    EXPECT_EQ(request.Filter, "PNG Pictures (*.png)");
+    EXPECT_EQ(request.DefaultSuffix, "png");
+    EXPECT_TRUE(request.ConfirmOverwrite);
+    // Five rows: the last, empty one is part of the sheet.
+    EXPECT_EQ(QImage(Path("sheet.png")).size(), QSize(78 * 8, 5 * 16));
+    ExpectPictureOf(Path("sheet.png"), EditedSheet);
+    EXPECT_EQ(Files(), QStringList{"sheet.png"});
+}
+
+TEST_F(TFrm_PreviewExportTest, UneditedCopySavesThePictureOfTheSavedSheet)
+{
+    const nfo::TNfoDocument doc = Sheet({"\xC9\xCD\xBB", "\xBA\x01\xBA", "\xC8\xCD\xBC", ""});
+    Open(doc);
+    TDialogs::SetNextFileName(Path("sheet.png"));
+    Trigger("SavePng");
+    ExpectPictureOf(Path("sheet.png"), doc.Text());
+}
+
+TEST_F(TFrm_PreviewExportTest, ReplacesAnExistingPicture)
+{
+    QFile old(Path("sheet.png"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    OpenEdited();
+    TDialogs::SetNextFileName(Path("sheet.png"));
+    Trigger("SavePng");
+    ExpectPictureOf(Path("sheet.png"), EditedSheet);
+    EXPECT_EQ(Files(), QStringList{"sheet.png"});
+}
+
+TEST_F(TFrm_PreviewExportTest, CancelWritesNothing)
+{
+    OpenEdited();
+    Trigger("SavePng");
+    EXPECT_TRUE(Files().isEmpty());
+    EXPECT_TRUE(TDialogs::TakeMessages().isEmpty());
+}
+
+TEST_F(TFrm_PreviewExportTest, FailedSaveIsShownAndLeavesNoFile)
+{
+    OpenEdited();
+    TDialogs::SetNextFileName(Path("missing/sheet.png"));
+    Trigger("SavePng");
+    const QStringList messages = TDialogs::TakeMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("missing/sheet.png")) << messages[0].toStdString();
+    EXPECT_TRUE(Files().isEmpty());
+    EXPECT_FALSE(QDir(Path("missing")).exists());
+}
+
+struct TLimitCase {
+    const char* Name;
+    std::size_t Lines;
+    std::size_t Width;
+    const char* Refusal; // empty when the picture is made
+};
+
+class TFrm_PreviewLimitTest : public TFrm_PreviewExportTest, public ::testing::WithParamInterface<TLimitCase> {};
+
+TEST_P(TFrm_PreviewLimitTest, RefusesPicturesOverTheLimitsOfTheCli)
+{
+    const TLimitCase& c = GetParam();
+    nfo::TNfoDocument doc;
+    for (std::size_t i = 0; i < c.Lines; ++i)
+        doc.Append(std::string(c.Width, '\xDB'));
+    Open(doc);
+    TDialogs::SetNextFileName(Path("sheet.png"));
+    Trigger("SavePng");
+    const QStringList messages = TDialogs::TakeMessages();
+    if (*c.Refusal == '\0') {
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        EXPECT_EQ(QImage(Path("sheet.png")).size(),
+            QSize(static_cast<int>(c.Width) * 8, static_cast<int>(c.Lines) * 16));
+        return;
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QLatin1String(c.Refusal))) << messages[0].toStdString();
+    EXPECT_TRUE(Files().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, TFrm_PreviewLimitTest,
+    ::testing::Values(TLimitCase{"WidestLineWithinTheLimit", 2, 1000, ""},
+        TLimitCase{"LineWiderThanTheLimit", 2, 1001, "a line of 1001 bytes is wider than the limit of 1000 columns"},
+        TLimitCase{"MoreLinesThanThePixelLimit", 50'081, 78, "over the limit of 500 megapixels"}),
+    [](const ::testing::TestParamInfo<TLimitCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(TFrm_PreviewExportTest, CopiesTheEditedCopyAsUnicodeText)
+{
+    OpenEdited();
+    QGuiApplication::clipboard()->clear();
+    Trigger("CopyUnicode");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+        QString::fromUtf8("abc!\r\n\u263Anew\r\n\r\n\u2588\u2591\r\n"));
+}
+
+struct TShortcutCase {
+    const char* Name;
+    QKeyCombination Keys;
+    const char* Clipboard;
+};
+
+class TFrm_PreviewShortcutTest : public TFrm_PreviewExportTest, public ::testing::WithParamInterface<TShortcutCase> {};
+
+TEST_P(TFrm_PreviewShortcutTest, CopyKeys)
+{
+    OpenEdited();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(View, GetParam().Keys.key(), GetParam().Keys.keyboardModifiers());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(GetParam().Clipboard));
+    EXPECT_EQ(View->Text() + "\r\n", EditedSheet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TFrm_PreviewShortcutTest,
+    ::testing::Values(
+        TShortcutCase{"CtrlShiftCCopiesTheWholeCopy", Qt::CTRL | Qt::SHIFT | Qt::Key_C,
+            "abc!\r\n\u263Anew\r\n\r\n\u2588\u2591\r\n"},
+        TShortcutCase{"CtrlCStillCopiesTheCaretRow", Qt::CTRL | Qt::Key_C, "\u2588\u2591"}),
+    [](const ::testing::TestParamInfo<TShortcutCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(TFrm_PreviewExportTest, CtrlSSavesThePicture)
+{
+    OpenEdited();
+    TDialogs::SetNextFileName(Path("sheet.png"));
+    QTest::keyClick(View, Qt::Key_S, Qt::ControlModifier);
+    ExpectPictureOf(Path("sheet.png"), EditedSheet);
+    EXPECT_EQ(View->Text() + "\r\n", EditedSheet);
+}
+
+TEST_F(TFrm_PreviewExportTest, ContextMenuOffersBothWithTheirShortcuts)
+{
+    Open(Sheet({"abc"}));
+    QStringList shown;
+    // The menu runs its own loop; read it and close it from inside that loop.
+    QTimer::singleShot(0, [&shown] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            shown << action->text() + " | " + action->shortcut().toString(QKeySequence::NativeText);
+        menu->close();
+    });
+    const QPoint at = View->viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, View->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(View->viewport(), &event);
+    EXPECT_EQ(shown, (QStringList{"&Save as PNG... | Ctrl+S", "Copy as &Unicode text | Ctrl+Shift+C"}));
 }
 
 } // namespace
