@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 TAboutPage::TAboutPage(std::function<void(const QString&)> showError, QWidget* parent)
@@ -85,6 +86,30 @@ bool TAboutPage::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TAboutPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlacePicture();
+}
+
+void TAboutPage::PlacePicture()
+{
+    // Inside the tab widget the page is a little shorter than the picture's
+    // spot needs, which cut off its lower edge. Keep the whole picture in view,
+    // centred across the page, and carry along what lies on it.
+    constexpr int Margin = 3;
+    constexpr int DesignedTop = 64;
+    QLabel* picture = FUi->Image6;
+    const QPoint at(std::max(0, (width() - picture->width()) / 2),
+        std::max(0, std::min(DesignedTop, height() - picture->height() - Margin)));
+    const QPoint shift = at - picture->pos();
+    if (shift.isNull())
+        return;
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             picture, FUi->Label37, FUi->Label41, FUi->Label42, FUi->Button18})
+        control->move(control->pos() + shift);
 }
 
 void TAboutPage::SetContactUnderline(bool underline)

@@ -35,9 +35,11 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void SetContactUnderline(bool underline);
+    void PlacePicture();
 
     std::unique_ptr<Ui::TAboutPage> FUi;
     std::function<void(const QString&)> FShowError;
