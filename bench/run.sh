@@ -6,7 +6,7 @@ set -e
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
 sh "$root/scripts/install-deps.sh" >/dev/null
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPLAKARTO_BENCH=ON >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPLAKARTO_BENCH=ON -DPLAKARTO_GUI=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j2 >/dev/null
 out="$root/bench/RESULTS.md"
 {
