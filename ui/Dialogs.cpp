@@ -35,7 +35,7 @@ QString RunFileDialog(QWidget* parent, const TFileRequest& request, QFileDialog:
 
 } // namespace
 
-QString TDialogs::AskSaveFileName(QWidget* parent, const TFileRequest& request)
+QString TDialogs::AskFileName(QWidget* parent, const TFileRequest& request, QFileDialog::AcceptMode mode)
 {
     FLastRequest = request;
     if (!FNextFileNames.empty()) {
@@ -45,20 +45,17 @@ QString TDialogs::AskSaveFileName(QWidget* parent, const TFileRequest& request)
     }
     if (FAutomatic)
         return {};
-    return RunFileDialog(parent, request, QFileDialog::AcceptSave);
+    return RunFileDialog(parent, request, mode);
+}
+
+QString TDialogs::AskSaveFileName(QWidget* parent, const TFileRequest& request)
+{
+    return AskFileName(parent, request, QFileDialog::AcceptSave);
 }
 
 QString TDialogs::AskOpenFileName(QWidget* parent, const TFileRequest& request)
 {
-    FLastRequest = request;
-    if (!FNextFileNames.empty()) {
-        QString name = FNextFileNames.front();
-        FNextFileNames.pop_front();
-        return name;
-    }
-    if (FAutomatic)
-        return {};
-    return RunFileDialog(parent, request, QFileDialog::AcceptOpen);
+    return AskFileName(parent, request, QFileDialog::AcceptOpen);
 }
 
 void TDialogs::ShowError(QWidget* parent, const QString& text)

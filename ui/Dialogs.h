@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,8 @@ public:
     static TFileRequest LastFileRequest();
 
 private:
+    static QString AskFileName(QWidget* parent, const TFileRequest& request, QFileDialog::AcceptMode mode);
+
     static bool FAutomatic;
     static std::deque<QString> FNextFileNames;
     static std::function<int(QDialog&)> FModalHandler;
