@@ -1,13 +1,46 @@
 #include "Look.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QToolTip>
 #include <QWidget>
 
 namespace nfo::ui {
 namespace {
+
+// Fusion, plus two things a tab bar can ask for by property: a smallest tab
+// size ("minimumTabSize") and a tint on the tab under the mouse ("hoverTabs").
+class TLookStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_TabBarTab && widget)
+            if (const QVariant least = widget->property(MinimumTabSize); least.isValid())
+                result = result.expandedTo(least.toSize());
+        return result;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_TabBarTabShape && widget && widget->property(HoverTabs).toBool() &&
+            (option->state & State_MouseOver) && !(option->state & State_Selected)) {
+            QColor tint = option->palette.color(QPalette::Highlight);
+            tint.setAlpha(40);
+            painter->fillRect(option->rect.adjusted(2, 2, -2, 0), tint);
+        }
+    }
+};
 
 QFont Terminus(int pixelSize)
 {
@@ -38,7 +71,7 @@ QFont WindowFont()
 
 void ApplyLook(QApplication& app)
 {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new TLookStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     app.setFont(WindowFont());
 
     // Cool grey surfaces, white fields, one blue accent.
@@ -65,6 +98,13 @@ void ApplyLook(QApplication& app)
     pal.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
     pal.setColor(QPalette::Disabled, QPalette::Base, QColor(0xEC, 0xEE, 0xF1));
     app.setPalette(pal);
+}
+
+void SetTabLook(QTabBar* tabBar, QSize minimumTabSize)
+{
+    tabBar->setProperty(MinimumTabSize, minimumTabSize);
+    tabBar->setProperty(HoverTabs, true);
+    tabBar->setAttribute(Qt::WA_Hover);
 }
 
 void ShowRefusal(QWidget* editor)

@@ -2,7 +2,10 @@
 
 #include <QFont>
 
+#include <QSize>
+
 class QApplication;
+class QTabBar;
 class QWidget;
 
 namespace nfo::ui {
@@ -17,6 +20,13 @@ QFont WindowFont();
 
 /// Fusion with our own palette, so the program looks the same on every desktop.
 void ApplyLook(QApplication& app);
+
+inline constexpr char MinimumTabSize[] = "minimumTabSize";
+inline constexpr char HoverTabs[] = "hoverTabs";
+
+/// Tabs of at least `minimumTabSize` (wider when a caption needs it), tinted
+/// under the mouse.
+void SetTabLook(QTabBar* tabBar, QSize minimumTabSize);
 
 /// Shows `why` as a brief tip at `editor` and beeps: typed text was refused.
 void ShowRefusal(QWidget* editor);

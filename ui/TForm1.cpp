@@ -79,6 +79,7 @@ void TForm1::FormCreate()
     QFont bold = font();
     bold.setBold(true);
     FUi->Vorlane->tabBar()->setFont(bold);
+    nfo::ui::SetTabLook(FUi->Vorlane->tabBar(), QSize(100, 20));
     FUi->Vorlane->setCurrentIndex(0);
     FUi->PageControl1->setCurrentIndex(0);
 
