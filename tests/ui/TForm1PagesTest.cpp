@@ -2,6 +2,7 @@
 #include "TAboutPage.h"
 #include "TForm1.h"
 #include "TSupportPrompt.h"
+#include "WindowTest.h"
 
 #include <Composer.h>
 #include <Cp437Edit.h>
@@ -37,26 +38,12 @@ using Phases = std::vector<std::pair<int, int>>;
 
 // The start page, the About page and the support prompt as the user meets
 // them: through the controls of the real main window.
-class TForm1PagesTest : public ::testing::Test {
+class TForm1PagesTest : public TWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Dir.isValid());
-        TDialogs::SetAutomatic(true);
-        TDialogs::TakeMessages();
-        Form = std::make_unique<TForm1>();
+        TWindowTest::SetUp();
         Form->show();
-    }
-
-    void TearDown() override { TDialogs::SetAutomatic(false); }
-
-    template <class T>
-    T* Find(const char* name) const
-    {
-        T* widget = Form->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            ADD_FAILURE() << "no control " << name;
-        return widget;
     }
 
     QTabWidget* Pages() const { return Find<QTabWidget>("Vorlane"); }
@@ -71,16 +58,6 @@ protected:
         QApplication::sendEvent(label, &move);
         ASSERT_TRUE(label->font().underline()) << name;
         QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
-    }
-
-    /// The log without its time stamps.
-    QStringList LogMessages() const
-    {
-        QStringList messages;
-        auto* log = Find<QListWidget>("L1");
-        for (int i = 0; i < log->count(); ++i)
-            messages << log->item(i)->text().section(QStringLiteral("         "), 1);
-        return messages;
     }
 
     /// Clicks "Support Me" and plays the prompt on a virtual clock, starting at
@@ -118,9 +95,6 @@ protected:
         end = now;
         return phases;
     }
-
-    QTemporaryDir Dir;
-    std::unique_ptr<TForm1> Form;
 };
 
 const Phases FirstPrompt{

@@ -2,6 +2,7 @@
 #include "TAboutPage.h"
 #include "TForm1.h"
 #include "TStartPage.h"
+#include "WindowTest.h"
 
 #include <ConsoleView.h>
 #include <Cp437Edit.h>
@@ -32,43 +33,9 @@ using nfo::ui::TDialogs;
 
 namespace {
 
-class TForm1Test : public ::testing::Test {
+class TForm1Test : public TWindowTest {
 protected:
-    void SetUp() override
-    {
-        TDialogs::SetAutomatic(true);
-        TDialogs::TakeMessages();
-        Form = std::make_unique<TForm1>();
-        ASSERT_TRUE(Dir.isValid());
-    }
-
-    void TearDown() override { TDialogs::SetAutomatic(false); }
-
-    template <class T>
-    T* Find(const char* name) const
-    {
-        T* widget = Form->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            ADD_FAILURE() << "no control " << name;
-        return widget;
-    }
-
     TCp437LineEdit* Edit(const char* name) const { return Find<TCp437LineEdit>(name); }
-
-    /// The messages of the log, each checked for its time stamp and spacing.
-    QStringList LogMessages() const
-    {
-        static const QRegularExpression stamp(
-            QStringLiteral("^\\d{4} / \\d{2} / \\d{2}   \\d{2} : \\d{2} : \\d{2} {9}(\\S.*)$"));
-        QStringList messages;
-        auto* log = Find<QListWidget>("L1");
-        for (int i = 0; i < log->count(); ++i) {
-            const auto match = stamp.match(log->item(i)->text());
-            EXPECT_TRUE(match.hasMatch()) << log->item(i)->text().toStdString();
-            messages << match.captured(1);
-        }
-        return messages;
-    }
 
     /// Field by field, so that a failure names the field.
     static void ExpectSameRecord(const nfo::TNfoProject& actual, const nfo::TNfoProject& expected)
@@ -95,8 +62,6 @@ protected:
         Form->BitBtn3Click();
     }
 
-    QTemporaryDir Dir;
-    std::unique_ptr<TForm1> Form;
 };
 
 TEST_F(TForm1Test, StartsWithItsPagesTabsAndInitialValues)
