@@ -4,58 +4,24 @@
 
 #include "FileIo.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <optional>
 
 namespace nfo::cli {
 
 namespace {
 
-[[noreturn]] void Fail(std::string_view action, const std::string& name, int error)
-{
-    throw TFileError(std::string(action) + " \"" + name + "\": " + std::strerror(error));
-}
-
-// Reads at most one byte past MaxPictureInputBytes, so that a device or a pipe
-// without end (/dev/zero) is refused instead of filling the memory.
-std::string ReadBounded(int fd, const std::string& name)
-{
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail("Cannot read", name, errno);
-        }
-        if (n == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > MaxPictureInputBytes)
-            throw TPictureLimitError("\"" + name + "\" is larger than " + std::to_string(MaxPictureInputBytes >> 20)
-                + " MiB, more than any sheet within the picture limits; nothing written");
-    }
-}
-
+// An input larger than any sheet within the picture limits is refused before
+// it fills the memory (a pipe or a device without end, such as /dev/zero).
 std::string ReadInput(const std::string& path)
 {
-    if (path.empty() || path == "-")
-        return ReadBounded(STDIN_FILENO, "standard input");
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        Fail("Cannot open", path, errno);
-    try {
-        std::string bytes = ReadBounded(fd, path);
-        ::close(fd);
-        return bytes;
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
+    const bool standardInput = path.empty() || path == "-";
+    std::optional<std::string> bytes =
+        standardInput ? ReadStandardInputAtMost(MaxPictureInputBytes) : ReadWholeFileAtMost(path, MaxPictureInputBytes);
+    if (!bytes)
+        throw TPictureLimitError("\"" + (standardInput ? std::string("standard input") : path) + "\" is larger than " +
+                                 std::to_string(MaxPictureInputBytes >> 20) +
+                                 " MiB, more than any sheet within the picture limits; nothing written");
+    return *std::move(bytes);
 }
 
 } // namespace

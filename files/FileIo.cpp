@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,11 +35,12 @@ bool FileExists(const std::string& path)
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
-std::string ReadWholeFile(const std::string& path)
+namespace {
+
+// Everything `fd` gives, or nothing once it gives more than `limit` bytes
+// (reading stops one buffer past the limit, so an endless source is refused).
+std::optional<std::string> ReadDescriptor(int fd, const std::string& name, std::size_t limit)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        Fail("Cannot open", path, errno);
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -46,16 +48,41 @@ std::string ReadWholeFile(const std::string& path)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            int error = errno;
-            ::close(fd);
-            Fail("Cannot read", path, error);
+            Fail("Cannot read", name, errno);
         }
         if (n == 0)
-            break;
+            return bytes;
         bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > limit)
+            return std::nullopt;
     }
-    ::close(fd);
-    return bytes;
+}
+
+} // namespace
+
+std::optional<std::string> ReadWholeFileAtMost(const std::string& path, std::size_t limit)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        Fail("Cannot open", path, errno);
+    try {
+        auto bytes = ReadDescriptor(fd, path, limit);
+        ::close(fd);
+        return bytes;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
+std::optional<std::string> ReadStandardInputAtMost(std::size_t limit)
+{
+    return ReadDescriptor(STDIN_FILENO, "standard input", limit);
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    return *ReadWholeFileAtMost(path, SIZE_MAX);
 }
 
 std::optional<std::string> ReadFileIfExists(const std::string& path)

@@ -20,6 +20,14 @@ bool FileExists(const std::string& path);
 /// The whole content of the file at `path`. Throws TFileError.
 std::string ReadWholeFile(const std::string& path);
 
+/// The whole content of the file at `path`, or nothing when it holds more than
+/// `limit` bytes; reading stops soon after the limit, so a device without end
+/// is refused too. Throws TFileError.
+std::optional<std::string> ReadWholeFileAtMost(const std::string& path, std::size_t limit);
+
+/// The same for standard input.
+std::optional<std::string> ReadStandardInputAtMost(std::size_t limit);
+
 /// The bytes of the file at `path`, or nothing when no file exists there.
 /// Throws TFileError when it exists but cannot be read.
 std::optional<std::string> ReadFileIfExists(const std::string& path);
