@@ -9,15 +9,11 @@
 #include <filesystem>
 
 using namespace nfo;
+using nfo::test::Cli;
 using nfo::test::Slurp;
 using nfo::test::Spit;
 
 namespace {
-
-test::TRunResult Cli(const std::vector<std::string>& args, const std::string& input = "")
-{
-    return test::RunProgram(PLAKARTO_CLI, args, input);
-}
 
 std::string Composed(TNfoProject project)
 {

@@ -10,15 +10,11 @@
 #include <vector>
 
 using namespace nfo;
+using nfo::test::Cli;
 using nfo::test::Slurp;
 using nfo::test::Spit;
 
 namespace {
-
-test::TRunResult Cli(const std::vector<std::string>& args, const std::string& input = "")
-{
-    return test::RunProgram(PLAKARTO_CLI, args, input);
-}
 
 /// A PNG file read back by libpng, one byte (0 or 255) per pixel.
 struct TDecoded {
