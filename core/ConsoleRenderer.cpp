@@ -1,5 +1,7 @@
 #include "ConsoleRenderer.h"
 
+#include "AnyBreakLines.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,25 +13,6 @@ extern const std::array<TGlyphRows, 256> ConsoleGlyphs;
 } // namespace detail
 
 namespace {
-
-// Calls `line(piece)` for each line: CR LF, lone LF and lone CR all break, and
-// the empty piece after a trailing break is not a line.
-template <typename F>
-void ForEachLine(std::string_view bytes, F&& line)
-{
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            line(bytes.substr(start));
-            return;
-        }
-        line(bytes.substr(start, end - start));
-        start = end + 1;
-        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
-            ++start;
-    }
-}
 
 // Each glyph row byte widened by a scale: bit i becomes `scale` bits, written as
 // `scale` bytes, most significant first.

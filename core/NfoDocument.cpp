@@ -6,22 +6,6 @@ namespace {
 constexpr std::string_view CrLf = "\r\n";
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t brk = text.find(CrLf, start);
-        if (brk == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, brk - start));
-        start = brk + 2;
-    }
-    return lines;
-}
-
 bool TNfoDocument::IsOpen() const
 {
     return !FText.empty() && !(FText.size() >= 2 && FText.compare(FText.size() - 2, 2, CrLf) == 0);

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "CrLfLines.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace nfo {
-
-/// The lines of a raw text: the pieces between CR LF breaks, where a final
-/// empty piece after a trailing break is not a line of its own.
-std::vector<std::string_view> SplitLines(std::string_view text);
 
 /// The composed sheet: bytes of CR LF separated lines. It is either closed
 /// (empty or ending with CR LF) or open (a last line without a break).

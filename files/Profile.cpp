@@ -1,5 +1,6 @@
 #include "Profile.h"
 
+#include "AnyBreakLines.h"
 #include "FileIo.h"
 
 #include <algorithm>
@@ -115,17 +116,7 @@ TProfile TProfile::Parse(std::string_view bytes)
 {
     TProfile profile;
     TSection* current = nullptr;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = start;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        std::string_view text = bytes.substr(start, end - start);
-        if (end == bytes.size())
-            start = end;
-        else
-            start = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
-
+    ForEachLine(bytes, [&](std::string_view text) {
         TLine line;
         line.Text = std::string(text);
         if (auto name = SectionName(text)) {
@@ -134,7 +125,7 @@ TProfile TProfile::Parse(std::string_view bytes)
             auto it = std::prev(profile.FLines.end());
             profile.FSections.push_back(TSection{std::string(*name), it, it, {}});
             current = &profile.FSections.back();
-            continue;
+            return;
         }
         std::size_t equals = text.find('=');
         if (current && equals != std::string_view::npos) {
@@ -150,7 +141,7 @@ TProfile TProfile::Parse(std::string_view bytes)
             if (!blank)
                 current->LastContent = it;
         }
-    }
+    });
     return profile;
 }
 

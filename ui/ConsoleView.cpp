@@ -4,6 +4,7 @@
 #include "Look.h"
 
 #include <ConsoleRenderer.h>
+#include <CrLfLines.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,17 +61,13 @@ void TConsoleView::SetText(std::string_view text)
 {
     FLines.clear();
     FWidest = 0;
-    if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n")
-        text.remove_suffix(2);
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find("\r\n", start);
-        FLines.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        FWidest = std::max(FWidest, FLines.back().size());
-        if (end == std::string_view::npos)
-            break;
-        start = end + 2;
-    }
+    nfo::ForEachCrLfLine(text, [this](std::string_view line) {
+        FLines.emplace_back(line);
+        FWidest = std::max(FWidest, line.size());
+    });
+    // An empty text is one empty row, as is the empty last line of "a\r\n\r\n".
+    if (FLines.empty())
+        FLines.emplace_back();
     FRow = 0;
     FColumn = 0;
     horizontalScrollBar()->setValue(0);
