@@ -2,10 +2,10 @@
 
 #include "FileIo.h"
 #include "NfoDocument.h"
-#include "Profile.h"
 #include "SettingsFile.h"
 
-#include <cstdio>
+#include <istream>
+#include <ostream>
 
 namespace nfo::cli {
 
@@ -25,6 +25,18 @@ std::string TextFromFileLines(const std::string& fileName)
     if (!text.empty() && !text.ends_with("\r\n"))
         text += "\r\n";
     return text;
+}
+
+std::string KeyNames(TSettingsKind kind)
+{
+    std::string names;
+    for (const TSettingsKey& entry : SettingsKeys)
+        if (entry.Kind == kind) {
+            if (!names.empty())
+                names += ", ";
+            names += entry.Key;
+        }
+    return names;
 }
 
 } // namespace
@@ -50,6 +62,13 @@ bool TakeRecordOption(const std::vector<std::string>& args, std::size_t& i, TRec
     return false;
 }
 
+int ParseScale(const std::string& text)
+{
+    if (text == "1" || text == "2" || text == "3" || text == "4")
+        return text[0] - '0';
+    throw TUsageError("--scale must be 1, 2, 3 or 4");
+}
+
 TNfoProject BuildRecord(const TRecordOptions& options)
 {
     TNfoProject project;
@@ -65,27 +84,43 @@ TNfoProject BuildRecord(const TRecordOptions& options)
             throw TUsageError("--set: unknown key \"" + key + "\"");
     }
     for (const auto& [key, fileName] : options.Texts) {
-        const std::string lower = LowerAscii(key) + " (";
-        const TSettingsTextKey* found = nullptr;
-        for (const TSettingsTextKey& textKey : TextKeys)
-            if (LowerAscii(textKey.Prefix) == lower)
-                found = &textKey;
-        if (!found)
-            throw TUsageError("--text: unknown key \"" + key +
-                              "\" (Information-Text, Install-Text, Greethings-Text or Title-CustomText)");
-        project.*(found->Field) = TextFromFileLines(fileName);
+        const TSettingsKey* entry = FindSettingsKey(key);
+        if (!entry || entry->Kind != TSettingsKind::Lines)
+            throw TUsageError("--text: unknown key \"" + key + "\" (" + KeyNames(TSettingsKind::Lines) + ")");
+        project.*(entry->Text) = TextFromFileLines(fileName);
     }
     return project;
 }
 
-void WriteOutput(const std::string& out, std::string_view bytes)
+bool IsStandardStream(const std::string& path)
 {
-    if (!out.empty() && out != "-") {
-        WriteFileAtomically(out, bytes);
+    return path.empty() || path == "-";
+}
+
+void WriteOutput(TStreams& streams, const std::string& path, std::string_view bytes)
+{
+    if (!IsStandardStream(path)) {
+        WriteFileAtomically(path, bytes);
         return;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+    streams.Out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    streams.Out.flush();
+    if (!streams.Out)
         throw TFileError("Cannot write to standard output");
+}
+
+std::optional<std::string> ReadInputAtMost(TStreams& streams, std::size_t limit)
+{
+    std::string bytes;
+    char buffer[65536];
+    while (streams.In.read(buffer, sizeof buffer) || streams.In.gcount() > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(streams.In.gcount()));
+        if (bytes.size() > limit)
+            return std::nullopt;
+    }
+    if (streams.In.bad())
+        throw TFileError("Cannot read standard input");
+    return bytes;
 }
 
 } // namespace nfo::cli

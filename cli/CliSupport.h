@@ -2,8 +2,12 @@
 
 #include "NfoProject.h"
 
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nfo::cli {
@@ -12,6 +16,13 @@ namespace nfo::cli {
 class TUsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+/// The standard streams of one run.
+struct TStreams {
+    std::istream& In;
+    std::ostream& Out;
+    std::ostream& Err;
 };
 
 /// Options shared by the commands that build a record.
@@ -27,11 +38,22 @@ bool TakeRecordOption(const std::vector<std::string>& args, std::size_t& i, TRec
 /// The argument that follows the option at `args[i]`, advancing `i`.
 const std::string& OptionValue(const std::vector<std::string>& args, std::size_t& i);
 
+/// The --scale argument, 1 to 4. Throws TUsageError.
+int ParseScale(const std::string& text);
+
 /// The record the options describe: loaded as the window loads a settings
-/// file, then overridden. Throws TUsageError and TFileError.
+/// file, with the window's fill rule, then overridden. Throws TUsageError and
+/// TFileError.
 TNfoProject BuildRecord(const TRecordOptions& options);
 
-/// Writes `bytes` to `out`, or to standard output when `out` is empty or "-".
-void WriteOutput(const std::string& out, std::string_view bytes);
+/// True for an output or input path that means a standard stream.
+bool IsStandardStream(const std::string& path);
+
+/// Writes `bytes` to the file `path` atomically, or to standard output when
+/// `path` is empty or "-". Throws TFileError.
+void WriteOutput(TStreams& streams, const std::string& path, std::string_view bytes);
+
+/// Everything standard input gives, or nothing once it gives more than `limit` bytes.
+std::optional<std::string> ReadInputAtMost(TStreams& streams, std::size_t limit);
 
 } // namespace nfo::cli

@@ -1,22 +1,32 @@
+#include "Cli.h"
 #include "CliSupport.h"
 #include "Commands.h"
 
 #include "Composer.h"
-#include "Cp437.h"
+#include "Exporters.h"
 #include "FileIo.h"
-#include "PngOutput.h"
 
-#include <iostream>
+#include <ostream>
 
 namespace nfo::cli {
 
-int RunCompose(const std::vector<std::string>& args)
+namespace {
+
+// One file (or standard output) written from the composed sheet.
+struct TOutput {
+    const TExporter* Exporter;
+    std::string Path;
+};
+
+} // namespace
+
+int RunCompose(const std::vector<std::string>& args, TStreams& streams)
 {
     TRecordOptions options;
     std::string out;
     std::string png;
-    int scale = 1;
-    bool utf8 = false;
+    TExportOptions exportOptions;
+    const TExporter* textExporter = &NfoExporter;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (TakeRecordOption(args, i, options))
@@ -24,11 +34,11 @@ int RunCompose(const std::vector<std::string>& args)
         if (arg == "-o")
             out = OptionValue(args, i);
         else if (arg == "--utf8")
-            utf8 = true;
+            textExporter = &Utf8Exporter;
         else if (arg == "--png")
             png = OptionValue(args, i);
         else if (arg == "--scale")
-            scale = ParseScale(OptionValue(args, i));
+            exportOptions.Scale = ParseScale(OptionValue(args, i));
         else if (arg.size() > 1 && arg[0] == '-')
             throw TUsageError("compose: unknown option " + arg);
         else if (options.SettingsFile.empty())
@@ -36,22 +46,33 @@ int RunCompose(const std::vector<std::string>& args)
         else
             throw TUsageError("compose: only one settings file can be given");
     }
+    // --png draws the sheet instead of writing its text, unless -o asks for both.
+    std::vector<TOutput> outputs;
+    if (!png.empty())
+        outputs.push_back({&PngExporter, png});
+    if (png.empty() || !out.empty())
+        outputs.push_back({textExporter, out});
 
-    TNfoProject project = BuildRecord(options);
+    const TNfoProject project = BuildRecord(options);
     bool warned = false;
     TComposeHooks hooks;
     hooks.Warning = [&](std::string_view message) {
         warned = true;
-        std::cerr << message << '\n';
+        streams.Err << message << '\n';
     };
     hooks.ReadPicture = ReadFileIfExists;
     TNfoDocument doc;
     Compose(doc, project, hooks);
 
-    if (!png.empty())
-        WriteDocumentPng(doc.PreviewCopy(), png, scale);
-    if (png.empty() || !out.empty())
-        WriteOutput(out, utf8 ? Cp437TextToUtf8(doc.Text()) : doc.Text());
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        const TOutput& output = outputs[k];
+        // A picture draws every line, the open last one too; the last output
+        // takes the document's bytes without a copy.
+        std::string bytes = output.Exporter == &PngExporter ? doc.PreviewCopy()
+                            : k + 1 == outputs.size()        ? doc.TakeText()
+                                                             : doc.Text();
+        WriteOutput(streams, output.Path, output.Exporter->Encode(std::move(bytes), exportOptions));
+    }
     return warned ? ExitWarning : ExitOk;
 }
 

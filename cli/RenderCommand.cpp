@@ -1,7 +1,9 @@
+#include "Cli.h"
 #include "CliSupport.h"
 #include "Commands.h"
-#include "PngOutput.h"
 
+#include "ConsoleRenderer.h"
+#include "Exporters.h"
 #include "FileIo.h"
 
 #include <optional>
@@ -12,11 +14,11 @@ namespace {
 
 // An input larger than any sheet within the picture limits is refused before
 // it fills the memory (a pipe or a device without end, such as /dev/zero).
-std::string ReadInput(const std::string& path)
+std::string ReadInput(TStreams& streams, const std::string& path)
 {
-    const bool standardInput = path.empty() || path == "-";
-    std::optional<std::string> bytes =
-        standardInput ? ReadStandardInputAtMost(MaxPictureInputBytes) : ReadWholeFileAtMost(path, MaxPictureInputBytes);
+    const bool standardInput = IsStandardStream(path);
+    std::optional<std::string> bytes = standardInput ? ReadInputAtMost(streams, MaxPictureInputBytes)
+                                                     : ReadWholeFileAtMost(path, MaxPictureInputBytes);
     if (!bytes)
         throw TPictureLimitError("\"" + (standardInput ? std::string("standard input") : path) + "\" is larger than " +
                                  std::to_string(MaxPictureInputBytes >> 20) +
@@ -26,18 +28,18 @@ std::string ReadInput(const std::string& path)
 
 } // namespace
 
-int RunRender(const std::vector<std::string>& args)
+int RunRender(const std::vector<std::string>& args, TStreams& streams)
 {
     std::string input;
     bool haveInput = false;
     std::string out;
-    int scale = 1;
+    TExportOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-o")
             out = OptionValue(args, i);
         else if (arg == "--scale")
-            scale = ParseScale(OptionValue(args, i));
+            options.Scale = ParseScale(OptionValue(args, i));
         else if (arg.size() > 1 && arg[0] == '-')
             throw TUsageError("render: unknown option " + arg);
         else if (!haveInput) {
@@ -48,7 +50,7 @@ int RunRender(const std::vector<std::string>& args)
     }
     if (out.empty())
         throw TUsageError("render: -o OUT.png is missing");
-    WriteDocumentPng(ReadInput(input), out, scale);
+    WriteOutput(streams, out, PngExporter.Encode(ReadInput(streams, input), options));
     return ExitOk;
 }
 

@@ -1,11 +1,12 @@
 #include "CliSupport.h"
+#include "Cli.h"
 #include "Commands.h"
 
 #include "SettingsFile.h"
 
 namespace nfo::cli {
 
-int RunSettings(const std::vector<std::string>& args)
+int RunSettings(const std::vector<std::string>& args, TStreams&)
 {
     TRecordOptions options;
     std::string out;
@@ -22,7 +23,7 @@ int RunSettings(const std::vector<std::string>& args)
         else
             throw TUsageError("settings: only one settings file can be given");
     }
-    if (out.empty() || out == "-")
+    if (IsStandardStream(out))
         throw TUsageError("settings: -o OUT.VRLP is required");
     WriteSettingsFile(BuildRecord(options), out);
     return ExitOk;

@@ -9,14 +9,6 @@ namespace {
 constexpr std::string_view ShadeGroup = "\xB0\xB1\xB2\xDB\xDB\xB2\xB1\xB0";
 constexpr int BodySplit = 70;
 
-std::string Framed(char edge, char inner)
-{
-    std::string line(SheetWidth, inner);
-    line.front() = edge;
-    line.back() = edge;
-    return line;
-}
-
 void AppendBanner(TNfoDocument& doc, const TNfoProject& project)
 {
     static const std::string top = [] {
@@ -24,11 +16,11 @@ void AppendBanner(TNfoDocument& doc, const TNfoProject& project)
         line += "\xB2\xB2\xB0\xB1\xB2\xDB";
         return line;
     }();
-    static const std::string light = Framed(Cp::LightShade, Cp::DarkShade);
-    static const std::string medium = Framed(Cp::MediumShade, Cp::DarkShade);
-    static const std::string full = Framed(Cp::FullBlock, Cp::DarkShade);
-    static const std::string gapDark = Framed(Cp::DarkShade, ' ');
-    static const std::string gapLight = Framed(Cp::LightShade, ' ');
+    static const std::string light = Framed(Cp::LightShade, Cp::DarkShade, Cp::LightShade);
+    static const std::string medium = Framed(Cp::MediumShade, Cp::DarkShade, Cp::MediumShade);
+    static const std::string full = Framed(Cp::FullBlock, Cp::DarkShade, Cp::FullBlock);
+    static const std::string gapDark = Framed(Cp::DarkShade, ' ', Cp::DarkShade);
+    static const std::string gapLight = Framed(Cp::LightShade, ' ', Cp::LightShade);
 
     const int nameLength = Length(project.TitleName);
     const int left = Round(nameLength + SheetWidth, 2) - nameLength;
@@ -116,11 +108,10 @@ void Report(const TComposeHooks& hooks, int value)
 
 } // namespace
 
-void Title(TNfoDocument& doc, TNfoProject& project, bool textMode, const TComposeHooks& hooks)
+void Title(TNfoDocument& doc, const TNfoProject& project, TTitleStyle style, const TComposeHooks& hooks)
 {
     const int wordLength = Length(project.TitleWordAfter);
-    if (textMode) {
-        project.ApplyFillRule();
+    if (style == TTitleStyle::Band) {
         AppendBanner(doc, project);
         doc.Append(WordAfterLine(project.TitleWordAfter));
     } else {
@@ -261,13 +252,13 @@ std::string CreditLine()
     return line;
 }
 
-void Compose(TNfoDocument& doc, TNfoProject& project, const TComposeHooks& hooks)
+void Compose(TNfoDocument& doc, const TNfoProject& project, const TComposeHooks& hooks)
 {
     Report(hooks, 0);
     doc.Clear();
     doc.Reserve(4096 + project.InformationText.size() + project.InstallText.size() + project.GreetingsText.size() +
                 project.TitleCustomText.size());
-    Title(doc, project, project.TitleIsText, hooks);
+    Title(doc, project, project.TitleStyle(), hooks);
     Report(hooks, 2);
     Release(doc, project);
     Report(hooks, 3);

@@ -28,7 +28,10 @@ struct TComposeHooks {
 };
 
 /// The blocks of the sheet, each appending to `doc`.
-void Title(TNfoDocument& doc, TNfoProject& project, bool textMode, const TComposeHooks& hooks = {});
+/// The title in `style`. The record is taken as it is: an empty title fill
+/// draws nothing between the band's edges (whoever builds the record applies
+/// the fill rule).
+void Title(TNfoDocument& doc, const TNfoProject& project, TTitleStyle style, const TComposeHooks& hooks = {});
 void Release(TNfoDocument& doc, const TNfoProject& project);
 void Datas(TNfoDocument& doc, const TNfoProject& project, bool tools);
 void DES(TNfoDocument& doc, const TNfoProject& project);
@@ -42,9 +45,9 @@ void Section(TNfoDocument& doc, const TNfoProject& project, std::string_view tit
 /// The credit line that ends the sheet when `AddCredit` is set.
 std::string CreditLine();
 
-/// Clears `doc` and composes the whole sheet from `project`, in the title mode
-/// `project.TitleIsText` and release kind `project.ReleaseIsTools`, reporting
+/// Clears `doc` and composes the whole sheet from `project`, in the title style
+/// `project.TitleStyle()` and release kind `project.ReleaseIsTools`, reporting
 /// progress 0, 2, 3, 4, 6, 9 and 10.
-void Compose(TNfoDocument& doc, TNfoProject& project, const TComposeHooks& hooks = {});
+void Compose(TNfoDocument& doc, const TNfoProject& project, const TComposeHooks& hooks = {});
 
 } // namespace nfo

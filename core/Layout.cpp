@@ -57,7 +57,6 @@ std::string_view Tail(std::string_view s, int n)
     return s.substr(static_cast<std::size_t>(n));
 }
 
-namespace {
 std::string Framed(char left, char inner, char right)
 {
     std::string line(SheetWidth, inner);
@@ -65,7 +64,6 @@ std::string Framed(char left, char inner, char right)
     line.back() = right;
     return line;
 }
-} // namespace
 
 const std::string& BlankLine()
 {

@@ -41,6 +41,9 @@ inline constexpr char TeeDown = '\xCB';
 inline constexpr char TeeUp = '\xCA';
 } // namespace Cp
 
+/// A line of the sheet's width: `left`, `inner` repeated, `right`.
+std::string Framed(char left, char inner, char right);
+
 /// The shared lines of the sheet, 78 bytes each, and the two shade ornaments.
 const std::string& BlankLine();
 const std::string& BoxTop();

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nfo {
@@ -29,6 +30,9 @@ public:
 
     /// The bytes exactly as held; what an NFO file contains.
     const std::string& Text() const { return FText; }
+
+    /// Moves the bytes out, leaving the document empty.
+    std::string TakeText() { return std::exchange(FText, std::string()); }
 
     /// Every line followed by CR LF, as the preview receives it.
     std::string PreviewCopy() const;

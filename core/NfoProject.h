@@ -4,6 +4,10 @@
 
 namespace nfo {
 
+/// How the sheet's title is drawn: the shaded band around the name, or the
+/// picture of an art file.
+enum class TTitleStyle { Band, Picture };
+
 /// Every input of one NFO sheet. All text is code page 437 bytes; multi-line
 /// fields hold their raw text, lines separated by CR LF.
 struct TNfoProject {
@@ -41,6 +45,8 @@ struct TNfoProject {
     bool ReleaseIsTools = true;
     bool AddCredit = true;
 
+    TTitleStyle TitleStyle() const { return TitleIsText ? TTitleStyle::Band : TTitleStyle::Picture; }
+
     /// The value itself, or the placeholder `EmptyField` when it is empty.
     const std::string& OrPlaceholder(const std::string& value) const
     {
@@ -48,6 +54,7 @@ struct TNfoProject {
     }
 
     /// The main window never holds an empty title fill: it becomes one space.
+    /// Whoever builds a record for the composer applies this rule.
     void ApplyFillRule()
     {
         if (TitleFill.empty())

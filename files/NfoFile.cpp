@@ -1,13 +1,13 @@
 #include "NfoFile.h"
 
-#include "FileIo.h"
+#include "Exporters.h"
 
 namespace nfo {
 
 std::string SaveDocumentAsNfo(const TNfoDocument& doc, const std::string& chosenName)
 {
     const std::string fileName = chosenName + ".NFO";
-    WriteFileAtomically(fileName, doc.Text());
+    ExportFile(NfoExporter, doc.Text(), fileName);
     return fileName;
 }
 

@@ -11,6 +11,54 @@ class TProfile;
 
 inline constexpr std::string_view SettingsSection = "Vorlane";
 
+/// How a key holds its field: a one-line text, a flag written as "1" or "0",
+/// or a multi-line text written one numbered key per line ("Key (0)", "Key (1)" ...).
+enum class TSettingsKind { Text, Flag, Lines };
+
+struct TSettingsKey {
+    std::string_view Key;
+    TSettingsKind Kind;
+    std::string TNfoProject::*Text = nullptr; // Text and Lines
+    bool TNfoProject::*Flag = nullptr;        // Flag
+};
+
+/// Every key of a settings file, in the order a settings file is written.
+inline constexpr TSettingsKey SettingsKeys[] = {
+    {"Title-Title", TSettingsKind::Text, &TNfoProject::TitleName},
+    {"Title-Text", TSettingsKind::Flag, nullptr, &TNfoProject::TitleIsText},
+    {"Title-Fill", TSettingsKind::Text, &TNfoProject::TitleFill},
+    {"Title-WordAfter", TSettingsKind::Text, &TNfoProject::TitleWordAfter},
+    {"Title-FileName", TSettingsKind::Text, &TNfoProject::TitlePictureFile},
+    {"Release-ProgramName", TSettingsKind::Text, &TNfoProject::ProgramName},
+    {"Release-Fill", TSettingsKind::Text, &TNfoProject::ReleaseFill},
+    {"Release-Tools", TSettingsKind::Flag, nullptr, &TNfoProject::ReleaseIsTools},
+    {"Release-Programmer", TSettingsKind::Text, &TNfoProject::Programmer},
+    {"Release-Language", TSettingsKind::Text, &TNfoProject::Language},
+    {"Release-Cracker", TSettingsKind::Text, &TNfoProject::Cracker},
+    {"Release-Protection", TSettingsKind::Text, &TNfoProject::Protection},
+    {"Release-Supplied", TSettingsKind::Text, &TNfoProject::Supplied},
+    {"Release-Pacjaged", TSettingsKind::Text, &TNfoProject::Packaged},
+    {"Release-EmptyFiled", TSettingsKind::Text, &TNfoProject::EmptyField},
+    {"Release-Version", TSettingsKind::Text, &TNfoProject::Version},
+    {"Release-Size", TSettingsKind::Text, &TNfoProject::Size},
+    {"Release-URL", TSettingsKind::Text, &TNfoProject::URL},
+    {"Release-Date", TSettingsKind::Text, &TNfoProject::Date},
+    {"Release-Type", TSettingsKind::Text, &TNfoProject::ReleaseType},
+    {"Release-OS", TSettingsKind::Text, &TNfoProject::OS},
+    {"Release-ByGroup13", TSettingsKind::Text, &TNfoProject::ByGroup},
+    {"Information-Title", TSettingsKind::Text, &TNfoProject::InformationTitle},
+    {"Information-Text", TSettingsKind::Lines, &TNfoProject::InformationText},
+    {"Install-Title", TSettingsKind::Text, &TNfoProject::InstallTitle},
+    {"Install-Text", TSettingsKind::Lines, &TNfoProject::InstallText},
+    {"Greethings-Title", TSettingsKind::Text, &TNfoProject::GreetingsTitle},
+    {"Greethings-Text", TSettingsKind::Lines, &TNfoProject::GreetingsText},
+    {"Title-CustomText", TSettingsKind::Lines, &TNfoProject::TitleCustomText},
+    {"OA", TSettingsKind::Flag, nullptr, &TNfoProject::AddCredit},
+};
+
+/// The entry of `key`, matched without regard to case, or null.
+const TSettingsKey* FindSettingsKey(std::string_view key);
+
 /// Puts every input of `project` into `profile`, key by key in the settings
 /// order, and removes numbered lines left over from a longer earlier text.
 void StoreSettings(TProfile& profile, const TNfoProject& project);
@@ -26,22 +74,8 @@ void WriteSettingsFile(const TNfoProject& project, const std::string& fileName);
 /// Reads the settings file `fileName`. Throws TFileError when it cannot be read.
 TNfoProject ReadSettingsFile(const std::string& fileName);
 
-/// The settings key of each scalar field, and the key prefixes of the
-/// multi-line fields ("Information-Text (" and so on).
-struct TSettingsKey {
-    std::string_view Key;
-    std::string TNfoProject::*Field;
-};
-extern const TSettingsKey ScalarKeys[23];
-struct TSettingsTextKey {
-    std::string_view Prefix;
-    std::string TNfoProject::*Field;
-};
-extern const TSettingsTextKey TextKeys[4];
-
-/// Sets the field named by its settings key (matched without regard to case),
-/// including "Title-Text", "Release-Tools" and "OA" as "1" or "0". False when
-/// no scalar key has that name.
+/// Sets the one-line field or flag (as "1" or "0") named by its settings key,
+/// matched without regard to case. False when no such key holds one line.
 bool SetSettingsValue(TNfoProject& project, std::string_view key, std::string_view value);
 
 } // namespace nfo

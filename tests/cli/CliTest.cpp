@@ -1,7 +1,7 @@
 #include "Composer.h"
 #include "Cp437.h"
 #include "FileIo.h"
-#include "RunProgram.h"
+#include "CliRun.h"
 #include "SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -56,10 +56,10 @@ TEST_F(CliTest, ComposesASettingsFileAsTheWindowLoadsIt)
     EXPECT_EQ(loaded.TitleFill, "");
     loaded.TitleFill = " ";
     const std::string expected = Composed(loaded);
-    EXPECT_TRUE(Slurp(Dir.Path("out.nfo")) == expected);
+    EXPECT_EQ(Slurp(Dir.Path("out.nfo")), expected);
     EXPECT_FALSE(std::filesystem::exists(Dir.Path("out.nfo.NFO")));
-    EXPECT_TRUE(Cli({"compose", Dir.Path("r.VRLP"), "-o", "-"}).Out == expected);
-    EXPECT_TRUE(Cli({"compose", Dir.Path("r.VRLP"), "--utf8"}).Out == Cp437TextToUtf8(expected));
+    EXPECT_EQ(Cli({"compose", Dir.Path("r.VRLP"), "-o", "-"}).Out, expected);
+    EXPECT_EQ(Cli({"compose", Dir.Path("r.VRLP"), "--utf8"}).Out, Cp437TextToUtf8(expected));
 }
 
 TEST_F(CliTest, OverridesFieldsAfterLoading)
@@ -130,7 +130,7 @@ TEST_F(CliTest, SettingsCommandWritesTheOverriddenRecord)
     EXPECT_EQ(run.Status, 0) << run.Err;
     TNfoProject expected = ReadSettingsFile(Dir.Path("t.VRLP"));
     expected.Size = "12 MB";
-    EXPECT_TRUE(ReadSettingsFile(Dir.Path("r.VRLP")) == expected);
+    EXPECT_EQ(ReadSettingsFile(Dir.Path("r.VRLP")), expected);
 }
 
 TEST_F(CliTest, HelpAndVersion)
@@ -143,4 +143,41 @@ TEST_F(CliTest, HelpAndVersion)
     const auto version = Cli({"--version"});
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out, "plakarto-cli 1.0\n");
+}
+
+TEST_F(CliTest, HelpListsEveryKeyOfTheKeyTable)
+{
+    const std::string help = Cli({"--help"}).Out;
+    const std::size_t settings = help.find("\nSettings keys:");
+    const std::size_t texts = help.find("\nText keys (--text):");
+    ASSERT_NE(settings, std::string::npos);
+    ASSERT_NE(texts, std::string::npos);
+    for (const TSettingsKey& key : SettingsKeys) {
+        const std::size_t at = help.find(" " + std::string(key.Key), settings);
+        ASSERT_NE(at, std::string::npos) << key.Key;
+        EXPECT_EQ(at > texts, key.Kind == TSettingsKind::Lines) << key.Key;
+    }
+}
+
+// The program itself: its exit statuses and standard streams.
+TEST_F(CliTest, WholeProcessWritesToItsStreamsAndExitsWithItsStatus)
+{
+    const auto sheet = test::CliProcess({"compose", "--set", "OA=0"});
+    EXPECT_EQ(sheet.Status, 0) << sheet.Err;
+    TNfoProject project;
+    project.AddCredit = false;
+    EXPECT_EQ(sheet.Out, Composed(project));
+
+    const auto missing = test::CliProcess({"compose", "--set", "Title-Text=0"});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_NE(missing.Err.find("Please go to 'Title' tab"), std::string::npos) << missing.Err;
+
+    const auto error = test::CliProcess({"compose", Dir.Path("absent.VRLP")});
+    EXPECT_EQ(error.Status, 2);
+    EXPECT_EQ(error.Out, "");
+    EXPECT_EQ(error.Err.rfind("plakarto-cli: ", 0), 0u) << error.Err;
+
+    const auto rendered = test::CliProcess({"render", "-", "-o", "-"}, "\xDB\r\n");
+    EXPECT_EQ(rendered.Status, 0) << rendered.Err;
+    EXPECT_EQ(rendered.Out.substr(1, 3), "PNG");
 }

@@ -1,5 +1,5 @@
 #include "ConsoleRenderer.h"
-#include "RunProgram.h"
+#include "CliRun.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -20,7 +20,7 @@ std::vector<std::string> Lines(const TNfoDocument& doc)
 std::vector<std::string> TitleLines(TNfoProject project)
 {
     TNfoDocument doc;
-    Title(doc, project, true);
+    Title(doc, project, TTitleStyle::Band);
     return Lines(doc);
 }
 
@@ -93,13 +93,16 @@ TEST(Title, TwoByteFillIsRepeatedWholeAndPushesTheLinePast78)
     EXPECT_EQ(lines[6], "\xB1" + Repeat("xy", 38) + "AB" + "\xB1");
 }
 
-TEST(Title, EmptyFillComposesAsSpacesAndIsSetToOneSpace)
+TEST(Title, EmptyFillBecomesOneSpaceByTheFillRuleAndComposesAsSpaces)
 {
     TNfoProject project;
     project.TitleFill.clear();
-    TNfoDocument doc;
-    Title(doc, project, true);
+    project.ApplyFillRule();
     EXPECT_EQ(project.TitleFill, " ");
+    const TNfoProject before = project;
+    TNfoDocument doc;
+    Title(doc, project, TTitleStyle::Band);
+    EXPECT_EQ(project, before);
     EXPECT_EQ(Lines(doc)[6], "\xB1" + Times(76, ' ') + "\xB1");
 }
 
@@ -140,7 +143,7 @@ TEST(Title, PictureModeUsesTheFileThenTheWordAfterLine)
     project.TitlePictureFile = "pic.nfo";
     project.TitleWordAfter = "Presents";
     TNfoDocument doc;
-    Title(doc, project, false, host.Hooks());
+    Title(doc, project, TTitleStyle::Picture, host.Hooks());
     EXPECT_TRUE(host.Warnings.empty());
     EXPECT_EQ(doc.Text(), "P1\r\nP2\r\n" + Times(70, ' ') + "Presents\r\n\r\n\r\n");
 }
@@ -163,7 +166,7 @@ TEST(Title, PictureWithoutFinalBreakLeavesTheDocumentOpenToTheEnd)
         project.TitlePictureFile = "p";
         project.TitleCustomText = c.custom;
         TNfoDocument doc;
-        Title(doc, project, false, host.Hooks());
+        Title(doc, project, TTitleStyle::Picture, host.Hooks());
         EXPECT_EQ(doc.Text(), c.text);
     }
 }

@@ -164,8 +164,11 @@ TEST(SettingsFile, LoadingMatchesKeyByKeyReads)
                    "Information-Text (0)=a\nInformation-Text (00)=zero\nInformation-Text (2)=c\n"
                    "Information-Text (999999999)=far away\n[Vorlane]\nTitle-Title=second section\n");
     const TNfoProject project = ReadSettingsFile(file);
-    for (const TSettingsKey& key : ScalarKeys)
-        EXPECT_EQ(project.*(key.Field), IniRead("Vorlane", key.Key, file)) << key.Key;
+    for (const TSettingsKey& key : SettingsKeys) {
+        if (key.Kind == TSettingsKind::Text) {
+            EXPECT_EQ(project.*(key.Text), IniRead("Vorlane", key.Key, file)) << key.Key;
+        }
+    }
     EXPECT_EQ(project.TitleName, "Spaced");
     EXPECT_EQ(project.URL, std::string(254, 'u'));
     EXPECT_EQ(project.Size, "1");

@@ -43,12 +43,5 @@ inline TRunResult RunProgram(const std::string& program, const std::vector<std::
     return result;
 }
 
-#ifdef PLAKARTO_CLI
-/// Runs the command-line tool under test.
-inline TRunResult Cli(const std::vector<std::string>& args, const std::string& input = "")
-{
-    return RunProgram(PLAKARTO_CLI, args, input);
-}
-#endif
 
 } // namespace nfo::test

@@ -40,13 +40,13 @@ protected:
     /// Field by field, so that a failure names the field.
     static void ExpectSameRecord(const nfo::TNfoProject& actual, const nfo::TNfoProject& expected)
     {
-        for (const auto& key : nfo::ScalarKeys)
-            EXPECT_EQ(actual.*key.Field, expected.*key.Field) << key.Key;
-        for (const auto& key : nfo::TextKeys)
-            EXPECT_EQ(actual.*key.Field, expected.*key.Field) << key.Prefix;
-        EXPECT_EQ(actual.TitleIsText, expected.TitleIsText);
-        EXPECT_EQ(actual.ReleaseIsTools, expected.ReleaseIsTools);
-        EXPECT_EQ(actual.AddCredit, expected.AddCredit);
+        for (const auto& key : nfo::SettingsKeys) {
+            if (key.Text) {
+                EXPECT_EQ(actual.*key.Text, expected.*key.Text) << key.Key;
+            } else {
+                EXPECT_EQ(actual.*key.Flag, expected.*key.Flag) << key.Key;
+            }
+        }
     }
 
     QString Path(const QString& name) const { return Dir.filePath(name); }

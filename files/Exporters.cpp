@@ -1,17 +1,19 @@
-#include "PngOutput.h"
+#include "Exporters.h"
 
-#include "CliSupport.h"
+#include "ConsoleRenderer.h"
+#include "Cp437.h"
+#include "FileIo.h"
 
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <vector>
 
-namespace nfo::cli {
+namespace nfo {
 
 namespace {
 
@@ -27,7 +29,7 @@ struct TPngJob {
     std::uint8_t* Band;
 };
 
-void Append(png_structp png, png_bytep data, png_size_t size)
+void AppendPngData(png_structp png, png_bytep data, png_size_t size)
 {
     auto* sink = static_cast<TPngSink*>(png_get_io_ptr(png));
     bool stored = true;
@@ -40,16 +42,16 @@ void Append(png_structp png, png_bytep data, png_size_t size)
         png_error(png, "out of memory");
 }
 
-void Flush(png_structp) {}
+void FlushPngData(png_structp) {}
 
-void Error(png_structp png, png_const_charp message)
+void PngError(png_structp png, png_const_charp message)
 {
     auto* sink = static_cast<TPngSink*>(png_get_error_ptr(png));
     std::snprintf(sink->Error, sizeof sink->Error, "%s", message);
     png_longjmp(png, 1);
 }
 
-void Warning(png_structp, png_const_charp) {}
+void PngWarning(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp, so no object with a destructor may live in
 // this frame.
@@ -76,39 +78,45 @@ bool EncodeRows(png_structp png, png_infop info, const TPngJob& job)
     return true;
 }
 
-std::string EncodePng(const std::vector<std::string_view>& lines, std::size_t columns, int scale)
+} // namespace
+
+std::string EncodeNfo(std::string document, const TExportOptions&)
 {
-    std::vector<std::uint8_t> band(columns * static_cast<std::size_t>(scale) * ConsoleCellHeight * scale);
+    return document;
+}
+
+std::string EncodeUtf8(std::string document, const TExportOptions&)
+{
+    return Cp437TextToUtf8(document);
+}
+
+std::string EncodePng(std::string document, const TExportOptions& options)
+{
+    const int scale = std::clamp(options.Scale, 1, ConsoleMaxScale);
+    const TConsoleGrid grid = MeasureConsole(document);
+    if (const auto overLimit = ConsolePictureOverLimit(grid, scale))
+        throw TPictureLimitError(*overLimit);
+    const std::vector<std::string_view> lines = ConsoleLines(document);
+    std::vector<std::uint8_t> band(grid.Columns * static_cast<std::size_t>(scale) * ConsoleCellHeight * scale);
     TPngSink sink;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, Error, Warning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngError, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
         throw std::bad_alloc();
     }
-    png_set_write_fn(png, &sink, Append, Flush);
-    const bool done = EncodeRows(png, info, TPngJob{&lines, columns, scale, band.data()});
+    png_set_write_fn(png, &sink, AppendPngData, FlushPngData);
+    const bool done = EncodeRows(png, info, TPngJob{&lines, grid.Columns, scale, band.data()});
     png_destroy_write_struct(&png, &info);
     if (!done)
         throw std::runtime_error(std::string("Cannot make the PNG picture: ") + sink.Error);
     return std::move(sink.Bytes);
 }
 
-} // namespace
-
-int ParseScale(const std::string& text)
+void ExportFile(const TExporter& exporter, std::string document, const std::string& path,
+                const TExportOptions& options)
 {
-    if (text == "1" || text == "2" || text == "3" || text == "4")
-        return text[0] - '0';
-    throw TUsageError("--scale must be 1, 2, 3 or 4");
+    WriteFileAtomically(path, exporter.Encode(std::move(document), options));
 }
 
-void WriteDocumentPng(std::string_view bytes, const std::string& path, int scale)
-{
-    const TConsoleGrid grid = MeasureConsole(bytes);
-    if (const auto overLimit = ConsolePictureOverLimit(grid, scale))
-        throw TPictureLimitError(*overLimit);
-    WriteOutput(path, EncodePng(ConsoleLines(bytes), grid.Columns, scale));
-}
-
-} // namespace nfo::cli
+} // namespace nfo

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace nfo::cli {
+
+/// Exit statuses of plakarto-cli.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitWarning = 1; // written, but the picture was missing
+inline constexpr int ExitError = 2;
+
+/// Runs plakarto-cli with the arguments after the program's name: standard
+/// input, output and error are the streams given. Returns the exit status;
+/// every failure is reported on `err` and never thrown.
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+
+/// The text of --help, with the settings keys of the key table.
+std::string Usage();
+
+} // namespace nfo::cli
