@@ -183,45 +183,47 @@ TEST_F(RenderCliTest, WidestLineWithinTheLimitIsDrawn)
     EXPECT_EQ(png.Width, 8000);
 }
 
-TEST_F(RenderCliTest, RefusesALineWiderThanTheLimit)
+TEST_F(RenderCliTest, RefusesWhatIsBeyondTheLimitsOrCannotBeRead)
 {
-    Spit(Path("in.nfo"), "title\r\n" + std::string(100'000, '\xB1') + "\r\n");
-    ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png")}), "1000 columns");
-    Spit(Path("in.nfo"), std::string(1001, 'x'));
-    ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png")}), "a line of 1001 bytes");
-}
-
-TEST_F(RenderCliTest, RefusesAMillionLines)
-{
-    Spit(Path("in.nfo"), Lines(1'000'000, ""));
-    ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png")}), "over the limit of 500 megapixels");
+    std::filesystem::create_directory(Path("folder"));
+    struct Case {
+        const char* what;
+        std::string input;            // written to in.nfo unless empty
+        std::vector<std::string> args; // after "render"
+        std::string standardInput;
+        const char* reason;
+    };
+    const std::string in = Path("in.nfo");
+    const std::string out = Path("out.png");
+    const Case cases[] = {
+        {"a line wider than the limit", "title\r\n" + std::string(100'000, '\xB1') + "\r\n", {in, "-o", out}, "",
+         "1000 columns"},
+        {"one byte too wide", std::string(1001, 'x'), {in, "-o", out}, "", "a line of 1001 bytes"},
+        {"a million lines", Lines(1'000'000, ""), {in, "-o", out}, "", "over the limit of 500 megapixels"},
+        {"pixels counted with the scale", Lines(10'000, "\xDB"), {in, "-o", out, "--scale", "3"}, "",
+         "500 megapixels"},
+        {"input larger than the limit", "", {"-o", out}, Lines(300'000, std::string(30, 'x')), "8 MiB"},
+        {"a folder", "", {Path("folder"), "-o", out}, "", "Is a directory"},
+        {"a missing file", "", {Path("missing.nfo"), "-o", out}, "", "missing.nfo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.input.empty())
+            Spit(in, c.input);
+        std::vector<std::string> args{"render"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ExpectRefused(Cli(args, c.standardInput), c.reason);
+    }
 }
 
 TEST_F(RenderCliTest, PixelLimitCountsTheScale)
 {
     Spit(Path("in.nfo"), Lines(10'000, "\xDB"));
-    ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png"), "--scale", "3"}), "500 megapixels");
     const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png")});
     ASSERT_EQ(run.Status, 0) << run.Err;
     const TDecoded png = Decode(Path("out.png"), false);
     ASSERT_TRUE(png.Ok);
     EXPECT_EQ(png.Height, 10'000 * 16);
-}
-
-TEST_F(RenderCliTest, RefusesInputLargerThanTheLimit)
-{
-    ExpectRefused(Cli({"render", "-o", Path("out.png")}, Lines(300'000, std::string(30, 'x'))), "8 MiB");
-}
-
-TEST_F(RenderCliTest, RefusesAFolder)
-{
-    std::filesystem::create_directory(Path("folder"));
-    ExpectRefused(Cli({"render", Path("folder"), "-o", Path("out.png")}), "Is a directory");
-}
-
-TEST_F(RenderCliTest, RefusesAMissingFile)
-{
-    ExpectRefused(Cli({"render", Path("missing.nfo"), "-o", Path("out.png")}), "missing.nfo");
 }
 
 TEST_F(RenderCliTest, FailureLeavesAnExistingPictureAsItWas)

@@ -186,3 +186,29 @@ INSTANTIATE_TEST_SUITE_P(Grids, ConsoleGridTest,
         TGridCase{"Frame", std::string(78, '\xCD') + "\r\n", 78, 1},
         TGridCase{"WiderLine", "short\r\n" + std::string(100, 'x') + "\r\nshort", 100, 3}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ConsolePictureLimits, RefuseOnlyWhatIsBeyondThem)
+{
+    struct Case {
+        std::size_t columns, rows;
+        int scale;
+        const char* refusal; // nullptr: within the limits
+    };
+    const Case cases[] = {
+        {1000, 1, 4, nullptr},
+        {1001, 1, 1, "a line of 1001 bytes is wider than the limit of 1000 columns; nothing written"},
+        {78, 50'080, 1, nullptr}, // 624 x 801,280 pixels, just under
+        {78, 50'081, 1, "50081 lines at scale 1 make a picture of 624 x 801296 pixels, over the limit of 500 megapixels; "
+                        "nothing written"},
+        {1000, 3906, 1, nullptr},  // 8000 x 62,496 pixels
+        {1000, 3907, 1, "3907 lines at scale 1 make a picture of 8000 x 62512 pixels, over the limit of 500 megapixels; "
+                        "nothing written"},
+        {1000, 977, 2, "977 lines at scale 2 make a picture of 16000 x 31264 pixels, over the limit of 500 megapixels; "
+                       "nothing written"},
+    };
+    for (const Case& c : cases) {
+        const auto refusal = ConsolePictureOverLimit(TConsoleGrid{c.columns, c.rows}, c.scale);
+        EXPECT_EQ(refusal.value_or("within"), c.refusal ? c.refusal : "within")
+            << c.columns << " x " << c.rows << " at " << c.scale;
+    }
+}
