@@ -1,0 +1,328 @@
+#include "PictureImport.h"
+
+#include "ConsoleRenderer.h"
+#include "Cp437.h"
+#include "CrLfLines.h"
+#include "Layout.h"
+#include "NfoDocument.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace nfo {
+
+namespace {
+
+constexpr std::size_t SauceSize = 128;
+constexpr std::size_t SauceCommentCount = 104;
+constexpr std::size_t CommentHeaderSize = 5;
+constexpr std::size_t CommentLineSize = 64;
+constexpr char EndOfFile = '\x1A';
+constexpr char Escape = '\x1B';
+constexpr std::size_t TabStop = 8;
+
+// Cursor moves and tabs may add no more spaces than this in all, so that a
+// small hostile file cannot make a picture of gigabytes.
+constexpr std::size_t MaxAddedSpaces = MaxPictureInputBytes;
+
+std::string_view WithoutSauce(std::string_view bytes)
+{
+    if (bytes.size() < SauceSize || bytes.substr(bytes.size() - SauceSize, 7) != "SAUCE00")
+        return bytes;
+    std::size_t end = bytes.size() - SauceSize;
+    const auto comments = static_cast<unsigned char>(bytes[end + SauceCommentCount]);
+    const std::size_t commentSize = CommentHeaderSize + CommentLineSize * comments;
+    if (comments > 0 && end >= commentSize && bytes.substr(end - commentSize, 5) == "COMNT")
+        end -= commentSize;
+    if (end > 0 && bytes[end - 1] == EndOfFile)
+        --end;
+    return bytes.substr(0, end);
+}
+
+enum class TEncoding { Utf8, Utf16Le, Utf16Be };
+
+const char* EncodingName(TEncoding encoding)
+{
+    return encoding == TEncoding::Utf8 ? "UTF-8" : "UTF-16";
+}
+
+bool IsContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// One character of strict UTF-8 (no overlong forms, no surrogates, at most
+// U+10FFFF) at `pos`, which moves past it; nothing when the bytes are not one.
+std::optional<char32_t> NextUtf8(std::string_view in, std::size_t& pos)
+{
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(in[pos + k]); };
+    const unsigned char lead = at(0);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return std::nullopt;
+    }
+    if (in.size() - pos < length || at(1) < low || at(1) > high)
+        return std::nullopt;
+    char32_t ch = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if (!IsContinuation(at(k)))
+            return std::nullopt;
+        ch = (ch << 6) | (at(k) & 0x3F);
+    }
+    pos += length;
+    return ch;
+}
+
+std::optional<char32_t> NextUtf16(std::string_view in, std::size_t& pos, bool bigEndian)
+{
+    const auto unitAt = [&](std::size_t p) -> std::optional<char32_t> {
+        if (in.size() - p < 2)
+            return std::nullopt;
+        const auto a = static_cast<unsigned char>(in[p]);
+        const auto b = static_cast<unsigned char>(in[p + 1]);
+        return static_cast<char32_t>(bigEndian ? a << 8 | b : b << 8 | a);
+    };
+    const std::optional<char32_t> first = unitAt(pos);
+    if (!first || (*first >= 0xDC00 && *first <= 0xDFFF))
+        return std::nullopt;
+    if (*first < 0xD800 || *first > 0xDBFF) {
+        pos += 2;
+        return first;
+    }
+    const std::optional<char32_t> second = unitAt(pos + 2);
+    if (!second || *second < 0xDC00 || *second > 0xDFFF)
+        return std::nullopt;
+    pos += 4;
+    return 0x10000 + ((*first - 0xD800) << 10) + (*second - 0xDC00);
+}
+
+struct TDecoded {
+    std::string Bytes;
+    std::optional<std::string> Error;
+};
+
+std::string CodePointName(char32_t ch)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(ch));
+    return name;
+}
+
+// Each character as its code page 437 byte; stops at the first one that is
+// malformed or has no byte, naming it and its line (breaks counted as
+// NormaliseLineBreaks makes them).
+TDecoded Decode(std::string_view in, TEncoding encoding)
+{
+    TDecoded out;
+    out.Bytes.reserve(encoding == TEncoding::Utf8 ? in.size() : in.size() / 2);
+    std::size_t line = 1;
+    bool afterCr = false;
+    for (std::size_t pos = 0; pos < in.size();) {
+        const std::optional<char32_t> ch = encoding == TEncoding::Utf8
+            ? NextUtf8(in, pos)
+            : NextUtf16(in, pos, encoding == TEncoding::Utf16Be);
+        if (!ch) {
+            out.Error = "line " + std::to_string(line) + " is not valid " + EncodingName(encoding);
+            return out;
+        }
+        // Below 0x80 a character is its own byte; the glyph table would send
+        // the control characters elsewhere.
+        const std::optional<unsigned char> byte = *ch < 0x80 ? static_cast<unsigned char>(*ch) : UnicodeToCp437(*ch);
+        if (!byte) {
+            out.Error = CodePointName(*ch) + " on line " + std::to_string(line) + " has no code page 437 character";
+            return out;
+        }
+        out.Bytes += static_cast<char>(*byte);
+        if (*ch == '\r' || (*ch == '\n' && !afterCr))
+            ++line;
+        afterCr = *ch == '\r';
+    }
+    return out;
+}
+
+// The encoding a byte-order mark at the start names; the mark is taken off.
+std::optional<TEncoding> TakeMark(std::string_view& bytes)
+{
+    struct TMark {
+        std::string_view Bytes;
+        TEncoding Encoding;
+    };
+    static constexpr TMark Marks[] = {
+        {"\xEF\xBB\xBF", TEncoding::Utf8},
+        {"\xFF\xFE", TEncoding::Utf16Le},
+        {"\xFE\xFF", TEncoding::Utf16Be},
+    };
+    for (const TMark& mark : Marks) {
+        if (bytes.substr(0, mark.Bytes.size()) == mark.Bytes) {
+            bytes.remove_prefix(mark.Bytes.size());
+            return mark.Encoding;
+        }
+    }
+    return std::nullopt;
+}
+
+// The file's characters as code page 437 bytes: by its mark, as UTF-8 when
+// that reads it whole, or as they are.
+TDecoded DecodeFile(std::string_view bytes)
+{
+    if (const std::optional<TEncoding> encoding = TakeMark(bytes))
+        return Decode(bytes, *encoding);
+    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return {std::string(bytes), std::nullopt};
+    // Real code page 437 art is almost never valid UTF-8; when it is by
+    // accident and some character has no glyph, it stays as it is.
+    TDecoded utf8 = Decode(bytes, TEncoding::Utf8);
+    if (utf8.Error)
+        return {std::string(bytes), std::nullopt};
+    return utf8;
+}
+
+struct TExpanded {
+    std::string Bytes;
+    bool CodesRemoved = false;
+    bool OverBudget = false;
+};
+
+bool InRange(char c, unsigned char low, unsigned char high)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= low && b <= high;
+}
+
+// Removes every complete ESC [ parameters intermediates final sequence; a
+// cursor forward (ESC [ n C) becomes n spaces. An ESC that starts no complete
+// sequence is the glyph of 0x1B and stays.
+TExpanded RemoveAnsiCodes(std::string text, std::size_t& addedSpaces)
+{
+    TExpanded out;
+    if (text.find(Escape) == std::string::npos) {
+        out.Bytes = std::move(text);
+        return out;
+    }
+    const std::string_view in = text;
+    out.Bytes.reserve(in.size());
+    std::size_t i = 0;
+    while (i < in.size()) {
+        const std::size_t esc = in.find(Escape, i);
+        out.Bytes.append(in.substr(i, esc == std::string_view::npos ? std::string_view::npos : esc - i));
+        if (esc == std::string_view::npos)
+            break;
+        std::size_t j = esc + 1;
+        if (j >= in.size() || in[j] != '[') {
+            out.Bytes += Escape;
+            i = esc + 1;
+            continue;
+        }
+        const std::size_t paramStart = ++j;
+        while (j < in.size() && InRange(in[j], 0x30, 0x3F))
+            ++j;
+        const std::string_view params = in.substr(paramStart, j - paramStart);
+        const std::size_t intermediateStart = j;
+        while (j < in.size() && InRange(in[j], 0x20, 0x2F))
+            ++j;
+        if (j >= in.size() || !InRange(in[j], 0x40, 0x7E)) {
+            out.Bytes += Escape;
+            i = esc + 1;
+            continue;
+        }
+        out.CodesRemoved = true;
+        const bool plainNumber = std::all_of(params.begin(), params.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (in[j] == 'C' && j == intermediateStart && plainNumber) {
+            std::size_t n = 0;
+            for (char c : params)
+                n = std::min<std::size_t>(n * 10 + static_cast<std::size_t>(c - '0'), MaxPictureColumns);
+            // No number and 0 both mean one column, as terminals take them.
+            n = std::max<std::size_t>(n, 1);
+            addedSpaces += n;
+            if (addedSpaces > MaxAddedSpaces) {
+                out.OverBudget = true;
+                return out;
+            }
+            out.Bytes.append(n, ' ');
+        }
+        i = j + 1;
+    }
+    return out;
+}
+
+// Tabs to spaces up to the next multiple of TabStop columns of their line.
+TExpanded ExpandTabs(std::string in, std::size_t& addedSpaces)
+{
+    TExpanded out;
+    if (in.find('\t') == std::string::npos) {
+        out.Bytes = std::move(in);
+        return out;
+    }
+    out.Bytes.reserve(in.size());
+    std::size_t column = 0;
+    for (char c : in) {
+        if (c == '\t') {
+            const std::size_t n = TabStop - column % TabStop;
+            addedSpaces += n - 1;
+            if (addedSpaces > MaxAddedSpaces) {
+                out.OverBudget = true;
+                return out;
+            }
+            out.Bytes.append(n, ' ');
+            column += n;
+        } else {
+            out.Bytes += c;
+            column = c == '\r' || c == '\n' ? 0 : column + 1;
+        }
+    }
+    return out;
+}
+
+TPictureImport Refused(std::string error)
+{
+    TPictureImport result;
+    result.Error = std::move(error);
+    return result;
+}
+
+} // namespace
+
+TPictureImport ImportPicture(std::string_view fileBytes)
+{
+    TDecoded decoded = DecodeFile(WithoutSauce(fileBytes));
+    if (decoded.Error)
+        return Refused(*decoded.Error);
+
+    TPictureImport result;
+    std::size_t addedSpaces = 0;
+    TExpanded withoutCodes = RemoveAnsiCodes(NormaliseLineBreaks(decoded.Bytes), addedSpaces);
+    decoded.Bytes = std::string();
+    if (withoutCodes.CodesRemoved)
+        result.Warnings.emplace_back("ANSI codes were removed");
+    TExpanded expanded = withoutCodes.OverBudget ? std::move(withoutCodes)
+                                                 : ExpandTabs(std::move(withoutCodes.Bytes), addedSpaces);
+    if (expanded.OverBudget)
+        return Refused("the picture's cursor moves and tabs make more than " + std::to_string(MaxAddedSpaces >> 20) +
+                       " MiB of spaces");
+    result.Bytes = std::move(expanded.Bytes);
+
+    std::size_t width = 0;
+    ForEachCrLfLine(result.Bytes, [&](std::string_view line) { width = std::max(width, line.size()); });
+    if (width > static_cast<std::size_t>(SheetWidth))
+        result.Warnings.push_back("the picture is " + std::to_string(width) + " columns wide, wider than the " +
+                                  std::to_string(SheetWidth) + " of the sheet");
+    return result;
+}
+
+} // namespace nfo

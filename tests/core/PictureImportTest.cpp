@@ -1,0 +1,247 @@
+#include "PictureImport.h"
+
+#include "NfoDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace nfo;
+
+namespace {
+
+using W = std::vector<std::string>;
+
+// A small art in code page 437 and the same art as Unicode: blocks, shades,
+// a double frame, a smiley (0x01) and the house (0x7F), two lines.
+const std::string Art = "\xDC\xDB\xDF \xB0\xB1\xB2 \x01\r\n\xC9\xCD\xBB ok \x7F\r\n";
+const std::u16string ArtText = u"\u2584\u2588\u2580 \u2591\u2592\u2593 \u263A\r\n\u2554\u2550\u2557 ok \u2302\r\n";
+
+std::string Utf8(const std::u16string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t ch = text[i];
+        if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size())
+            ch = 0x10000 + ((ch - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (ch < 0x80) {
+            out += static_cast<char>(ch);
+        } else if (ch < 0x800) {
+            out += static_cast<char>(0xC0 | (ch >> 6));
+            out += static_cast<char>(0x80 | (ch & 0x3F));
+        } else if (ch < 0x10000) {
+            out += static_cast<char>(0xE0 | (ch >> 12));
+            out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (ch & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (ch >> 18));
+            out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (ch & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string Utf16(const std::u16string& text, bool bigEndian)
+{
+    std::string out;
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
+const std::string Utf8Mark = "\xEF\xBB\xBF";
+const std::string Utf16LeMark = "\xFF\xFE";
+const std::string Utf16BeMark = "\xFE\xFF";
+
+// A SAUCE record as art editors write it: 128 bytes, the comment line count
+// at byte 104, spaces and zeros elsewhere.
+std::string Sauce(unsigned char comments)
+{
+    std::string record = "SAUCE00" + std::string(35, ' ') + "Someone" + std::string(13, ' ');
+    record.resize(104, '\0');
+    record += static_cast<char>(comments);
+    record.resize(128, '\0');
+    return record;
+}
+
+std::string Comnt(int lines)
+{
+    std::string block = "COMNT";
+    for (int i = 0; i < lines; ++i) {
+        std::string line = "comment line " + std::to_string(i);
+        line.resize(64, ' ');
+        block += line;
+    }
+    return block;
+}
+
+struct TCase {
+    const char* Name;
+    std::string File;
+    std::string Bytes;
+    W Warnings;
+};
+
+std::ostream& operator<<(std::ostream& os, const TCase& c)
+{
+    return os << c.Name;
+}
+
+class PictureImportCases : public testing::TestWithParam<TCase> {};
+
+TEST_P(PictureImportCases, GivesTheArtAndWarnings)
+{
+    const TCase& c = GetParam();
+    const TPictureImport picture = ImportPicture(c.File);
+    EXPECT_FALSE(picture.Error) << *picture.Error;
+    EXPECT_EQ(picture.Bytes, c.Bytes);
+    EXPECT_EQ(picture.Warnings, c.Warnings);
+}
+
+const std::string Wide(100, '\xDB');
+const std::string NotATrailer = "SAUCE00\r\n" + std::string(70, '.') + "\r\n" + std::string(70, '.');
+const std::string AnsiRemoved = "ANSI codes were removed";
+const std::string WideWarning = "the picture is 100 columns wide, wider than the 78 of the sheet";
+
+INSTANTIATE_TEST_SUITE_P(
+    PictureImport, PictureImportCases,
+    testing::Values(
+        TCase{"Cp437", Art, Art, {}},
+        TCase{"Cp437WithLfBreaksAndNoFinalBreak", "\xDB\n\xB0\r\xB1", "\xDB\r\n\xB0\r\n\xB1", {}},
+        TCase{"Empty", "", "", {}},
+        TCase{"Utf8", Utf8(ArtText), Art, {}},
+        TCase{"Utf8WithMark", Utf8Mark + Utf8(ArtText), Art, {}},
+        TCase{"Utf8MarkOnly", Utf8Mark, "", {}},
+        TCase{"Utf8WithLfBreaks", Utf8(u"\u2588\n\u2591\n"), "\xDB\r\n\xB0\r\n", {}},
+        // Below 0x80 a character is its own byte, control characters included.
+        TCase{"Utf8ControlCharacters", Utf8(u"\u2592\x01\x1A"), "\xB1\x01\x1A", {}},
+        TCase{"Utf16LeWithMark", Utf16LeMark + Utf16(ArtText, false), Art, {}},
+        TCase{"Utf16BeWithMark", Utf16BeMark + Utf16(ArtText, true), Art, {}},
+        // Without a mark UTF-16 is not recognised: bytes as before, cut at the first zero.
+        TCase{"Utf16LeWithoutMark", Utf16(u"AB", false), "A", {}},
+        TCase{"Utf16BeWithoutMark", Utf16(u"AB", true), "", {}},
+        TCase{"Utf16WithZeroCharacter", Utf16LeMark + Utf16(std::u16string(u"ab\0cd", 5), false), "ab", {}},
+        TCase{"Utf8WithZeroCharacter", Utf8Mark + Utf8(std::u16string(u"\u2588\0\u2588", 3)), "\xDB", {}},
+        // Code page 437 that happens to be valid UTF-8: "╚░" reads as U+0230,
+        // which has no glyph, so it stays; "├⌐" reads as U+00E9 é, which has.
+        TCase{"Cp437ValidUtf8WithoutGlyph", "\xC8\xB0\xC8\xB0", "\xC8\xB0\xC8\xB0", {}},
+        TCase{"Cp437ValidUtf8WithGlyph", "\xC3\xA9", "\x82", {}},
+        TCase{"Cp437InvalidUtf8", "\xB0\xB1\xB2\xDB", "\xB0\xB1\xB2\xDB", {}},
+        TCase{"SauceWithEof", Art + "\x1A" + Sauce(0), Art, {}},
+        TCase{"SauceWithoutEof", Art + Sauce(0), Art, {}},
+        TCase{"SauceWithComments", Art + "\x1A" + Comnt(2) + Sauce(2), Art, {}},
+        TCase{"SauceCountsCommentsThatAreMissing", Art + "\x1A" + Sauce(2), Art, {}},
+        TCase{"SauceOnlyEof", "\x1A" + Sauce(0), "", {}},
+        TCase{"SauceOnUtf8WithMark", Utf8Mark + Utf8(ArtText) + "\x1A" + Sauce(0), Art, {}},
+        TCase{"SauceOnUtf16", Utf16LeMark + Utf16(ArtText, false) + "\x1A" + Sauce(0), Art, {}},
+        // 0x1A is also the → glyph: only the one right before the trailer goes.
+        TCase{"ArtEofBeforeSauceStays", "\x1A\x1A\x1A" + Sauce(0), "\x1A\x1A", {}},
+        TCase{"ArtEofWithoutSauceStays", "\xDB\x1A\xDB\x1A", "\xDB\x1A\xDB\x1A", {}},
+        TCase{"SauceNotAtTheEndIsArt", NotATrailer, NotATrailer, {}},
+        TCase{"AnsiColours", "\x1B[1;33m\xDB\xDB\x1B[0m\r\n\x1B[40;37m\xB0\x1B[m", "\xDB\xDB\r\n\xB0", {AnsiRemoved}},
+        TCase{"AnsiCursorForward", "\xDB\x1B[5C\xDB\x1B[C\xDB\x1B[0C\xDB", "\xDB     \xDB \xDB \xDB", {AnsiRemoved}},
+        TCase{"AnsiOtherCursorMovesRemoved", "\x1B[2J\x1B[1;1H\x1B[3D\x1B[?7h\x1B[1;5C\x1B[5 Cab", "ab", {AnsiRemoved}},
+        TCase{"AnsiCursorForwardInUtf8", Utf8Mark + "\x1B[3C" + Utf8(u"\u2588"), "   \xDB", {AnsiRemoved}},
+        // An ESC that starts no complete sequence is the ← glyph.
+        TCase{"EscapeAsArt", "\x1B\x1A \x1B\x1B \x1B[", "\x1B\x1A \x1B\x1B \x1B[", {}},
+        TCase{"EscapeWithIncompleteSequence", "\x1B[12\xDB\x1B[1;\r\n\x1B[3", "\x1B[12\xDB\x1B[1;\r\n\x1B[3", {}},
+        TCase{"EscapeBeforeSequence", "\x1B\x1B[0m\xDB", "\x1B\xDB", {AnsiRemoved}},
+        TCase{"Tabs", "a\tb\r\n\t\tc\r\n1234567\tx\r\n12345678\ty", "a       b\r\n                c\r\n1234567 x\r\n12345678        y", {}},
+        TCase{"TabsAfterLoneBreaks", "ab\tc\nab\tc\rab\tc", "ab      c\r\nab      c\r\nab      c", {}},
+        TCase{"TabsCountColumnsAfterAnsiRemoval", "\x1B[31mab\tc\x1B[2C\td", "ab" + std::string(6, ' ') + "c" + std::string(7, ' ') + "d", {AnsiRemoved}},
+        TCase{"Wide", Wide + "\r\n\xDB\r\n", Wide + "\r\n\xDB\r\n", {WideWarning}},
+        TCase{"SheetWidthIsNotWide", std::string(78, '\xDB'), std::string(78, '\xDB'), {}},
+        TCase{"WideByCursorForward", "\x1B[99C\x01", std::string(99, ' ') + "\x01",
+              {AnsiRemoved, WideWarning}},
+        TCase{"WideByTabs", std::string(10, '\t') + "\xDB\xDB\xDB\xDB" + std::string(16, '\xDB'), std::string(80, ' ') + std::string(20, '\xDB'),
+              {WideWarning}},
+        TCase{"CursorForwardBoundedByPictureWidth", "\x1B[99999999999999999999C|", std::string(1000, ' ') + "|",
+              {AnsiRemoved, "the picture is 1001 columns wide, wider than the 78 of the sheet"}}),
+    [](const testing::TestParamInfo<TCase>& info) { return std::string(info.param.Name); });
+
+struct TRefusal {
+    const char* Name;
+    std::string File;
+    std::string Error;
+};
+
+std::ostream& operator<<(std::ostream& os, const TRefusal& c)
+{
+    return os << c.Name;
+}
+
+class PictureImportRefusals : public testing::TestWithParam<TRefusal> {};
+
+TEST_P(PictureImportRefusals, NameTheCharacterAndLine)
+{
+    const TPictureImport picture = ImportPicture(GetParam().File);
+    EXPECT_EQ(picture.Error, GetParam().Error);
+    EXPECT_EQ(picture.Bytes, "");
+    EXPECT_EQ(picture.Warnings, W{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PictureImport, PictureImportRefusals,
+    testing::Values(
+        TRefusal{"Utf8CharacterWithoutGlyph", Utf8Mark + Utf8(u"\u2588\r\nline\r\nab\u4E2D"),
+                 "U+4E2D on line 3 has no code page 437 character"},
+        // Lines are counted as the picture's breaks are made uniform.
+        TRefusal{"LinesCountedOverLoneBreaks", Utf8Mark + Utf8(u"a\rb\r\nc\n\n\u20AC"),
+                 "U+20AC on line 5 has no code page 437 character"},
+        TRefusal{"Utf16SurrogatePair", Utf16BeMark + Utf16(u"\u2588\n\U0001F600", true),
+                 "U+1F600 on line 2 has no code page 437 character"},
+        TRefusal{"Utf16LeCharacterWithoutGlyph", Utf16LeMark + Utf16(u"\u0100", false),
+                 "U+0100 on line 1 has no code page 437 character"},
+        TRefusal{"Utf8Truncated", Utf8Mark + "ok\r\n\xE2\x96", "line 2 is not valid UTF-8"},
+        TRefusal{"Utf8Overlong", Utf8Mark + "\xC0\xAF", "line 1 is not valid UTF-8"},
+        TRefusal{"Utf8Surrogate", Utf8Mark + "\xED\xA0\x80", "line 1 is not valid UTF-8"},
+        TRefusal{"Utf8BeyondUnicode", Utf8Mark + "\xF4\x90\x80\x80", "line 1 is not valid UTF-8"},
+        TRefusal{"Utf16OddLength", Utf16LeMark + Utf16(u"ab", false) + "c", "line 1 is not valid UTF-16"},
+        TRefusal{"Utf16LoneHighSurrogate", Utf16LeMark + Utf16(u"a\n", false) + "\x3D\xD8" + "b", "line 2 is not valid UTF-16"},
+        TRefusal{"Utf16LoneLowSurrogate", Utf16BeMark + "\xDC\x00", "line 1 is not valid UTF-16"},
+        TRefusal{"Utf16HighSurrogateAtEnd", Utf16BeMark + "\xD8\x3D", "line 1 is not valid UTF-16"}),
+    [](const testing::TestParamInfo<TRefusal>& info) { return std::string(info.param.Name); });
+
+TEST(PictureImport, PlainCp437IsTakenAsBefore)
+{
+    // Every byte but the tab, the zero and ESC in lines of 16: what the
+    // document took before picture import existed.
+    std::string file;
+    for (unsigned byte = 1; byte < 256; ++byte) {
+        if (byte != '\t' && byte != 0x1B)
+            file += static_cast<char>(byte);
+        if (byte % 16 == 15)
+            file += "\r\n";
+    }
+    file += "\x1B\x1A\x1B";
+    const TPictureImport picture = ImportPicture(file);
+    EXPECT_FALSE(picture.Error);
+    EXPECT_EQ(picture.Bytes, NormaliseLineBreaks(file));
+    EXPECT_EQ(picture.Warnings, W{});
+}
+
+TEST(PictureImport, CursorMovesCannotMakeAHugePicture)
+{
+    // 74 KB of cursor moves would be 9 MB of spaces.
+    std::string file;
+    for (int line = 0; line < 1300; ++line)
+        file += "\x1B[1000C\x1B[1000C\x1B[1000C\x1B[1000C\x1B[1000C\x1B[1000C\x1B[1000C\n";
+    const TPictureImport picture = ImportPicture(file);
+    EXPECT_EQ(picture.Error, "the picture's cursor moves and tabs make more than 8 MiB of spaces");
+    EXPECT_EQ(picture.Bytes, "");
+}
+
+TEST(PictureImport, TabsCannotMakeAHugePicture)
+{
+    const TPictureImport picture = ImportPicture(std::string(1300 * 1000, '\t'));
+    EXPECT_EQ(picture.Error, "the picture's cursor moves and tabs make more than 8 MiB of spaces");
+}
+
+} // namespace
