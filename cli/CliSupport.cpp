@@ -2,6 +2,7 @@
 
 #include "FileIo.h"
 #include "NfoDocument.h"
+#include "PictureFile.h"
 #include "SettingsFile.h"
 
 #include <istream>
@@ -10,6 +11,9 @@
 namespace nfo::cli {
 
 namespace {
+
+// Far above any real settings file, so that a device without end is refused.
+constexpr std::size_t MaxSettingsFileBytes = std::size_t(64) << 20;
 
 std::pair<std::string, std::string> SplitAssignment(const std::string& option, const std::string& text)
 {
@@ -69,11 +73,28 @@ int ParseScale(const std::string& text)
     throw TUsageError("--scale must be 1, 2, 3 or 4");
 }
 
-TNfoProject BuildRecord(const TRecordOptions& options)
+void TStreams::Warn(std::string_view message)
+{
+    Err << "plakarto-cli: warning: " << message << '\n';
+}
+
+TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams)
 {
     TNfoProject project;
-    if (!options.SettingsFile.empty())
-        project = ReadSettingsFile(options.SettingsFile);
+    std::string missingPicture;
+    if (IsStandardStream(options.SettingsFile) && !options.SettingsFile.empty()) {
+        const std::optional<std::string> bytes = ReadInputAtMost(streams, MaxSettingsFileBytes);
+        if (!bytes)
+            throw TFileError("standard input is larger than " + std::to_string(MaxSettingsFileBytes >> 20) +
+                             " MiB, more than any settings file");
+        project = ReadSettingsBytes(*bytes, "standard input", ".", &missingPicture);
+    } else if (!options.SettingsFile.empty()) {
+        project = ReadSettingsFile(options.SettingsFile, &missingPicture);
+    }
+    if (!missingPicture.empty()) {
+        streams.PictureMissing = true;
+        streams.Warn("the title picture \"" + missingPicture + "\" of the settings file was not found; its path is left empty");
+    }
     project.ApplyFillRule();
 
     for (const auto& [key, value] : options.Sets) {
@@ -90,6 +111,16 @@ TNfoProject BuildRecord(const TRecordOptions& options)
         project.*(entry->Text) = TextFromFileLines(fileName);
     }
     return project;
+}
+
+std::optional<std::string> ReadTitlePicture(TStreams& streams, const std::string& path)
+{
+    std::optional<TPictureImport> picture = ReadPictureFile(path);
+    if (!picture)
+        return std::nullopt;
+    for (const std::string& warning : picture->Warnings)
+        streams.Warn("\"" + path + "\": " + warning);
+    return std::move(picture->Bytes);
 }
 
 bool IsStandardStream(const std::string& path)

@@ -23,11 +23,16 @@ struct TStreams {
     std::istream& In;
     std::ostream& Out;
     std::ostream& Err;
+    /// A title picture was missing: the run ends with status 1.
+    bool PictureMissing = false;
+
+    /// A line "plakarto-cli: warning: MESSAGE" on standard error.
+    void Warn(std::string_view message);
 };
 
 /// Options shared by the commands that build a record.
 struct TRecordOptions {
-    std::string SettingsFile; // empty: the initial record
+    std::string SettingsFile; // empty: the initial record; "-": standard input
     std::vector<std::pair<std::string, std::string>> Sets;
     std::vector<std::pair<std::string, std::string>> Texts;
 };
@@ -42,9 +47,13 @@ const std::string& OptionValue(const std::vector<std::string>& args, std::size_t
 int ParseScale(const std::string& text);
 
 /// The record the options describe: loaded as the window loads a settings
-/// file, with the window's fill rule, then overridden. Throws TUsageError and
+/// file, with the window's fill rule, then overridden. A picture path of the
+/// settings file that names no file is a warning. Throws TUsageError and
 /// TFileError.
-TNfoProject BuildRecord(const TRecordOptions& options);
+TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams);
+
+/// Reads the title picture for the composer, with the import's warnings.
+std::optional<std::string> ReadTitlePicture(TStreams& streams, const std::string& path);
 
 /// True for an output or input path that means a standard stream.
 bool IsStandardStream(const std::string& path);

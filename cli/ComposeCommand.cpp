@@ -4,7 +4,6 @@
 
 #include "Composer.h"
 #include "Exporters.h"
-#include "FileIo.h"
 
 #include <ostream>
 
@@ -53,14 +52,13 @@ int RunCompose(const std::vector<std::string>& args, TStreams& streams)
     if (png.empty() || !out.empty())
         outputs.push_back({textExporter, out});
 
-    const TNfoProject project = BuildRecord(options);
-    bool warned = false;
+    const TNfoProject project = BuildRecord(options, streams);
     TComposeHooks hooks;
     hooks.Warning = [&](std::string_view message) {
-        warned = true;
+        streams.PictureMissing = true;
         streams.Err << message << '\n';
     };
-    hooks.ReadPicture = ReadFileIfExists;
+    hooks.ReadPicture = [&](const std::string& path) { return ReadTitlePicture(streams, path); };
     TNfoDocument doc;
     Compose(doc, project, hooks);
 
@@ -73,7 +71,7 @@ int RunCompose(const std::vector<std::string>& args, TStreams& streams)
                                                              : doc.Text();
         WriteOutput(streams, output.Path, output.Exporter->Encode(std::move(bytes), exportOptions));
     }
-    return warned ? ExitWarning : ExitOk;
+    return streams.PictureMissing ? ExitWarning : ExitOk;
 }
 
 } // namespace nfo::cli

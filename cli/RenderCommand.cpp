@@ -5,6 +5,7 @@
 #include "ConsoleRenderer.h"
 #include "Exporters.h"
 #include "FileIo.h"
+#include "PictureFile.h"
 
 #include <optional>
 
@@ -50,7 +51,11 @@ int RunRender(const std::vector<std::string>& args, TStreams& streams)
     }
     if (out.empty())
         throw TUsageError("render: -o OUT.png is missing");
-    WriteOutput(streams, out, PngExporter.Encode(ReadInput(streams, input), options));
+    TPictureImport picture = ImportPictureFile(ReadInput(streams, input),
+                                               IsStandardStream(input) ? std::string("standard input") : input);
+    for (const std::string& warning : picture.Warnings)
+        streams.Warn(warning);
+    WriteOutput(streams, out, PngExporter.Encode(std::move(picture.Bytes), options));
     return ExitOk;
 }
 

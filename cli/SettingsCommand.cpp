@@ -6,7 +6,7 @@
 
 namespace nfo::cli {
 
-int RunSettings(const std::vector<std::string>& args, TStreams&)
+int RunSettings(const std::vector<std::string>& args, TStreams& streams)
 {
     TRecordOptions options;
     std::string out;
@@ -25,8 +25,8 @@ int RunSettings(const std::vector<std::string>& args, TStreams&)
     }
     if (IsStandardStream(out))
         throw TUsageError("settings: -o OUT.VRLP is required");
-    WriteSettingsFile(BuildRecord(options), out);
-    return ExitOk;
+    WriteSettingsFile(BuildRecord(options, streams), out);
+    return streams.PictureMissing ? ExitWarning : ExitOk;
 }
 
 } // namespace nfo::cli

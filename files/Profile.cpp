@@ -158,6 +158,11 @@ const TProfile::TSection* TProfile::FindSection(std::string_view name) const
     return const_cast<TProfile*>(this)->FindSection(name);
 }
 
+bool TProfile::HasSection(std::string_view section) const
+{
+    return FindSection(section) != nullptr;
+}
+
 TProfile::TLineIter TProfile::SectionEnd(const TSection& section)
 {
     auto it = std::next(section.Header);

@@ -23,6 +23,9 @@ public:
     /// Lines may end with CR LF, LF or CR.
     static TProfile Parse(std::string_view bytes);
 
+    /// True when the profile has a section of that name (matched without regard to case).
+    bool HasSection(std::string_view section) const;
+
     /// The value of `key` in `section`, cleaned but not cut, or nothing.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
 

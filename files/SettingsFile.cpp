@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <optional>
 
 namespace nfo {
@@ -83,6 +84,31 @@ std::string LoadText(const TProfile& profile, std::string_view name, std::size_t
     return text;
 }
 
+std::string_view WithoutByteOrderMark(std::string_view bytes)
+{
+    constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(Utf8Mark))
+        bytes.remove_prefix(Utf8Mark.size());
+    return bytes;
+}
+
+// The picture file a stored path names: a relative path is looked for beside
+// the settings file first (and then held as an absolute path), then in the
+// working folder as before.
+std::optional<std::string> FindPicture(const std::string& stored, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    if (fs::path(stored).is_relative() && !folder.empty()) {
+        std::error_code ec;
+        const fs::path beside = fs::absolute(fs::path(folder) / stored, ec).lexically_normal();
+        if (!ec && FileExists(beside.string()))
+            return beside.string();
+    }
+    if (FileExists(stored))
+        return stored;
+    return std::nullopt;
+}
+
 } // namespace
 
 const TSettingsKey* FindSettingsKey(std::string_view key)
@@ -110,7 +136,7 @@ void StoreSettings(TProfile& profile, const TNfoProject& project)
     }
 }
 
-TNfoProject LoadSettings(const TProfile& profile)
+TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std::string* missingPicture)
 {
     TNfoProject project;
     // Lines 0 to 500 at least, further when the file holds higher indices. An
@@ -139,21 +165,41 @@ TNfoProject LoadSettings(const TProfile& profile)
             break;
         }
     }
-    if (!FileExists(project.TitlePictureFile))
-        project.TitlePictureFile.clear();
+    if (!project.TitlePictureFile.empty()) {
+        if (auto found = FindPicture(project.TitlePictureFile, folder)) {
+            project.TitlePictureFile = *found;
+        } else {
+            if (missingPicture)
+                *missingPicture = project.TitlePictureFile;
+            project.TitlePictureFile.clear();
+        }
+    }
     return project;
 }
 
 void WriteSettingsFile(const TNfoProject& project, const std::string& fileName)
 {
-    TProfile profile = TProfile::Parse(ReadFileIfExists(fileName).value_or(std::string()));
+    const std::optional<std::string> old = ReadFileIfExists(fileName);
+    TProfile profile = TProfile::Parse(WithoutByteOrderMark(old.value_or(std::string())));
     StoreSettings(profile, project);
     WriteFileAtomically(fileName, profile.Serialize());
 }
 
-TNfoProject ReadSettingsFile(const std::string& fileName)
+TNfoProject ReadSettingsBytes(std::string_view bytes, const std::string& name, const std::string& folder,
+                              std::string* missingPicture)
 {
-    return LoadSettings(TProfile::Parse(ReadWholeFile(fileName)));
+    const TProfile profile = TProfile::Parse(WithoutByteOrderMark(bytes));
+    // Any other file would load as the empty record and pass for a settings file.
+    if (!profile.HasSection(SettingsSection))
+        throw TFileError("\"" + name + "\" is not a settings file: it has no [" + std::string(SettingsSection) +
+                         "] section");
+    return LoadSettings(profile, folder, missingPicture);
+}
+
+TNfoProject ReadSettingsFile(const std::string& fileName, std::string* missingPicture)
+{
+    const std::string folder = std::filesystem::path(fileName).parent_path().string();
+    return ReadSettingsBytes(ReadWholeFile(fileName), fileName, folder.empty() ? "." : folder, missingPicture);
 }
 
 bool SetSettingsValue(TNfoProject& project, std::string_view key, std::string_view value)

@@ -63,16 +63,27 @@ const TSettingsKey* FindSettingsKey(std::string_view key);
 /// order, and removes numbered lines left over from a longer earlier text.
 void StoreSettings(TProfile& profile, const TNfoProject& project);
 
-/// The record that a settings profile describes. Missing keys read as empty;
-/// a picture path of no existing file is emptied.
-TNfoProject LoadSettings(const TProfile& profile);
+/// The record that a settings profile describes. Missing keys read as empty.
+/// A relative picture path is taken from `folder` (the settings file's), or
+/// else from the working folder, and held as an absolute path; a picture path
+/// of no existing file is emptied and, when `missingPicture` is given, kept
+/// there so that the caller can say so.
+TNfoProject LoadSettings(const TProfile& profile, const std::string& folder = {},
+                         std::string* missingPicture = nullptr);
 
 /// Writes `project` into the settings file `fileName`, keeping the file's other
 /// entries, in one atomic replacement. Throws TFileError.
 void WriteSettingsFile(const TNfoProject& project, const std::string& fileName);
 
-/// Reads the settings file `fileName`. Throws TFileError when it cannot be read.
-TNfoProject ReadSettingsFile(const std::string& fileName);
+/// Reads the settings file `fileName` (a UTF-8 byte-order mark at its start is
+/// skipped); see LoadSettings for the picture path. Throws TFileError when it
+/// cannot be read or holds no settings section.
+TNfoProject ReadSettingsFile(const std::string& fileName, std::string* missingPicture = nullptr);
+
+/// The same for the bytes of a settings file read elsewhere (standard input);
+/// `name` names it in errors, `folder` is where its relative picture path starts.
+TNfoProject ReadSettingsBytes(std::string_view bytes, const std::string& name, const std::string& folder,
+                              std::string* missingPicture = nullptr);
 
 /// Sets the one-line field or flag (as "1" or "0") named by its settings key,
 /// matched without regard to case. False when no such key holds one line.

@@ -1,6 +1,7 @@
 #include "Composer.h"
 #include "Cp437.h"
 #include "FileIo.h"
+#include "RecordPrinter.h"
 #include "CliRun.h"
 #include "SettingsFile.h"
 

@@ -158,19 +158,23 @@ TEST_F(RenderCliTest, EmptyFileIsOneEmptyRow)
 
 TEST_F(RenderCliTest, FileOfAnyBytesIsDrawn)
 {
+    // Every byte but the zero byte (which ends a picture) and the tab (which
+    // becomes spaces).
     std::string bytes;
     for (int round = 0; round < 3; ++round)
-        for (unsigned byte = 0; byte < 256; ++byte)
-            bytes += static_cast<char>(byte);
+        for (unsigned byte = 1; byte < 256; ++byte)
+            if (byte != '\t')
+                bytes += static_cast<char>(byte);
     Spit(Path("in.bin"), bytes);
     const auto run = Cli({"render", Path("in.bin"), "-o", Path("out.png")});
     ASSERT_EQ(run.Status, 0) << run.Err;
     const TDecoded png = Decode(Path("out.png"));
     ASSERT_TRUE(png.Ok);
-    // Each round breaks at 0x0A and 0x0D: 0x00-0x09 | 0x0B 0x0C | 0x0E-0xFF 0x00-0x09 ...
+    // Each round breaks at 0x0A and 0x0D: 0x01-0x08 | 0x0B 0x0C | 0x0E-0xFF 0x01-0x08 ...
     EXPECT_EQ(png.Height, 7 * 16);
-    EXPECT_EQ(png.Width, (256 - 0x0E + 0x0A) * 8);
-    EXPECT_EQ(CellAt(png, 1, 0), GlyphRows(0x01));
+    EXPECT_EQ(png.Width, (256 - 0x0E + 0x08) * 8);
+    EXPECT_EQ(CellAt(png, 0, 0), GlyphRows(0x01));
+    EXPECT_EQ(CellAt(png, 7, 0), GlyphRows(0x08));
 }
 
 TEST_F(RenderCliTest, WidestLineWithinTheLimitIsDrawn)

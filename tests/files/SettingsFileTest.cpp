@@ -1,9 +1,12 @@
 #include "FileIo.h"
 #include "Profile.h"
+#include "RecordPrinter.h"
 #include "SettingsFile.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace nfo;
 using nfo::test::Slurp;
@@ -119,22 +122,67 @@ TEST(SettingsFile, SavingOverAnOldFileDropsItsExtraLinesAndKeepsForeignEntries)
     EXPECT_EQ(ReadSettingsFile(file).InformationText, "only\r\n");
 }
 
-TEST(SettingsFile, OtherFilesLoadAsAnEmptyRecord)
+TEST(SettingsFile, FilesWithoutTheSectionAreRefused)
 {
     nfo::test::TTempDir dir;
-    for (const std::string content : {"just some text\r\n", "[Elsewhere]\r\nTitle-Title=x\r\nOA=1\r\n", ""}) {
-        Spit(dir.Path("other.txt"), content);
-        const TNfoProject project = ReadSettingsFile(dir.Path("other.txt"));
-        EXPECT_EQ(project.TitleName, "");
-        EXPECT_EQ(project.TitleFill, "");
-        EXPECT_EQ(project.TitleWordAfter, "");
-        EXPECT_EQ(project.EmptyField, "");
-        EXPECT_EQ(project.InformationTitle, "");
-        EXPECT_EQ(project.TitleCustomText, "");
-        EXPECT_FALSE(project.TitleIsText);
-        EXPECT_FALSE(project.ReleaseIsTools);
-        EXPECT_FALSE(project.AddCredit);
+    for (const std::string content : {"just some text\r\n", "[Elsewhere]\r\nTitle-Title=x\r\nOA=1\r\n", "",
+                                      "\xC9\xCD\xBB\r\n\xBA [Vorlane] \xBA\r\n"}) {
+        Spit(dir.Path("other.nfo"), content);
+        try {
+            ReadSettingsFile(dir.Path("other.nfo"));
+            ADD_FAILURE() << "loaded: " << content;
+        } catch (const TFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(dir.Path("other.nfo")), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("not a settings file"), std::string::npos) << e.what();
+        }
     }
+}
+
+TEST(SettingsFile, SectionWithoutKeysIsTheEmptyRecordAndAByteOrderMarkIsSkipped)
+{
+    nfo::test::TTempDir dir;
+    Spit(dir.Path("empty.VRLP"), "[vorlane]\r\n");
+    const TNfoProject project = ReadSettingsFile(dir.Path("empty.VRLP"));
+    EXPECT_EQ(project.TitleName, "");
+    EXPECT_EQ(project.TitleFill, "");
+    EXPECT_EQ(project.TitleWordAfter, "");
+    EXPECT_EQ(project.EmptyField, "");
+    EXPECT_EQ(project.InformationTitle, "");
+    EXPECT_EQ(project.TitleCustomText, "");
+    EXPECT_FALSE(project.TitleIsText);
+    EXPECT_FALSE(project.ReleaseIsTools);
+    EXPECT_FALSE(project.AddCredit);
+
+    TNfoProject saved;
+    saved.TitleName = "GROUP";
+    saved.InformationText = "text\r\n";
+    WriteSettingsFile(saved, dir.Path("plain.VRLP"));
+    Spit(dir.Path("marked.VRLP"), "\xEF\xBB\xBF" + Slurp(dir.Path("plain.VRLP")));
+    EXPECT_EQ(ReadSettingsFile(dir.Path("marked.VRLP")), ReadSettingsFile(dir.Path("plain.VRLP")));
+    // Saving into it keeps one section, without the mark.
+    WriteSettingsFile(saved, dir.Path("marked.VRLP"));
+    EXPECT_EQ(Slurp(dir.Path("marked.VRLP")), Slurp(dir.Path("plain.VRLP")));
+}
+
+TEST(SettingsFile, RelativePicturePathIsFoundBesideTheSettingsFile)
+{
+    nfo::test::TTempDir dir;
+    std::filesystem::create_directories(dir.Path("release/art"));
+    Spit(dir.Path("release/art/logo.nfo"), "\xDB\r\n");
+    Spit(dir.Path("release/r.VRLP"), "[Vorlane]\r\nTitle-FileName=art/logo.nfo\r\n");
+    Spit(dir.Path("release/gone.VRLP"), "[Vorlane]\r\nTitle-FileName=art/gone.nfo\r\n");
+
+    // From another working folder, the record holds the path it found.
+    const auto oldFolder = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path(""));
+    std::string missing;
+    const TNfoProject project = ReadSettingsFile("release/r.VRLP", &missing);
+    const TNfoProject gone = ReadSettingsFile("release/gone.VRLP", &missing);
+    std::filesystem::current_path(oldFolder);
+
+    EXPECT_EQ(project.TitlePictureFile, dir.Path("release/art/logo.nfo"));
+    EXPECT_EQ(gone.TitlePictureFile, "");
+    EXPECT_EQ(missing, "art/gone.nfo");
 }
 
 TEST(SettingsFile, FlagsAreSetOnlyByOne)

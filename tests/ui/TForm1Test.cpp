@@ -242,21 +242,19 @@ TEST_F(TForm1Test, SaveSettingsLogsItsCourse)
 
 TEST_F(TForm1Test, LoadSettingLogsItsCourse)
 {
-    WriteFile("not-settings.txt", "just some text\r\n");
+    WriteFile("not-settings.nfo", "just some text\r\n");
+    const nfo::TNfoProject before = Form->Project();
     Form->BitBtn3Click();
     LoadThroughWindow(Path("missing.VRLP"));
-    LoadThroughWindow(Path("not-settings.txt"));
+    LoadThroughWindow(Path("not-settings.nfo"));
     EXPECT_EQ(LogMessages(), QStringList({"Opening canceled by user.", "I can't find any things! Opening canceled.",
-                                 "Please wait...", "Personal file loaded."}));
-    // A file that is not a settings file is an empty record in the window.
-    const nfo::TNfoProject loaded = Form->Project();
-    EXPECT_EQ(loaded.TitleFill, " ");
-    EXPECT_EQ(loaded.EmptyField, "");
-    EXPECT_FALSE(loaded.ReleaseIsTools);
-    EXPECT_FALSE(loaded.TitleIsText);
-    EXPECT_FALSE(loaded.AddCredit);
-    EXPECT_TRUE(Find<QGroupBox>("G4")->isEnabled());
-    EXPECT_FALSE(Find<QGroupBox>("G1")->isEnabled());
+                                 "Please wait..."}));
+    // A file that is not a settings file is refused by name and changes nothing.
+    const QStringList errors = TDialogs::TakeMessages();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("not-settings.nfo"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("not a settings file"))) << errors[0].toStdString();
+    EXPECT_EQ(Form->Project(), before);
 }
 
 TEST_F(TForm1Test, SettingsRoundTripThroughTheWindow)

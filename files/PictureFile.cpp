@@ -1,0 +1,23 @@
+#include "PictureFile.h"
+
+#include "FileIo.h"
+
+namespace nfo {
+
+TPictureImport ImportPictureFile(std::string_view bytes, const std::string& name)
+{
+    TPictureImport picture = ImportPicture(bytes);
+    if (picture.Error)
+        throw TFileError("Cannot take \"" + name + "\" as a picture: " + *picture.Error);
+    return picture;
+}
+
+std::optional<TPictureImport> ReadPictureFile(const std::string& path)
+{
+    const std::optional<std::string> bytes = ReadFileIfExists(path);
+    if (!bytes)
+        return std::nullopt;
+    return ImportPictureFile(*bytes, path);
+}
+
+} // namespace nfo
