@@ -1,0 +1,36 @@
+#!/bin/sh
+# The man pages format without a single groff warning, and plakarto-cli's page
+# names every command and option that plakarto-cli --help names.
+# Usage: check-man-pages.sh PLAKARTO_CLI CLI_PAGE [OTHER_PAGE]...
+set -eu
+cli=$1
+cliPage=$2
+shift 1
+status=0
+for page in "$@"; do
+    warnings=$(groff -man -ww -z "$page" 2>&1) || status=1
+    if [ -n "$warnings" ]; then
+        echo "$page:"
+        echo "$warnings"
+        status=1
+    fi
+done
+
+help=$("$cli" --help)
+page=$(sed 's/\\-/-/g' "$cliPage")
+for command in $(printf '%s\n' "$help" | sed -n 's/^ *plakarto-cli \([a-z][a-z]*\).*/\1/p' | sort -u); do
+    if ! printf '%s\n' "$page" | grep -q "plakarto-cli $command"; then
+        echo "$cliPage does not show the command $command"
+        status=1
+    fi
+done
+options() {
+    grep -o -E -e '(^|[^A-Za-z0-9-])--?[a-z][a-z0-9-]*' | sed 's/^[^-]*//' | sort -u
+}
+for option in $(printf '%s\n' "$help" | options); do
+    if ! printf '%s\n' "$page" | options | grep -qx -e "$option"; then
+        echo "$cliPage does not name the option $option"
+        status=1
+    fi
+done
+exit $status
