@@ -216,7 +216,13 @@ void Section(TNfoDocument& doc, const TNfoProject& project, std::string_view tit
             return;
         }
         AppendBodyRow(doc, row, 3, Head(rest, BodySplit), 73);
-        AppendBodyRow(doc, row, 3, Tail(rest, BodySplit), 73);
+        // A tail that would not fit the frame goes on in rows of 70 bytes.
+        std::string_view tail = Tail(rest, BodySplit);
+        while (Length(tail) > 73) {
+            AppendBodyRow(doc, row, 3, Head(tail, BodySplit), 73);
+            tail = Tail(tail, BodySplit);
+        }
+        AppendBodyRow(doc, row, 3, tail, 73);
     };
     for (std::string_view line : SplitLines(body))
         appendLine(line);

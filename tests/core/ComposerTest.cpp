@@ -323,7 +323,7 @@ TEST(Section, EmptyBodyIsEightLines)
     EXPECT_EQ(Lines(doc), expected);
 }
 
-TEST(Section, BodyRowsSplitLongLinesAtSeventyAndHundredForty)
+TEST(Section, BodyRowsSplitLongLinesIntoRowsThatFitTheFrame)
 {
     struct Case {
         int length;
@@ -340,6 +340,11 @@ TEST(Section, BodyRowsSplitLongLinesAtSeventyAndHundredForty)
         {140, {row3(Times(70, 'a')), row3(Times(70, 'a')), row3("")}},
         {210, {row3(Times(70, 'a')), row3(Times(70, 'a')), row3(Times(70, 'a'))}},
         {211, {row3(Times(70, 'a')), row3(Times(70, 'a')), row3(Times(71, 'a'))}},
+        {213, {row3(Times(70, 'a')), row3(Times(70, 'a')), row3(Times(73, 'a'))}},
+        // Longer lines go on in rows of 70 bytes, so no row leaves the frame.
+        {214, {row3(Times(70, 'a')), row3(Times(70, 'a')), row3(Times(70, 'a')), row3(Times(4, 'a'))}},
+        {500, {row3(Times(70, 'a')), row3(Times(70, 'a')), row3(Times(70, 'a')), row3(Times(70, 'a')),
+               row3(Times(70, 'a')), row3(Times(70, 'a')), row3(Times(70, 'a')), row3(Times(10, 'a'))}},
     };
     for (const Case& c : cases) {
         TNfoProject project;
