@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <exception>
+
 namespace nfo::ui {
 
 bool TDialogs::FAutomatic = false;
@@ -76,6 +78,17 @@ int TDialogs::Exec(QDialog& dialog)
     return dialog.exec();
 }
 
+void TDialogs::Guard(QWidget* parent, const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ShowError(parent, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowError(parent, QStringLiteral("The command failed for an unknown reason."));
+    }
+}
+
 void TDialogs::SetAutomatic(bool automatic)
 {
     FAutomatic = automatic;
@@ -105,6 +118,16 @@ QStringList TDialogs::TakeMessages()
 TFileRequest TDialogs::LastFileRequest()
 {
     return FLastRequest;
+}
+
+void CentreOnOwner(QWidget& dialog)
+{
+    const QWidget* owner = dialog.parentWidget();
+    if (!owner)
+        return;
+    QRect frame = dialog.frameGeometry();
+    frame.moveCenter(owner->window()->frameGeometry().center());
+    dialog.move(frame.topLeft());
 }
 
 } // namespace nfo::ui

@@ -35,6 +35,10 @@ public:
     /// Runs a modal window and returns its result.
     static int Exec(QDialog& dialog);
 
+    /// Runs a command; any failure goes to the error box instead of escaping
+    /// into the event loop.
+    static void Guard(QWidget* parent, const std::function<void()>& command);
+
     // For tests --------------------------------------------------------------
 
     /// Answers instead of the user: queued file names are taken in order (an
@@ -57,5 +61,9 @@ private:
     static QStringList FMessages;
     static TFileRequest FLastRequest;
 };
+
+/// Puts `dialog` over the middle of its owner's window, where the window
+/// system might put it anywhere; call it as the dialog is shown.
+void CentreOnOwner(QWidget& dialog);
 
 } // namespace nfo::ui

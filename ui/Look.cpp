@@ -107,6 +107,13 @@ void SetTabLook(QTabBar* tabBar, QSize minimumTabSize)
     tabBar->setAttribute(Qt::WA_Hover);
 }
 
+void SetUpApplication(QApplication& app)
+{
+    QApplication::setApplicationName(QStringLiteral("Vorlane Plakarto"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vorlane Plakarto"));
+    ApplyLook(app);
+}
+
 void ShowRefusal(QWidget* editor)
 {
     QApplication::beep();

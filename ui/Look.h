@@ -21,6 +21,10 @@ QFont WindowFont();
 /// Fusion with our own palette, so the program looks the same on every desktop.
 void ApplyLook(QApplication& app);
 
+/// The program's name (window titles, the error box) and its look: what every
+/// start does before it builds the main window.
+void SetUpApplication(QApplication& app);
+
 inline constexpr char MinimumTabSize[] = "minimumTabSize";
 inline constexpr char HoverTabs[] = "hoverTabs";
 
@@ -28,7 +32,8 @@ inline constexpr char HoverTabs[] = "hoverTabs";
 /// under the mouse.
 void SetTabLook(QTabBar* tabBar, QSize minimumTabSize);
 
-/// Shows `why` as a brief tip at `editor` and beeps: typed text was refused.
+/// Beeps and shows a brief tip at `editor` that typed text was refused
+/// because a character has no code page 437 byte.
 void ShowRefusal(QWidget* editor);
 
 } // namespace nfo::ui

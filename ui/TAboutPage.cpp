@@ -1,10 +1,10 @@
 #include "TAboutPage.h"
 
 #include "Pictures.h"
+#include "TLinkLabel.h"
 #include "ui_TAboutPage.h"
 
 #include <QDesktopServices>
-#include <QMouseEvent>
 #include <QSettings>
 #include <QUrl>
 
@@ -37,11 +37,10 @@ TAboutPage::TAboutPage(std::function<void(const QString&)> showError, QWidget* p
     // A wider font must not run "E-Mail : " into the address.
     FUi->Label42->move(std::max(FUi->Label42->x(), FUi->Label41->x() + FUi->Label41->sizeHint().width()),
         FUi->Label42->y());
-    // Hover and clicks without a pressed button need tracking on both.
-    FUi->Label42->setMouseTracking(true);
-    FUi->Label42->installEventFilter(this);
+    // Only a move over the picture clears the contact's underline.
     FUi->Image6->setMouseTracking(true);
     FUi->Image6->installEventFilter(this);
+    connect(FUi->Label42, &TLinkLabel::Clicked, this, &TAboutPage::Label42Click);
 
     connect(FUi->Button18, &QPushButton::clicked, this, &TAboutPage::SupportRequested);
 }
@@ -69,20 +68,8 @@ void TAboutPage::Label42Click()
 
 bool TAboutPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FUi->Label42) {
-        if (event->type() == QEvent::MouseMove) {
-            SetContactUnderline(true);
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton && FUi->Label42->rect().contains(mouse->position().toPoint())) {
-                Label42Click();
-                return true;
-            }
-        }
-    } else if (watched == FUi->Image6 && event->type() == QEvent::MouseMove) {
-        SetContactUnderline(false);
+    if (watched == FUi->Image6 && event->type() == QEvent::MouseMove) {
+        FUi->Label42->SetUnderline(false);
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -110,13 +97,4 @@ void TAboutPage::PlacePicture()
     for (QWidget* control : std::initializer_list<QWidget*>{
              picture, FUi->Label37, FUi->Label41, FUi->Label42, FUi->Button18})
         control->move(control->pos() + shift);
-}
-
-void TAboutPage::SetContactUnderline(bool underline)
-{
-    QFont font = FUi->Label42->font();
-    if (font.underline() == underline)
-        return;
-    font.setUnderline(underline);
-    FUi->Label42->setFont(font);
 }

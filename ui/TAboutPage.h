@@ -38,7 +38,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void SetContactUnderline(bool underline);
     void PlacePicture();
 
     std::unique_ptr<Ui::TAboutPage> FUi;

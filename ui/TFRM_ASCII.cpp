@@ -1,5 +1,6 @@
 #include "TFRM_ASCII.h"
 
+#include "Dialogs.h"
 #include "ui_TFRM_ASCII.h"
 
 #include <Cp437.h>
@@ -77,11 +78,6 @@ void TFRM_ASCII::ButtonClick(unsigned char byte)
 
 void TFRM_ASCII::showEvent(QShowEvent* event)
 {
-    if (QWidget* owner = parentWidget()) {
-        const QRect ownerFrame = owner->window()->frameGeometry();
-        QRect own = frameGeometry();
-        own.moveCenter(ownerFrame.center());
-        move(own.topLeft());
-    }
+    nfo::ui::CentreOnOwner(*this);
     QDialog::showEvent(event);
 }

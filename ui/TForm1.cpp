@@ -30,6 +30,8 @@
 #include <QTabBar>
 
 #include <array>
+#include <string_view>
+#include <variant>
 
 using nfo::ui::TDialogs;
 using nfo::ui::TFileRequest;
@@ -38,6 +40,73 @@ namespace {
 
 constexpr auto SettingsFilter = "Vorlane Easy Plakarto Files ( *.VRLP ) (*.VRLP)";
 constexpr auto StatusNotice = "Fill in the tabs, press \"Start\", then save your NFO file.";
+
+using TLineEditor = TCp437LineEdit* Ui::TForm1::*;
+using TTextEditor = TCp437TextEdit* Ui::TForm1::*;
+
+/// One text input of the sheet: its editor in the form, the member of the
+/// record it holds and, for a one-line editor, its typing limit in bytes.
+struct TField {
+    constexpr TField(TLineEditor editor, std::string nfo::TNfoProject::*member, int byteLimit)
+        : Editor(editor)
+        , Member(member)
+        , ByteLimit(byteLimit)
+    {
+    }
+    constexpr TField(TTextEditor editor, std::string nfo::TNfoProject::*member)
+        : Editor(editor)
+        , Member(member)
+    {
+    }
+
+    std::variant<TLineEditor, TTextEditor> Editor;
+    std::string nfo::TNfoProject::*Member;
+    int ByteLimit = 0;
+};
+
+// In the order a settings load fills the editors: the fill rule runs as the
+// title fill is set, before the release fill takes its selection.
+namespace L = nfo::Limits;
+using P = nfo::TNfoProject;
+using U = Ui::TForm1;
+constexpr std::array Fields{
+    TField{&U::Edit1, &P::TitleName, L::TitleName},
+    TField{&U::Edit4, &P::TitleWordAfter, L::TitleWordAfter},
+    TField{&U::Memo2, &P::TitleFill, L::TitleFill},
+    TField{&U::Edit3, &P::ProgramName, L::ProgramName},
+    TField{&U::Edit19, &P::ReleaseFill, L::ReleaseFill},
+    TField{&U::Edit11, &P::Programmer, L::ReleaseFact},
+    TField{&U::Edit12, &P::Language, L::ReleaseFact},
+    TField{&U::Edit16, &P::Protection, L::ReleaseFact},
+    TField{&U::Edit17, &P::Supplied, L::ReleaseFact},
+    TField{&U::Edit18, &P::Packaged, L::ReleaseFact},
+    TField{&U::Edit20, &P::EmptyField, L::EmptyField},
+    TField{&U::Edit6, &P::Version, L::ReleaseFact},
+    TField{&U::Edit10, &P::URL, L::URL},
+    TField{&U::Edit14, &P::Date, L::ReleaseFact},
+    TField{&U::Edit8, &P::ReleaseType, L::ReleaseFact},
+    TField{&U::Edit9, &P::OS, L::ReleaseFact},
+    TField{&U::Edit13, &P::ByGroup, L::ReleaseFact},
+    TField{&U::Edit7, &P::Size, L::ReleaseFact},
+    TField{&U::Edit15, &P::Cracker, L::ReleaseFact},
+    TField{&U::EditDES, &P::InformationTitle, L::SectionTitle},
+    TField{&U::Edit21, &P::InstallTitle, L::SectionTitle},
+    TField{&U::Edit25, &P::GreetingsTitle, L::SectionTitle},
+    TField{&U::Memo5, &P::InformationText},
+    TField{&U::Memo4, &P::TitleCustomText},
+    TField{&U::Memo6, &P::InstallText},
+    TField{&U::Memo7, &P::GreetingsText},
+};
+
+std::string FieldBytes(const Ui::TForm1& ui, const TField& field)
+{
+    return std::visit([&ui](auto editor) { return (ui.*editor)->Bytes(); }, field.Editor);
+}
+
+void SetFieldBytes(const Ui::TForm1& ui, const TField& field, std::string_view bytes)
+{
+    std::visit([&ui, bytes](auto editor) { (ui.*editor)->SetBytes(bytes); }, field.Editor);
+}
 
 std::string FileNameBytes(const QString& name)
 {
@@ -157,19 +226,10 @@ void TForm1::SetUpPages()
 
 void TForm1::SetUpEditors()
 {
-    namespace L = nfo::Limits;
-    const std::array<std::pair<TCp437LineEdit*, int>, 22> limits{{
-        {FUi->Edit1, L::TitleName}, {FUi->Memo2, L::TitleFill}, {FUi->Edit4, L::TitleWordAfter},
-        {FUi->Edit3, L::ProgramName}, {FUi->Edit6, L::ReleaseFact}, {FUi->Edit7, L::ReleaseFact},
-        {FUi->Edit8, L::ReleaseFact}, {FUi->Edit9, L::ReleaseFact}, {FUi->Edit10, L::URL},
-        {FUi->Edit13, L::ReleaseFact}, {FUi->Edit14, L::ReleaseFact}, {FUi->Edit11, L::ReleaseFact},
-        {FUi->Edit12, L::ReleaseFact}, {FUi->Edit15, L::ReleaseFact}, {FUi->Edit16, L::ReleaseFact},
-        {FUi->Edit17, L::ReleaseFact}, {FUi->Edit18, L::ReleaseFact}, {FUi->Edit19, L::ReleaseFill},
-        {FUi->Edit20, L::EmptyField}, {FUi->EditDES, L::SectionTitle}, {FUi->Edit21, L::SectionTitle},
-        {FUi->Edit25, L::SectionTitle},
-    }};
-    for (auto [edit, limit] : limits)
-        edit->SetByteLimit(limit);
+    for (const TField& field : Fields) {
+        if (const TLineEditor* editor = std::get_if<TLineEditor>(&field.Editor))
+            ((*FUi).**editor)->SetByteLimit(field.ByteLimit);
+    }
 
     // The form's bold flag replaced the editor font; put the strike back.
     for (TCp437LineEdit* edit : findChildren<TCp437LineEdit*>()) {
@@ -208,33 +268,9 @@ void TForm1::PlaceDangerMarkers()
 nfo::TNfoProject TForm1::Project() const
 {
     nfo::TNfoProject p;
-    p.TitleName = FUi->Edit1->Bytes();
-    p.TitleFill = FUi->Memo2->Bytes();
-    p.TitleWordAfter = FUi->Edit4->Bytes();
+    for (const TField& field : Fields)
+        p.*field.Member = FieldBytes(*FUi, field);
     p.TitlePictureFile = FileNameBytes(FUi->Edit2->text());
-    p.TitleCustomText = FUi->Memo4->Bytes();
-    p.ProgramName = FUi->Edit3->Bytes();
-    p.Version = FUi->Edit6->Bytes();
-    p.Size = FUi->Edit7->Bytes();
-    p.ReleaseType = FUi->Edit8->Bytes();
-    p.OS = FUi->Edit9->Bytes();
-    p.URL = FUi->Edit10->Bytes();
-    p.ByGroup = FUi->Edit13->Bytes();
-    p.Date = FUi->Edit14->Bytes();
-    p.Programmer = FUi->Edit11->Bytes();
-    p.Language = FUi->Edit12->Bytes();
-    p.Cracker = FUi->Edit15->Bytes();
-    p.Protection = FUi->Edit16->Bytes();
-    p.Supplied = FUi->Edit17->Bytes();
-    p.Packaged = FUi->Edit18->Bytes();
-    p.ReleaseFill = FUi->Edit19->Bytes();
-    p.EmptyField = FUi->Edit20->Bytes();
-    p.InformationTitle = FUi->EditDES->Bytes();
-    p.InstallTitle = FUi->Edit21->Bytes();
-    p.GreetingsTitle = FUi->Edit25->Bytes();
-    p.InformationText = FUi->Memo5->Bytes();
-    p.InstallText = FUi->Memo6->Bytes();
-    p.GreetingsText = FUi->Memo7->Bytes();
     p.TitleIsText = FTitleIsText;
     p.ReleaseIsTools = FReleaseIsTools;
     p.AddCredit = FUi->CC1->isChecked();
@@ -246,29 +282,9 @@ void TForm1::ApplyProject(const nfo::TNfoProject& p, const std::string* picture)
     // The order of a settings load: every setter runs the handlers it would
     // run for the user.
     FUi->CC1->setChecked(p.AddCredit);
-    FUi->Edit1->SetBytes(p.TitleName);
-    FUi->Edit4->SetBytes(p.TitleWordAfter);
-    FUi->Memo2->SetBytes(p.TitleFill);
+    for (const TField& field : Fields)
+        SetFieldBytes(*FUi, field, p.*field.Member);
     FUi->Edit2->setText(FileNameText(p.TitlePictureFile));
-    FUi->Edit3->SetBytes(p.ProgramName);
-    FUi->Edit19->SetBytes(p.ReleaseFill);
-    FUi->Edit11->SetBytes(p.Programmer);
-    FUi->Edit12->SetBytes(p.Language);
-    FUi->Edit16->SetBytes(p.Protection);
-    FUi->Edit17->SetBytes(p.Supplied);
-    FUi->Edit18->SetBytes(p.Packaged);
-    FUi->Edit20->SetBytes(p.EmptyField);
-    FUi->Edit6->SetBytes(p.Version);
-    FUi->Edit10->SetBytes(p.URL);
-    FUi->Edit14->SetBytes(p.Date);
-    FUi->Edit8->SetBytes(p.ReleaseType);
-    FUi->Edit9->SetBytes(p.OS);
-    FUi->Edit13->SetBytes(p.ByGroup);
-    FUi->Edit7->SetBytes(p.Size);
-    FUi->Edit15->SetBytes(p.Cracker);
-    FUi->EditDES->SetBytes(p.InformationTitle);
-    FUi->Edit21->SetBytes(p.InstallTitle);
-    FUi->Edit25->SetBytes(p.GreetingsTitle);
 
     (p.ReleaseIsTools ? FUi->RadioButton3 : FUi->RadioButton4)->setChecked(true);
     RadioButton3Click();
@@ -276,11 +292,6 @@ void TForm1::ApplyProject(const nfo::TNfoProject& p, const std::string* picture)
     RadioButton1Click();
     if (picture)
         FUi->Memo3->SetText(nfo::NormaliseLineBreaks(*picture));
-
-    FUi->Memo5->SetBytes(p.InformationText);
-    FUi->Memo4->SetBytes(p.TitleCustomText);
-    FUi->Memo6->SetBytes(p.InstallText);
-    FUi->Memo7->SetBytes(p.GreetingsText);
 }
 
 void TForm1::Log(const QString& message)
@@ -295,17 +306,6 @@ void TForm1::Log(const QString& message)
 void TForm1::ShowError(const QString& message)
 {
     TDialogs::ShowError(this, message);
-}
-
-void TForm1::Guard(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ShowError(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        ShowError(QStringLiteral("The command failed for an unknown reason."));
-    }
 }
 
 void TForm1::Button1Click()
@@ -324,28 +324,26 @@ void TForm1::Button1Click()
     hooks.ReadPicture = nfo::ReadFileIfExists;
     nfo::Compose(FDocument, project, hooks);
     FUi->Memo1->SetText(FDocument.Text());
-    // The title block may have turned an empty fill into a space; show it.
-    if (project.TitleFill != FUi->Memo2->Bytes())
-        FUi->Memo2->SetBytes(project.TitleFill);
     FUi->BitBtn5->setEnabled(true);
     FUi->BitBtn4->setEnabled(true);
 }
 
+void TForm1::MakeDocument()
+{
+    Log(QStringLiteral("Making started"));
+    Button1Click();
+    Log(QStringLiteral("End"));
+}
+
 void TForm1::BitBtn6Click()
 {
-    Guard([this] {
-        Log(QStringLiteral("Making started"));
-        Button1Click();
-        Log(QStringLiteral("End"));
-    });
+    TDialogs::Guard(this, [this] { MakeDocument(); });
 }
 
 void TForm1::BitBtn4Click()
 {
-    Guard([this] {
-        Log(QStringLiteral("Making started"));
-        Button1Click();
-        Log(QStringLiteral("End"));
+    TDialogs::Guard(this, [this] {
+        MakeDocument();
 
         TFileRequest request;
         request.Title = QStringLiteral("Save NFO File");
@@ -366,7 +364,7 @@ void TForm1::BitBtn4Click()
 
 void TForm1::BitBtn5Click()
 {
-    Guard([this] {
+    TDialogs::Guard(this, [this] {
         TFrm_Preview preview(FDocument, this);
         TDialogs::Exec(preview);
     });
@@ -374,7 +372,7 @@ void TForm1::BitBtn5Click()
 
 void TForm1::SaveSettingsExecute()
 {
-    Guard([this] {
+    TDialogs::Guard(this, [this] {
         TFileRequest request;
         request.Title = QStringLiteral("Save Settings");
         request.Filter = QString::fromLatin1(SettingsFilter);
@@ -398,7 +396,7 @@ void TForm1::SaveSettingsExecute()
 
 void TForm1::BitBtn3Click()
 {
-    Guard([this] {
+    TDialogs::Guard(this, [this] {
         TFileRequest request;
         request.Title = QStringLiteral("Load Setting");
         request.Filter = QString::fromLatin1(SettingsFilter);
@@ -415,7 +413,7 @@ void TForm1::BitBtn3Click()
 
 void TForm1::LoadSettingsFile(const QString& fileName)
 {
-    Guard([this, &fileName] { LoadSettingsFileUnguarded(fileName); });
+    TDialogs::Guard(this, [this, &fileName] { LoadSettingsFileUnguarded(fileName); });
 }
 
 void TForm1::LoadSettingsFileUnguarded(const QString& fileName)
@@ -439,7 +437,7 @@ void TForm1::LoadSettingsFileUnguarded(const QString& fileName)
 
 void TForm1::Button17Click()
 {
-    Guard([this] {
+    TDialogs::Guard(this, [this] {
         TFileRequest request;
         request.Title = QStringLiteral("Select your picture");
         request.Filter = QStringLiteral("ASCII Art ( *.nfo ) (*.nfo);;All Files ( *.* ) (*)");
@@ -461,7 +459,7 @@ void TForm1::Button17Click()
 
 void TForm1::Button19Click()
 {
-    Guard([this] {
+    TDialogs::Guard(this, [this] {
         TFRM_ASCII picker(this);
         TDialogs::Exec(picker);
         std::string picked = picker.Result();

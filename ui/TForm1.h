@@ -6,7 +6,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -82,9 +81,8 @@ private:
     void SetUpEditors();
     void PlaceDangerMarkers();
     void FillButtonClick(const QPushButton* button);
-    /// Runs a command; any failure goes to the error box instead of escaping
-    /// into the event loop.
-    void Guard(const std::function<void()>& command);
+    /// Composes afresh between the log entries "Making started" and "End".
+    void MakeDocument();
     void LoadSettingsFileUnguarded(const QString& fileName);
 
     std::unique_ptr<Ui::TForm1> FUi;

@@ -74,12 +74,7 @@ TFrm_Preview::~TFrm_Preview() = default;
 
 void TFrm_Preview::showEvent(QShowEvent* event)
 {
-    // Centred on the main window, not wherever the window system puts dialogs.
-    if (QWidget* owner = parentWidget()) {
-        QRect own = frameGeometry();
-        own.moveCenter(owner->window()->frameGeometry().center());
-        move(own.topLeft());
-    }
+    nfo::ui::CentreOnOwner(*this);
     QDialog::showEvent(event);
 }
 
@@ -91,7 +86,7 @@ void TFrm_Preview::FormCreate(const nfo::TNfoDocument& document)
 
 void TFrm_Preview::SavePngExecute()
 {
-    try {
+    TDialogs::Guard(this, [this] {
         // Every row ends its line, as in the saved sheet, so that a last empty
         // row is drawn too.
         const std::string sheet = FUi->Memo1->Text() + "\r\n";
@@ -112,9 +107,7 @@ void TFrm_Preview::SavePngExecute()
         const QByteArray png = EncodePng(picture);
         nfo::WriteFileAtomically(QFile::encodeName(name).toStdString(), std::string_view(png.constData(),
             static_cast<std::size_t>(png.size())));
-    } catch (const std::exception& e) {
-        TDialogs::ShowError(this, QString::fromLocal8Bit(e.what()));
-    }
+    });
 }
 
 void TFrm_Preview::CopyUnicodeExecute()

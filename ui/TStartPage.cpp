@@ -1,6 +1,7 @@
 #include "TStartPage.h"
 
 #include "Pictures.h"
+#include "TLinkLabel.h"
 #include "ui_TStartPage.h"
 
 #include <QMouseEvent>
@@ -21,16 +22,24 @@ TStartPage::TStartPage(QWidget* parent)
     nfo::ui::ShowPicture(FUi->Image4, QStringLiteral("menu-about"));
     nfo::ui::ShowPicture(FUi->Image3, QStringLiteral("menu-exit"));
 
-    // Hover underlining needs moves without a pressed button. The icons and the
-    // picture get no tracking, so a move over them is dropped there and never
-    // reaches the group box or the page, which would clear the underline.
+    // The icons and the picture get no mouse tracking, so a move over them is
+    // dropped there and never reaches the group box or the page, which would
+    // clear the underline.
     setMouseTracking(true);
     FUi->GroupBox9->setMouseTracking(true);
     FUi->GroupBox9->installEventFilter(this);
-    for (QLabel* label : FMenuLabels) {
-        label->setMouseTracking(true);
-        label->installEventFilter(this);
-    }
+    const auto clicked = [this](TLinkLabel* label, void (TStartPage::*requested)(), bool plainAfter) {
+        connect(label, &TLinkLabel::Clicked, this, [this, label, requested, plainAfter] {
+            emit (this->*requested)();
+            // Plain again only after the item ran, an open's load included.
+            if (plainAfter)
+                label->SetUnderline(false);
+        });
+    };
+    clicked(FUi->Label29, &TStartPage::MakeNewRequested, true);
+    clicked(FUi->Label30, &TStartPage::OpenRequested, true);
+    clicked(FUi->Label31, &TStartPage::AboutRequested, true);
+    clicked(FUi->Label32, &TStartPage::ExitRequested, false);
     FitLabels();
 }
 
@@ -38,25 +47,7 @@ TStartPage::~TStartPage() = default;
 
 bool TStartPage::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto item = std::find(FMenuLabels.begin(), FMenuLabels.end(), watched);
-    if (item != FMenuLabels.end()) {
-        QLabel* label = *item;
-        switch (event->type()) {
-        case QEvent::MouseMove:
-            SetUnderline(label, true);
-            return true; // handled here: the group box must not see it and clear it
-        case QEvent::MouseButtonRelease: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
-                MenuClick(label);
-                return true;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    } else if (watched == FUi->GroupBox9 && event->type() == QEvent::MouseMove) {
+    if (watched == FUi->GroupBox9 && event->type() == QEvent::MouseMove) {
         ClearUnderlines();
         return true;
     }
@@ -78,36 +69,10 @@ void TStartPage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void TStartPage::SetUnderline(QLabel* label, bool underline)
-{
-    QFont font = label->font();
-    if (font.underline() == underline)
-        return;
-    font.setUnderline(underline);
-    label->setFont(font);
-}
-
 void TStartPage::ClearUnderlines()
 {
-    for (QLabel* label : FMenuLabels)
-        SetUnderline(label, false);
-}
-
-void TStartPage::MenuClick(QLabel* label)
-{
-    if (label == FUi->Label29) {
-        emit MakeNewRequested();
-        SetUnderline(label, false);
-    } else if (label == FUi->Label30) {
-        // Plain again after the load, whatever its outcome.
-        emit OpenRequested();
-        SetUnderline(label, false);
-    } else if (label == FUi->Label31) {
-        emit AboutRequested();
-        SetUnderline(label, false);
-    } else if (label == FUi->Label32) {
-        emit ExitRequested();
-    }
+    for (TLinkLabel* label : FMenuLabels)
+        label->SetUnderline(false);
 }
 
 void TStartPage::resizeEvent(QResizeEvent* event)

@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-class QLabel;
+class TLinkLabel;
 
 namespace Ui {
 class TStartPage;
@@ -33,12 +33,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void SetUnderline(QLabel* label, bool underline);
     void ClearUnderlines();
-    void MenuClick(QLabel* label);
     void FitLabels();
     void PlaceHelp();
 
     std::unique_ptr<Ui::TStartPage> FUi;
-    std::array<QLabel*, 4> FMenuLabels{};
+    std::array<TLinkLabel*, 4> FMenuLabels{};
 };

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The desktop program: start-up to the first painted window, and "&Start" plus
 # "Preview" of a sheet with a 100,000-line description. Prints a Markdown
-# section. Environment: BUILD (a build folder with the desktop program), ROOT
+# section. Environment: BUILD (a build folder with plakarto-window-bench), ROOT
 # (the repository). Runs under Xvfb when it is installed, else offscreen.
 set -e
 : "${BUILD:?BUILD must name the build folder}" "${ROOT:?ROOT must name the repository}"
@@ -12,10 +12,10 @@ trap 'rm -rf "$work"' EXIT
 
 if command -v xvfb-run >/dev/null 2>&1; then
     display="Xvfb"
-    run() { xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'PLAKARTO_LAUNCH_NS=$(date +%s%N) exec "$0" --measure "$1"' "$BUILD/plakarto" "$lines"; }
+    run() { xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'PLAKARTO_LAUNCH_NS=$(date +%s%N) exec "$0" "$1"' "$BUILD/plakarto-window-bench" "$lines"; }
 else
     display="offscreen"
-    run() { QT_QPA_PLATFORM=offscreen PLAKARTO_LAUNCH_NS=$(date +%s%N) "$BUILD/plakarto" --measure "$lines"; }
+    run() { QT_QPA_PLATFORM=offscreen PLAKARTO_LAUNCH_NS=$(date +%s%N) "$BUILD/plakarto-window-bench" "$lines"; }
 fi
 
 i=0
@@ -36,7 +36,7 @@ rows=$(awk '$1 == "document_lines" { print $2; exit }' "$work/runs.txt")
 
 echo "## Desktop program"
 echo
-echo "\`plakarto --measure $lines\` under $display, median of $runs runs. Start-up counts from the launch of the process to the first paint of the main window; \"&Start\" plus \"Preview\" counts from the click to the painted preview of a $rows-line sheet."
+echo "\`plakarto-window-bench $lines\` under $display, median of $runs runs. Start-up counts from the launch of the process to the first paint of the main window; \"&Start\" plus \"Preview\" counts from the click to the painted preview of a $rows-line sheet."
 echo
 echo "| Measure | Result | Target | Met |"
 echo "|---|---:|---:|---|"

@@ -1,4 +1,5 @@
 #include "Cp437Edit.h"
+#include "UiTestSupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -31,7 +32,7 @@ std::string AllBytes()
     return bytes;
 }
 
-TEST(Cp437Edit, EveryByteShowsAsItsGlyphAndComesBack)
+TEST(Cp437EditTest, EveryByteShowsAsItsGlyphAndComesBack)
 {
     TCp437LineEdit edit;
     edit.SetBytes(AllBytes());
@@ -60,9 +61,9 @@ void PrintTo(const TTypingCase& c, std::ostream* os)
     *os << c.Typed;
 }
 
-class Cp437EditTyping : public ::testing::TestWithParam<TTypingCase> {};
+class Cp437EditTypingTest : public ::testing::TestWithParam<TTypingCase> {};
 
-TEST_P(Cp437EditTyping, TypedCharactersBecomeBytesOrAreRefused)
+TEST_P(Cp437EditTypingTest, TypedCharactersBecomeBytesOrAreRefused)
 {
     TCp437LineEdit edit;
     edit.show();
@@ -79,13 +80,13 @@ TEST_P(Cp437EditTyping, TypedCharactersBecomeBytesOrAreRefused)
     EXPECT_EQ(memoRefused.count() > 0, GetParam().Refused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Characters, Cp437EditTyping,
+INSTANTIATE_TEST_SUITE_P(Characters, Cp437EditTypingTest,
     ::testing::Values(TTypingCase{"abc", "abc", false}, TTypingCase{"\xC3\xA9", "\x82", false}, // é
         TTypingCase{"\xE2\x96\x91\xE2\x98\xBA", "\xB0\x01", false},                            // ░☺
         TTypingCase{"a\xE2\x82\xAC" "b", "ab", true},                                            // € has no byte
         TTypingCase{"\xF0\x9F\x98\x80", "", true}));                                             // outside the basic plane
 
-TEST(Cp437Edit, PastedTextIsTakenWholeOrRefusedWhole)
+TEST(Cp437EditTest, PastedTextIsTakenWholeOrRefusedWhole)
 {
     TCp437TextEdit memo;
     memo.show();
@@ -108,7 +109,7 @@ TEST(Cp437Edit, PastedTextIsTakenWholeOrRefusedWhole)
     EXPECT_EQ(edit.Bytes(), "\xC9\xCD");
 }
 
-TEST(Cp437Edit, TypingLimitCountsBytesAndNeverCutsASetValue)
+TEST(Cp437EditTest, TypingLimitCountsBytesAndNeverCutsASetValue)
 {
     for (int limit : {1, 20, 73}) {
         TCp437LineEdit edit;

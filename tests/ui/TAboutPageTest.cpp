@@ -1,15 +1,19 @@
+#include "UiTestSupport.h"
+
 #include <TAboutPage.h>
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -35,9 +39,8 @@ protected:
     void Move(const char* name)
     {
         QWidget* target = FPage.findChild<QWidget*>(name);
-        const QPoint at(2, 2);
-        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &move);
+        ASSERT_NE(target, nullptr) << name;
+        MoveMouseOver(target);
     }
 
     QStringList FErrors;
@@ -53,15 +56,32 @@ TEST_F(TAboutPageTest, ShowsProductLineAndContact)
     EXPECT_GE(Label("Label42")->x(), Label("Label41")->geometry().right()) << "caption runs into the address";
 }
 
-TEST_F(TAboutPageTest, ContactUnderlineComesWithTheLabelAndGoesWithThePicture)
+// The contact's underline comes with a move over it and goes only with a move
+// over the picture.
+struct THover {
+    const char* Name;
+    std::vector<const char*> Moves;
+    bool Underlined;
+};
+
+void PrintTo(const THover& c, std::ostream* os) { *os << c.Name; }
+
+class TAboutPageHoverTest : public TAboutPageTest, public ::testing::WithParamInterface<THover> {};
+
+TEST_P(TAboutPageHoverTest, UnderlinesTheContactAsTheMouseMoves)
 {
-    Move("Label42");
-    EXPECT_TRUE(Label("Label42")->font().underline());
-    Move("Label37");
-    EXPECT_TRUE(Label("Label42")->font().underline()) << "only the picture clears it";
-    Move("Image6");
-    EXPECT_FALSE(Label("Label42")->font().underline());
+    for (const char* name : GetParam().Moves)
+        Move(name);
+    EXPECT_EQ(Label("Label42")->font().underline(), GetParam().Underlined);
 }
+
+INSTANTIATE_TEST_SUITE_P(Moves, TAboutPageHoverTest,
+    ::testing::Values(THover{"OverTheContact", {"Label42"}, true},
+        THover{"OntoTheProductLine", {"Label42", "Label37"}, true},
+        THover{"OntoTheCaption", {"Label42", "Label41"}, true},
+        THover{"OntoThePicture", {"Label42", "Label37", "Image6"}, false},
+        THover{"BackAgain", {"Label42", "Image6", "Label42"}, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(TAboutPageTest, ContactClickHandsAMailLinkToTheMailProgram)
 {
@@ -71,7 +91,7 @@ TEST_F(TAboutPageTest, ContactClickHandsAMailLinkToTheMailProgram)
     ASSERT_EQ(mail.Links.size(), 1);
     EXPECT_EQ(mail.Links.front().scheme(), "mailto");
     EXPECT_EQ(mail.Links.front().path(), TAboutPage::ContactAddress());
-    EXPECT_TRUE(FErrors.isEmpty());
+    EXPECT_EQ(FErrors, QStringList());
     EXPECT_TRUE(Label("Label42")->font().underline());
 }
 

@@ -1,3 +1,5 @@
+#include "UiTestSupport.h"
+
 #include <TFRM_ASCII.h>
 
 #include <QLineEdit>
@@ -15,65 +17,69 @@ namespace {
 struct TPick {
     const char* Button;
     unsigned char Byte;
+    char16_t Glyph;
 };
 
 void PrintTo(const TPick& c, std::ostream* os) { *os << c.Button; }
 
-class TFRM_ASCIIPick : public ::testing::TestWithParam<TPick> {};
+class TFRM_ASCIIPickTest : public ::testing::TestWithParam<TPick> {};
 
-TEST_P(TFRM_ASCIIPick, ButtonYieldsItsOwnByteAndCloses)
+TEST_P(TFRM_ASCIIPickTest, ButtonShowsItsGlyphYieldsItsByteAndCloses)
 {
     TFRM_ASCII picker;
     picker.show();
     auto* button = picker.findChild<QPushButton*>(GetParam().Button);
     ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QString(QChar(GetParam().Glyph)));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(picker.Result(), std::string(1, static_cast<char>(GetParam().Byte)));
     EXPECT_FALSE(picker.isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(FillGrid, TFRM_ASCIIPick,
-    ::testing::Values(TPick{"Button2", 0xB2}, TPick{"Button3", 0xB0}, TPick{"Button4", 0xB1},
-        TPick{"Button5", 0x1D}, TPick{"Button6", 0x03}, TPick{"Button7", 0x04},
-        TPick{"Button8", 0x0B}, TPick{"Button9", 0x1B}, TPick{"Button10", 0x1A},
-        TPick{"Button11", 0x18}, TPick{"Button12", 0x40}, TPick{"Button13", 0x0C},
-        TPick{"Button14", 0x02}, TPick{"Button15", 0x01}, TPick{"Button16", 0xB8}),
+INSTANTIATE_TEST_SUITE_P(FillGrid, TFRM_ASCIIPickTest,
+    ::testing::Values(TPick{"Button2", 0xB2, u'\u2593'}, TPick{"Button3", 0xB0, u'\u2591'},
+        TPick{"Button4", 0xB1, u'\u2592'}, TPick{"Button5", 0x1D, u'\u2194'}, TPick{"Button6", 0x03, u'\u2665'},
+        TPick{"Button7", 0x04, u'\u2666'}, TPick{"Button8", 0x0B, u'\u2642'}, TPick{"Button9", 0x1B, u'\u2190'},
+        TPick{"Button10", 0x1A, u'\u2192'}, TPick{"Button11", 0x18, u'\u2191'}, TPick{"Button12", 0x40, u'@'},
+        TPick{"Button13", 0x0C, u'\u2640'}, TPick{"Button14", 0x02, u'\u263B'}, TPick{"Button15", 0x01, u'\u263A'},
+        TPick{"Button16", 0xB8, u'\u2555'}),
     [](const auto& info) { return std::string(info.param.Button); });
 
-TEST(TFRM_ASCII, ButtonShowsTheGlyphOfItsByte)
-{
-    TFRM_ASCII picker;
-    EXPECT_EQ(picker.findChild<QPushButton*>("Button8")->text(), QString(QChar(0x2642)));
-    EXPECT_EQ(picker.findChild<QPushButton*>("Button3")->text(), QString(QChar(0x2591)));
-}
+// Closed without a choice, a picker gives a space, also after an earlier
+// picker of the same owner picked something.
+struct TClose {
+    const char* Name;
+    const char* PickedBefore; // button clicked in an earlier picker, or none
+    const char* PickedByte;
+};
 
-TEST(TFRM_ASCII, ClosedWithoutChoiceGivesASpace)
+void PrintTo(const TClose& c, std::ostream* os) { *os << c.Name; }
+
+class TFRM_ASCIICloseTest : public ::testing::TestWithParam<TClose> {};
+
+TEST_P(TFRM_ASCIICloseTest, ClosedWithoutChoiceGivesASpace)
 {
-    TFRM_ASCII picker;
+    QWidget owner;
+    if (const char* pick = GetParam().PickedBefore) {
+        TFRM_ASCII first(&owner);
+        QTimer::singleShot(0, &first, [&first, pick] {
+            QTest::mouseClick(first.findChild<QPushButton*>(pick), Qt::LeftButton);
+        });
+        first.exec();
+        ASSERT_EQ(first.Result(), GetParam().PickedByte);
+    }
+    TFRM_ASCII picker(&owner);
+    EXPECT_EQ(picker.findChild<QLineEdit*>("Edit1")->text(), " ");
     QTimer::singleShot(0, &picker, [&picker] { picker.close(); });
     picker.exec();
     EXPECT_EQ(picker.Result(), " ");
 }
 
-TEST(TFRM_ASCII, SecondOpeningStartsFromASpace)
-{
-    QWidget owner;
-    {
-        TFRM_ASCII first(&owner);
-        QTimer::singleShot(0, &first, [&first] {
-            QTest::mouseClick(first.findChild<QPushButton*>("Button8"), Qt::LeftButton);
-        });
-        first.exec();
-        ASSERT_EQ(first.Result(), "\x0B");
-    }
-    TFRM_ASCII second(&owner);
-    EXPECT_EQ(second.findChild<QLineEdit*>("Edit1")->text(), " ");
-    QTimer::singleShot(0, &second, [&second] { second.close(); });
-    second.exec();
-    EXPECT_EQ(second.Result(), " ");
-}
+INSTANTIATE_TEST_SUITE_P(Openings, TFRM_ASCIICloseTest,
+    ::testing::Values(TClose{"First", nullptr, nullptr}, TClose{"AfterAPick", "Button8", "\x0B"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(TFRM_ASCII, IsAFixedStayOnTopToolWindow)
+TEST(TFRM_ASCIITest, IsAFixedStayOnTopToolWindow)
 {
     TFRM_ASCII picker;
     EXPECT_EQ(picker.windowTitle(), "Select ASCII");
@@ -83,7 +89,7 @@ TEST(TFRM_ASCII, IsAFixedStayOnTopToolWindow)
     EXPECT_EQ(picker.windowType(), Qt::Tool);
 }
 
-TEST(TFRM_ASCII, OpensCentredOnItsOwner)
+TEST(TFRM_ASCIITest, OpensCentredOnItsOwner)
 {
     QWidget owner;
     owner.setGeometry(100, 80, 705, 589);

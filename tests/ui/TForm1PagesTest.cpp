@@ -1,10 +1,8 @@
 #include "Dialogs.h"
 #include "TAboutPage.h"
 #include "TForm1.h"
-#include "TSupportPrompt.h"
 #include "WindowTest.h"
 
-#include <Composer.h>
 #include <Cp437Edit.h>
 #include <SettingsFile.h>
 
@@ -13,7 +11,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -26,18 +23,13 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <utility>
-#include <vector>
 
 using nfo::ui::TDialogs;
 
 namespace {
 
-/// The [from, to) spans of virtual time in which CC1 was unticked.
-using Phases = std::vector<std::pair<int, int>>;
-
-// The start page, the About page and the support prompt as the user meets
-// them: through the controls of the real main window.
+// The start page and the About page as the user meets them: through the
+// controls of the real main window.
 class TForm1PagesTest : public TWindowTest {
 protected:
     void SetUp() override
@@ -53,52 +45,11 @@ protected:
     void ClickMenuItem(const char* name)
     {
         auto* label = Find<QLabel>(name);
-        QMouseEvent move(QEvent::MouseMove, QPointF(4, 4), label->mapToGlobal(QPointF(4, 4)), Qt::NoButton,
-            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(label, &move);
+        MoveMouseOver(label, QPoint(4, 4));
         ASSERT_TRUE(label->font().underline()) << name;
         QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
     }
-
-    /// Clicks "Support Me" and plays the prompt on a virtual clock, starting at
-    /// the click; returns the [from, to) spans in which CC1 was unticked and
-    /// sets `end` to the time of the last tick. Without a second click only
-    /// one timer runs at a time, so the next tick is one interval of that
-    /// timer after the previous one.
-    Phases PlaySupportPrompt(int& end)
-    {
-        TSupportPrompt* prompt = Form->SupportPrompt();
-        int now = 0;
-        Phases phases;
-        const auto connection = QObject::connect(CC1(), &QCheckBox::toggled, [&](bool checked) {
-            if (!checked)
-                phases.emplace_back(now, now);
-            else if (!phases.empty())
-                phases.back().second = now;
-        });
-        QTest::mouseClick(Find<QPushButton>("Button18"), Qt::LeftButton);
-        for (int ticks = 0; ticks < 100; ++ticks) {
-            const bool waitingToTick = prompt->Timer1()->isActive();
-            const bool waitingToUntick = prompt->Timer2()->isActive();
-            if (!waitingToTick && !waitingToUntick)
-                break;
-            EXPECT_NE(waitingToTick, waitingToUntick) << "both timers run at " << now;
-            if (waitingToTick) {
-                now += prompt->Timer1()->interval();
-                prompt->Timer1Timer();
-            } else {
-                now += prompt->Timer2()->interval();
-                prompt->Timer2Timer();
-            }
-        }
-        QObject::disconnect(connection);
-        end = now;
-        return phases;
-    }
 };
-
-const Phases FirstPrompt{
-    {600, 800}, {1200, 1400}, {1800, 2000}, {2400, 2600}, {3000, 3200}, {3600, 3600}};
 
 struct TMenuCase {
     const char* Name;
@@ -141,7 +92,7 @@ TEST_P(TForm1MenuTest, ItemLeadsToItsPageAndTurnsPlain)
         // A settings file, not an NFO file.
         EXPECT_EQ(TDialogs::LastFileRequest().Title, "Load Setting");
     }
-    EXPECT_TRUE(TDialogs::TakeMessages().isEmpty());
+    EXPECT_EQ(TDialogs::TakeMessages(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(StartPage, TForm1MenuTest,
@@ -166,8 +117,8 @@ TEST_F(TForm1PagesTest, ExitEndsTheRunAtOnce)
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_EQ(quitting.count(), 1);
     // No question asked, nothing saved.
-    EXPECT_TRUE(TDialogs::TakeMessages().isEmpty());
-    EXPECT_TRUE(LogMessages().isEmpty());
+    EXPECT_EQ(TDialogs::TakeMessages(), QStringList());
+    EXPECT_EQ(LogMessages(), QStringList());
 }
 
 // Seen in the window, not in a page of its own: the pages take their size
@@ -196,38 +147,6 @@ TEST_F(TForm1PagesTest, SupportMeBringsTheTickedBoxIntoView)
     EXPECT_EQ(Pages()->currentIndex(), 1);
     EXPECT_EQ(Find<QTabWidget>("PageControl1")->currentIndex(), 5);
     EXPECT_TRUE(CC1()->isVisible());
-}
-
-TEST_F(TForm1PagesTest, FirstPromptOfAWindowBlinksSixTimesLaterOnesOnce)
-{
-    int end = 0;
-    EXPECT_EQ(PlaySupportPrompt(end), FirstPrompt);
-    EXPECT_EQ(end, 3600);
-    EXPECT_TRUE(CC1()->isChecked());
-
-    EXPECT_EQ(PlaySupportPrompt(end), (Phases{{600, 600}}));
-    EXPECT_EQ(end, 600);
-    EXPECT_TRUE(CC1()->isChecked());
-
-    // The count belongs to the window: a new one blinks six times again.
-    Form = std::make_unique<TForm1>();
-    EXPECT_EQ(PlaySupportPrompt(end), FirstPrompt);
-}
-
-TEST_F(TForm1PagesTest, StartDuringAnUntickedPhaseLeavesOutTheCredit)
-{
-    TSupportPrompt* prompt = Form->SupportPrompt();
-    QTest::mouseClick(Find<QPushButton>("Button18"), Qt::LeftButton);
-    prompt->Timer1Timer();
-    prompt->Timer2Timer();
-    ASSERT_FALSE(CC1()->isChecked());
-    QTest::mouseClick(Find<QPushButton>("BitBtn6"), Qt::LeftButton);
-    EXPECT_EQ(Form->Document().Text().find(nfo::CreditLine()), std::string::npos);
-
-    // The next tick puts the box back, and the credit with it.
-    prompt->Timer1Timer();
-    QTest::mouseClick(Find<QPushButton>("BitBtn6"), Qt::LeftButton);
-    EXPECT_NE(Form->Document().Text().find(nfo::CreditLine()), std::string::npos);
 }
 
 TEST_F(TForm1PagesTest, OtherAsciiOpensAFreshPickerEveryTime)

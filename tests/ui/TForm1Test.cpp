@@ -4,6 +4,7 @@
 #include "TStartPage.h"
 #include "WindowTest.h"
 
+#include <Composer.h>
 #include <ConsoleView.h>
 #include <Cp437Edit.h>
 #include <FileIo.h>
@@ -37,18 +38,6 @@ class TForm1Test : public TWindowTest {
 protected:
     TCp437LineEdit* Edit(const char* name) const { return Find<TCp437LineEdit>(name); }
 
-    /// Field by field, so that a failure names the field.
-    static void ExpectSameRecord(const nfo::TNfoProject& actual, const nfo::TNfoProject& expected)
-    {
-        for (const auto& key : nfo::SettingsKeys) {
-            if (key.Text) {
-                EXPECT_EQ(actual.*key.Text, expected.*key.Text) << key.Key;
-            } else {
-                EXPECT_EQ(actual.*key.Flag, expected.*key.Flag) << key.Key;
-            }
-        }
-    }
-
     QString Path(const QString& name) const { return Dir.filePath(name); }
 
     void WriteFile(const QString& name, const std::string& bytes) const
@@ -61,7 +50,6 @@ protected:
         TDialogs::SetNextFileName(fileName);
         Form->BitBtn3Click();
     }
-
 };
 
 TEST_F(TForm1Test, StartsWithItsPagesTabsAndInitialValues)
@@ -93,7 +81,53 @@ TEST_F(TForm1Test, StartsWithItsPagesTabsAndInitialValues)
     EXPECT_EQ(Find<QListWidget>("L1")->count(), 0);
     EXPECT_TRUE(Form->Document().IsEmpty());
     // The editors are the record: a fresh window is a fresh record.
-    ExpectSameRecord(Form->Project(), nfo::TNfoProject());
+    EXPECT_EQ(Form->Project(), nfo::TNfoProject());
+}
+
+// Each editor shows its own field of the record and gives it back; the one-line
+// editors stop typing at the field's limit.
+struct TFieldCase {
+    const char* Editor;
+    std::string nfo::TNfoProject::*Member;
+    int ByteLimit; // 0: a multi-line editor, no limit
+};
+
+TEST_F(TForm1Test, EveryEditorHoldsItsOwnField)
+{
+    using P = nfo::TNfoProject;
+    const TFieldCase fields[] = {{"Edit1", &P::TitleName, 73}, {"Memo2", &P::TitleFill, 1},
+        {"Edit4", &P::TitleWordAfter, 77}, {"Memo4", &P::TitleCustomText, 0}, {"Edit3", &P::ProgramName, 50},
+        {"Edit6", &P::Version, 20}, {"Edit7", &P::Size, 20}, {"Edit8", &P::ReleaseType, 20},
+        {"Edit9", &P::OS, 20}, {"Edit10", &P::URL, 75}, {"Edit13", &P::ByGroup, 20}, {"Edit14", &P::Date, 20},
+        {"Edit11", &P::Programmer, 20}, {"Edit12", &P::Language, 20}, {"Edit15", &P::Cracker, 20},
+        {"Edit16", &P::Protection, 20}, {"Edit17", &P::Supplied, 20}, {"Edit18", &P::Packaged, 20},
+        {"Edit19", &P::ReleaseFill, 1}, {"Edit20", &P::EmptyField, 20}, {"EditDES", &P::InformationTitle, 60},
+        {"Edit21", &P::InstallTitle, 60}, {"Edit25", &P::GreetingsTitle, 60}, {"Memo5", &P::InformationText, 0},
+        {"Memo6", &P::InstallText, 0}, {"Memo7", &P::GreetingsText, 0}};
+
+    nfo::TNfoProject shown;
+    for (const auto& f : fields)
+        shown.*f.Member = std::string("shown in ") + f.Editor + (f.ByteLimit ? "" : "\r\nsecond line");
+    shown.TitlePictureFile = "/pictures/shown.nfo";
+    Form->ApplyProject(shown, nullptr);
+    EXPECT_EQ(Find<QLineEdit>("Edit2")->text(), "/pictures/shown.nfo");
+
+    nfo::TNfoProject typed = shown;
+    for (const auto& f : fields) {
+        const std::string value = std::string("typed into ") + f.Editor;
+        if (f.ByteLimit) {
+            auto* edit = Edit(f.Editor);
+            EXPECT_EQ(edit->Bytes(), shown.*f.Member) << f.Editor;
+            EXPECT_EQ(edit->ByteLimit(), f.ByteLimit) << f.Editor;
+            edit->SetBytes(value);
+        } else {
+            auto* memo = Find<TCp437TextEdit>(f.Editor);
+            EXPECT_EQ(memo->Bytes(), shown.*f.Member) << f.Editor;
+            memo->SetBytes(value);
+        }
+        typed.*f.Member = value;
+    }
+    EXPECT_EQ(Form->Project(), typed);
 }
 
 TEST_F(TForm1Test, NoCaptionIsClipped)
@@ -275,7 +309,7 @@ TEST_F(TForm1Test, SettingsRoundTripThroughTheWindow)
     TForm1 second;
     TDialogs::SetNextFileName(Path("round.VRLP"));
     second.BitBtn3Click();
-    ExpectSameRecord(second.Project(), project);
+    EXPECT_EQ(second.Project(), project);
     EXPECT_FALSE(second.TitleIsText());
     EXPECT_FALSE(second.ReleaseIsTools());
     EXPECT_EQ(second.findChild<TConsoleView*>("Memo3")->Text(), "\xB2\xB2\xB2\r\n\xDB art");
@@ -392,7 +426,18 @@ TEST_F(TForm1Test, PictureChooserShowsThePictureAndItsCancelChangesNothing)
     EXPECT_EQ(path->text(), Path("gone.nfo"));
     EXPECT_TRUE(Form->Document().IsEmpty());
     EXPECT_EQ(view->Text(), "\xDB\xDB\r\nline two");
-    EXPECT_TRUE(TDialogs::TakeMessages().isEmpty());
+    EXPECT_EQ(TDialogs::TakeMessages(), QStringList());
+}
+
+TEST_F(TForm1Test, StartTakesTheCreditBoxAsItIsThen)
+{
+    auto* credit = Find<QCheckBox>("CC1");
+    credit->setChecked(false);
+    Form->BitBtn6Click();
+    EXPECT_EQ(Form->Document().Text().find(nfo::CreditLine()), std::string::npos);
+    credit->setChecked(true);
+    Form->BitBtn6Click();
+    EXPECT_NE(Form->Document().Text().find(nfo::CreditLine()), std::string::npos);
 }
 
 TEST_F(TForm1Test, OtherAsciiPutsThePickedByteIntoTheReleaseFill)
@@ -445,13 +490,6 @@ TEST_F(TForm1Test, StartAndAboutPagesLeadIntoTheWindow)
     EXPECT_EQ(outer->currentIndex(), 1);
     EXPECT_EQ(LogMessages(), QStringList{"Opening canceled by user."});
 
-    auto* credit = Find<QCheckBox>("CC1");
-    credit->setChecked(false);
-    outer->setCurrentIndex(0);
-    emit Form->AboutPage()->SupportRequested();
-    EXPECT_TRUE(credit->isChecked());
-    EXPECT_EQ(outer->currentIndex(), 1);
-    EXPECT_EQ(Find<QTabWidget>("PageControl1")->currentIndex(), 5);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 #include "TFrm_Preview.h"
+#include "UiTestSupport.h"
 
 #include <ConsoleRenderer.h>
 #include <ConsoleView.h>
@@ -32,7 +33,7 @@ TConsoleView* Copy(TFrm_Preview& preview)
     return preview.findChild<TConsoleView*>(QStringLiteral("Memo1"));
 }
 
-TEST(TFrm_Preview, ShowsEveryLineOfTheDocumentOnARowOfItsOwn)
+TEST(TFrm_PreviewTest, ShowsEveryLineOfTheDocumentOnARowOfItsOwn)
 {
     nfo::TNfoDocument doc;
     const std::string wide(300, '\xDB');
@@ -48,7 +49,7 @@ TEST(TFrm_Preview, ShowsEveryLineOfTheDocumentOnARowOfItsOwn)
     EXPECT_EQ(rows[4], "");
 }
 
-TEST(TFrm_Preview, CannotBeMadeSmallerThanItsFirstSize)
+TEST(TFrm_PreviewTest, CannotBeMadeSmallerThanItsFirstSize)
 {
     TFrm_Preview preview(nfo::TNfoDocument{});
     EXPECT_EQ(preview.windowTitle(), "Preview your NFO...");
@@ -59,7 +60,7 @@ TEST(TFrm_Preview, CannotBeMadeSmallerThanItsFirstSize)
     EXPECT_GE(preview.height(), 498);
 }
 
-TEST(TFrm_Preview, EditsOnlyItsOwnCopy)
+TEST(TFrm_PreviewTest, EditsOnlyItsOwnCopy)
 {
     nfo::TNfoDocument doc;
     doc.Append("abc");
@@ -159,65 +160,79 @@ void ExpectPictureOf(const QString& png, std::string_view bytes)
 
 constexpr char EditedSheet[] = "abc!\r\n\x01new\r\n\r\n\xDB\xB0\r\n\r\n";
 
-TEST_F(TFrm_PreviewExportTest, SavesThePictureOfTheEditedCopy)
+// Saving the copy through "Save as PNG..." or Ctrl+S: what the folder holds
+// afterwards and what the error box shows.
+struct TSaveCase {
+    const char* Name;
+    bool Edited;       // the copy as OpenEdited leaves it, else the unedited box sheet
+    bool OldFile;      // sheet.png holds something else beforehand
+    const char* Answer; // the file dialog's answer; nullptr: cancelled
+    bool ByKeys;       // Ctrl+S instead of the menu entry
+    int Rows;          // rows of the picture in sheet.png; 0: no sheet.png afterwards
+    const char* Error; // part of the one message shown; nullptr: none shown
+};
+
+void PrintTo(const TSaveCase& c, std::ostream* os) { *os << c.Name; }
+
+class TFrm_PreviewSaveTest : public TFrm_PreviewExportTest, public ::testing::WithParamInterface<TSaveCase> {};
+
+TEST_P(TFrm_PreviewSaveTest, SavesThePictureOfTheCopy)
 {
-    OpenEdited();
-    ASSERT_EQ(View->Text() + "\r\n", EditedSheet);
-    TDialogs::SetNextFileName(Path("sheet.png"));
-    Trigger("SavePng");
-    EXPECT_TRUE(TDialogs::TakeMessages().isEmpty());
+    const TSaveCase& c = GetParam();
+    if (c.OldFile) {
+        QFile old(Path("sheet.png"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const nfo::TNfoDocument box = Sheet({"\xC9\xCD\xBB", "\xBA\x01\xBA", "\xC8\xCD\xBC", ""});
+    std::string sheet = box.Text();
+    if (c.Edited) {
+        OpenEdited();
+        sheet = EditedSheet;
+    } else {
+        Open(box);
+    }
+    ASSERT_EQ(View->Text() + "\r\n", sheet);
+    if (c.Answer)
+        TDialogs::SetNextFileName(Path(c.Answer));
+    if (c.ByKeys)
+        QTest::keyClick(View, Qt::Key_S, Qt::ControlModifier);
+    else
+        Trigger("SavePng");
+
     const nfo::ui::TFileRequest request = TDialogs::LastFileRequest();
     EXPECT_EQ(request.Title, "Save as PNG");
     EXPECT_EQ(request.Filter, "PNG Pictures (*.png)");
     EXPECT_EQ(request.DefaultSuffix, "png");
     EXPECT_TRUE(request.ConfirmOverwrite);
-    // Five rows: the last, empty one is part of the sheet.
-    EXPECT_EQ(QImage(Path("sheet.png")).size(), QSize(78 * 8, 5 * 16));
-    ExpectPictureOf(Path("sheet.png"), EditedSheet);
-    EXPECT_EQ(Files(), QStringList{"sheet.png"});
-}
-
-TEST_F(TFrm_PreviewExportTest, UneditedCopySavesThePictureOfTheSavedSheet)
-{
-    const nfo::TNfoDocument doc = Sheet({"\xC9\xCD\xBB", "\xBA\x01\xBA", "\xC8\xCD\xBC", ""});
-    Open(doc);
-    TDialogs::SetNextFileName(Path("sheet.png"));
-    Trigger("SavePng");
-    ExpectPictureOf(Path("sheet.png"), doc.Text());
-}
-
-TEST_F(TFrm_PreviewExportTest, ReplacesAnExistingPicture)
-{
-    QFile old(Path("sheet.png"));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-    old.close();
-    OpenEdited();
-    TDialogs::SetNextFileName(Path("sheet.png"));
-    Trigger("SavePng");
-    ExpectPictureOf(Path("sheet.png"), EditedSheet);
-    EXPECT_EQ(Files(), QStringList{"sheet.png"});
-}
-
-TEST_F(TFrm_PreviewExportTest, CancelWritesNothing)
-{
-    OpenEdited();
-    Trigger("SavePng");
-    EXPECT_TRUE(Files().isEmpty());
-    EXPECT_TRUE(TDialogs::TakeMessages().isEmpty());
-}
-
-TEST_F(TFrm_PreviewExportTest, FailedSaveIsShownAndLeavesNoFile)
-{
-    OpenEdited();
-    TDialogs::SetNextFileName(Path("missing/sheet.png"));
-    Trigger("SavePng");
     const QStringList messages = TDialogs::TakeMessages();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("missing/sheet.png")) << messages[0].toStdString();
-    EXPECT_TRUE(Files().isEmpty());
+    if (c.Error) {
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QLatin1String(c.Error))) << messages[0].toStdString();
+    } else {
+        EXPECT_EQ(messages, QStringList());
+    }
+    if (c.Rows) {
+        // The last, empty row is part of the sheet.
+        EXPECT_EQ(QImage(Path("sheet.png")).size(), QSize(78 * 8, c.Rows * 16));
+        ExpectPictureOf(Path("sheet.png"), sheet);
+        EXPECT_EQ(Files(), QStringList{"sheet.png"});
+    } else {
+        EXPECT_EQ(Files(), QStringList());
+    }
     EXPECT_FALSE(QDir(Path("missing")).exists());
+    // Saving leaves the copy as it was.
+    EXPECT_EQ(View->Text() + "\r\n", sheet);
 }
+
+INSTANTIATE_TEST_SUITE_P(Saves, TFrm_PreviewSaveTest,
+    ::testing::Values(TSaveCase{"EditedCopy", true, false, "sheet.png", false, 5, nullptr},
+        TSaveCase{"UneditedCopyIsTheSavedSheet", false, false, "sheet.png", false, 4, nullptr},
+        TSaveCase{"ReplacesAnExistingPicture", true, true, "sheet.png", false, 5, nullptr},
+        TSaveCase{"CtrlS", true, false, "sheet.png", true, 5, nullptr},
+        TSaveCase{"CancelWritesNothing", true, false, nullptr, false, 0, nullptr},
+        TSaveCase{"FailureIsShownAndLeavesNoFile", true, false, "missing/sheet.png", false, 0, "missing/sheet.png"}),
+    [](const ::testing::TestParamInfo<TSaveCase>& info) { return std::string(info.param.Name); });
 
 struct TLimitCase {
     const char* Name;
@@ -239,14 +254,14 @@ TEST_P(TFrm_PreviewLimitTest, RefusesPicturesOverTheLimitsOfTheCli)
     Trigger("SavePng");
     const QStringList messages = TDialogs::TakeMessages();
     if (*c.Refusal == '\0') {
-        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        EXPECT_EQ(messages, QStringList());
         EXPECT_EQ(QImage(Path("sheet.png")).size(),
             QSize(static_cast<int>(c.Width) * 8, static_cast<int>(c.Lines) * 16));
         return;
     }
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QLatin1String(c.Refusal))) << messages[0].toStdString();
-    EXPECT_TRUE(Files().isEmpty());
+    EXPECT_EQ(Files(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, TFrm_PreviewLimitTest,
@@ -287,15 +302,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, TFrm_PreviewShortcutTest,
             "abc!\r\n\u263Anew\r\n\r\n\u2588\u2591\r\n"},
         TShortcutCase{"CtrlCStillCopiesTheCaretRow", Qt::CTRL | Qt::Key_C, "\u2588\u2591"}),
     [](const ::testing::TestParamInfo<TShortcutCase>& info) { return std::string(info.param.Name); });
-
-TEST_F(TFrm_PreviewExportTest, CtrlSSavesThePicture)
-{
-    OpenEdited();
-    TDialogs::SetNextFileName(Path("sheet.png"));
-    QTest::keyClick(View, Qt::Key_S, Qt::ControlModifier);
-    ExpectPictureOf(Path("sheet.png"), EditedSheet);
-    EXPECT_EQ(View->Text() + "\r\n", EditedSheet);
-}
 
 TEST_F(TFrm_PreviewExportTest, ContextMenuOffersBothWithTheirShortcuts)
 {

@@ -1,9 +1,9 @@
+#include "UiTestSupport.h"
+
 #include <TStartPage.h>
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,14 +27,12 @@ protected:
     QWidget* Child(const char* name) { return FPage.findChild<QWidget*>(name); }
     QLabel* Label(const char* name) { return FPage.findChild<QLabel*>(name); }
 
-    // Moves the mouse over `name` ("Main" is the page itself) at `at`, as the
-    // window system would: the event starts at that widget and may travel up.
-    void Move(const std::string& name, QPoint at = {2, 2})
+    // Moves the mouse over `name` ("Main" is the page itself).
+    void Move(const std::string& name)
     {
         QWidget* target = name == "Main" ? &FPage : FPage.findChild<QWidget*>(QString::fromStdString(name));
         ASSERT_NE(target, nullptr) << name;
-        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &move);
+        MoveMouseOver(target);
     }
 
     std::set<std::string> Underlined()
@@ -86,16 +84,16 @@ struct THover {
 
 void PrintTo(const THover& c, std::ostream* os) { *os << c.Name; }
 
-class TStartPageHover : public TStartPageTest, public ::testing::WithParamInterface<THover> {};
+class TStartPageHoverTest : public TStartPageTest, public ::testing::WithParamInterface<THover> {};
 
-TEST_P(TStartPageHover, UnderlinesAsTheMouseMoves)
+TEST_P(TStartPageHoverTest, UnderlinesAsTheMouseMoves)
 {
     for (const auto& name : GetParam().Moves)
         Move(name);
     EXPECT_EQ(Underlined(), GetParam().Underlined);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, TStartPageHover,
+INSTANTIATE_TEST_SUITE_P(Moves, TStartPageHoverTest,
     ::testing::Values(
         THover{"OverALabel", {"Label29"}, {"Label29"}},
         THover{"LabelToLabel", {"Label29", "Label31"}, {"Label29", "Label31"}},
@@ -115,9 +113,9 @@ struct TMenuItem {
 
 void PrintTo(const TMenuItem& c, std::ostream* os) { *os << c.Label; }
 
-class TStartPageMenu : public TStartPageTest, public ::testing::WithParamInterface<TMenuItem> {};
+class TStartPageMenuTest : public TStartPageTest, public ::testing::WithParamInterface<TMenuItem> {};
 
-TEST_P(TStartPageMenu, ClickReportsTheItem)
+TEST_P(TStartPageMenuTest, ClickReportsTheItem)
 {
     const std::vector<std::pair<std::string, QSignalSpy*>> spies{
         {"MakeNewRequested", new QSignalSpy(&FPage, &TStartPage::MakeNewRequested)},
@@ -133,7 +131,7 @@ TEST_P(TStartPageMenu, ClickReportsTheItem)
     EXPECT_EQ(Label(GetParam().Label)->font().underline(), !GetParam().PlainAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, TStartPageMenu,
+INSTANTIATE_TEST_SUITE_P(Items, TStartPageMenuTest,
     ::testing::Values(TMenuItem{"Label29", "MakeNewRequested", true}, TMenuItem{"Label30", "OpenRequested", true},
         TMenuItem{"Label31", "AboutRequested", true}, TMenuItem{"Label32", "ExitRequested", false}),
     [](const auto& info) { return std::string(info.param.Label); });

@@ -147,6 +147,22 @@ TEST_F(TSupportPromptTest, FirstPromptBlinksSixTimesThenLaterPromptsOnce)
     EXPECT_TRUE(Idle());
 }
 
+TEST_F(TSupportPromptTest, EachPromptKeepsItsOwnCount)
+{
+    ClickAt(0);
+    RunToEnd();
+    ASSERT_EQ(FPrompt.BlinkCount(), 6);
+
+    // The prompt of a second main window blinks six times again.
+    TSupportPrompt second(&FCC1, {});
+    EXPECT_EQ(second.BlinkCount(), 0);
+    second.Button18Click();
+    for (int ticks = 0; ticks < 100 && (second.Timer1()->isActive() || second.Timer2()->isActive()); ++ticks)
+        second.Timer1()->isActive() ? second.Timer1Timer() : second.Timer2Timer();
+    EXPECT_EQ(second.BlinkCount(), 6);
+    EXPECT_TRUE(FCC1.isChecked());
+}
+
 struct TReClick {
     const char* Name;
     int At;
@@ -155,9 +171,9 @@ struct TReClick {
 
 void PrintTo(const TReClick& c, std::ostream* os) { *os << c.Name; }
 
-class TSupportPromptReClick : public TSupportPromptTest, public ::testing::WithParamInterface<TReClick> {};
+class TSupportPromptReClickTest : public TSupportPromptTest, public ::testing::WithParamInterface<TReClick> {};
 
-TEST_P(TSupportPromptReClick, KeepsTheRunningTimeline)
+TEST_P(TSupportPromptReClickTest, KeepsTheRunningTimeline)
 {
     RecordChanges();
     ClickAt(0);
@@ -169,7 +185,7 @@ TEST_P(TSupportPromptReClick, KeepsTheRunningTimeline)
     EXPECT_EQ(FPrompt.BlinkCount(), 6);
 }
 
-INSTANTIATE_TEST_SUITE_P(DuringPrompt, TSupportPromptReClick,
+INSTANTIATE_TEST_SUITE_P(DuringPrompt, TSupportPromptReClickTest,
     ::testing::Values(
         // Timer1 already waits: its tick stays at 200 ms.
         TReClick{"WaitingToTick", 100, FirstPromptPhases},

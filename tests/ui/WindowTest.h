@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "TForm1.h"
+#include "UiTestSupport.h"
 
 #include <QListWidget>
 #include <QRegularExpression>
