@@ -4,40 +4,16 @@
 #include "ui_TFrm_Preview.h"
 
 #include <ConsoleRenderer.h>
-#include <Cp437.h>
-#include <FileIo.h>
+#include <Exporters.h>
 #include <NfoDocument.h>
 
 #include <QAction>
-#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
-
-#include <stdexcept>
 
 using nfo::ui::TDialogs;
 using nfo::ui::TFileRequest;
-
-namespace {
-
-// Qt's PNG of the renderer's bits: the file differs from the CLI's, the pixels
-// do not.
-QByteArray EncodePng(nfo::TConsoleImage& picture)
-{
-    QImage image(picture.Bits.data(), picture.Width, picture.Height, static_cast<qsizetype>(picture.Stride()),
-        QImage::Format_Mono);
-    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        throw std::runtime_error("Cannot make the PNG picture.");
-    return png;
-}
-
-} // namespace
 
 TFrm_Preview::TFrm_Preview(const nfo::TNfoDocument& document, QWidget* parent)
     : QDialog(parent)
@@ -103,14 +79,13 @@ void TFrm_Preview::SavePngExecute()
         const QString name = TDialogs::AskSaveFileName(this, request);
         if (name.isEmpty())
             return;
-        nfo::TConsoleImage picture = nfo::RenderConsole(sheet, 1);
-        const QByteArray png = EncodePng(picture);
-        nfo::WriteFileAtomically(QFile::encodeName(name).toStdString(), std::string_view(png.constData(),
-            static_cast<std::size_t>(png.size())));
+        // The same encoder as plakarto-cli's, so both give the same file.
+        nfo::ExportFile(nfo::PngExporter, sheet, QFile::encodeName(name).toStdString());
     });
 }
 
 void TFrm_Preview::CopyUnicodeExecute()
 {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(nfo::Cp437TextToUtf8(FUi->Memo1->Text())));
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(nfo::Utf8Exporter.Encode(FUi->Memo1->Text(), nfo::TExportOptions{})));
 }

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+
+#include <Exporters.h>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -216,6 +218,10 @@ TEST_P(TFrm_PreviewSaveTest, SavesThePictureOfTheCopy)
         // The last, empty row is part of the sheet.
         EXPECT_EQ(QImage(Path("sheet.png")).size(), QSize(78 * 8, c.Rows * 16));
         ExpectPictureOf(Path("sheet.png"), sheet);
+        // Byte for byte the file plakarto-cli writes for the same sheet.
+        QFile saved(Path("sheet.png"));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll().toStdString() == nfo::EncodePng(sheet, {}));
         EXPECT_EQ(Files(), QStringList{"sheet.png"});
     } else {
         EXPECT_EQ(Files(), QStringList());
