@@ -15,6 +15,7 @@
 #include <Composer.h>
 #include <FileIo.h>
 #include <NfoFile.h>
+#include <PictureFile.h>
 #include <SettingsFile.h>
 
 #include <QAction>
@@ -294,6 +295,16 @@ void TForm1::ApplyProject(const nfo::TNfoProject& p, const std::string* picture)
         FUi->Memo3->SetText(nfo::NormaliseLineBreaks(*picture));
 }
 
+std::optional<std::string> TForm1::ReadTitlePicture(const std::string& path)
+{
+    std::optional<nfo::TPictureImport> picture = nfo::ReadPictureFile(path);
+    if (!picture)
+        return std::nullopt;
+    for (const std::string& warning : picture->Warnings)
+        Log(QStringLiteral("Picture : ") + QString::fromStdString(warning) + QLatin1Char('.'));
+    return std::move(picture->Bytes);
+}
+
 void TForm1::Log(const QString& message)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy / MM / dd   HH : mm : ss"));
@@ -321,7 +332,7 @@ void TForm1::Button1Click()
         QString text = QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size()));
         ShowError(text.replace(QLatin1String("\n\r"), QLatin1String("\n")));
     };
-    hooks.ReadPicture = nfo::ReadFileIfExists;
+    hooks.ReadPicture = [this](const std::string& path) { return ReadTitlePicture(path); };
     nfo::Compose(FDocument, project, hooks);
     FUi->Memo1->SetText(FDocument.Text());
     FUi->BitBtn5->setEnabled(true);
@@ -425,13 +436,16 @@ void TForm1::LoadSettingsFileUnguarded(const QString& fileName)
     FLastSettings = fileName;
     Log(QStringLiteral("Please wait..."));
     repaint();
-    const nfo::TNfoProject project = nfo::ReadSettingsFile(FileNameBytes(fileName));
+    std::string missingPicture;
+    const nfo::TNfoProject project = nfo::ReadSettingsFile(FileNameBytes(fileName), &missingPicture);
     // Read the picture before touching any editor, so that a failure leaves
     // the window as it was.
     std::optional<std::string> picture;
     if (!project.TitlePictureFile.empty())
-        picture = nfo::ReadFileIfExists(project.TitlePictureFile);
+        picture = ReadTitlePicture(project.TitlePictureFile);
     ApplyProject(project, picture ? &*picture : nullptr);
+    if (!missingPicture.empty())
+        Log(QStringLiteral("Picture not found, left out : ") + FileNameText(missingPicture));
     Log(QStringLiteral("Personal file loaded."));
 }
 
@@ -440,20 +454,20 @@ void TForm1::Button17Click()
     TDialogs::Guard(this, [this] {
         TFileRequest request;
         request.Title = QStringLiteral("Select your picture");
-        request.Filter = QStringLiteral("ASCII Art ( *.nfo ) (*.nfo);;All Files ( *.* ) (*)");
+        request.Filter = QStringLiteral("ASCII Art (*.nfo *.asc *.diz *.txt *.ans);;All Files (*)");
         request.InitialName = FLastPicture;
         const QString name = TDialogs::AskOpenFileName(this, request);
         // A cancelled dialog changes nothing.
         if (name.isEmpty())
             return;
         // Read first: a file that cannot be read leaves path, document and view as they were.
-        const std::optional<std::string> bytes = nfo::ReadFileIfExists(FileNameBytes(name));
+        const std::optional<std::string> bytes = ReadTitlePicture(FileNameBytes(name));
         FLastPicture = name;
         FUi->Edit2->setText(name);
         FDocument.Clear();
         FUi->Memo1->Clear();
         if (bytes)
-            FUi->Memo3->SetText(nfo::NormaliseLineBreaks(*bytes));
+            FUi->Memo3->SetText(*bytes);
     });
 }
 

@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Ui {
 class TForm1;
@@ -84,6 +86,9 @@ private:
     /// Composes afresh between the log entries "Making started" and "End".
     void MakeDocument();
     void LoadSettingsFileUnguarded(const QString& fileName);
+    /// The imported title picture of the file at `path`, its warnings logged;
+    /// nothing when no file is there. Throws when the file is refused.
+    std::optional<std::string> ReadTitlePicture(const std::string& path);
 
     std::unique_ptr<Ui::TForm1> FUi;
     QAction* FSaveSettings = nullptr;

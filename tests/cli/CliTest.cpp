@@ -1,6 +1,7 @@
 #include "Composer.h"
 #include "Cp437.h"
 #include "FileIo.h"
+#include "PictureFile.h"
 #include "RecordPrinter.h"
 #include "CliRun.h"
 #include "SettingsFile.h"
@@ -20,7 +21,10 @@ std::string Composed(TNfoProject project)
 {
     TNfoDocument doc;
     TComposeHooks hooks;
-    hooks.ReadPicture = ReadFileIfExists;
+    hooks.ReadPicture = [](const std::string& path) -> std::optional<std::string> {
+        auto picture = ReadPictureFile(path);
+        return picture ? std::optional(picture->Bytes) : std::nullopt;
+    };
     Compose(doc, project, hooks);
     return doc.Text();
 }
@@ -181,4 +185,42 @@ TEST_F(CliTest, WholeProcessWritesToItsStreamsAndExitsWithItsStatus)
     const auto rendered = test::CliProcess({"render", "-", "-o", "-"}, "\xDB\r\n");
     EXPECT_EQ(rendered.Status, 0) << rendered.Err;
     EXPECT_EQ(rendered.Out.substr(1, 3), "PNG");
+}
+
+TEST_F(CliTest, RealFilesIn)
+{
+    // A settings file beside its picture, stored with a relative path.
+    std::filesystem::create_directories(Dir.Path("release"));
+    Spit(Dir.Path("release/logo.nfo"), "\xEF\xBB\xBF\xE2\x96\x88\xE2\x96\x88\r\n"); // UTF-8 art with a mark
+    Spit(Dir.Path("release/r.VRLP"), "[Vorlane]\r\nTitle-Text=0\r\nTitle-FileName=logo.nfo\r\nOA=0\r\n");
+    Spit(Dir.Path("release/gone.VRLP"), "[Vorlane]\r\nTitle-Text=0\r\nTitle-FileName=gone.nfo\r\n");
+    Spit(Dir.Path("sheet.nfo"), "\xC9\xCD\xBB\r\n\xBA hi \xBA\r\n");
+
+    TNfoProject expected = ReadSettingsFile(Dir.Path("release/r.VRLP"));
+    const std::string sheet = Composed(expected);
+    ASSERT_EQ(sheet.substr(0, 4), "\xDB\xDB\r\n");
+
+    const auto oldFolder = std::filesystem::current_path();
+    std::filesystem::current_path("/");
+    const auto fromElsewhere = Cli({"compose", Dir.Path("release/r.VRLP")});
+    const auto fromInput = Cli({"compose", "-"}, Slurp(Dir.Path("release/r.VRLP")));
+    const auto gone = Cli({"compose", Dir.Path("release/gone.VRLP"), "-o", Dir.Path("gone.nfo")});
+    const auto goneSettings = Cli({"settings", Dir.Path("release/gone.VRLP"), "-o", Dir.Path("gone.VRLP")});
+    const auto notSettings = Cli({"compose", Dir.Path("sheet.nfo"), "-o", Dir.Path("out.nfo")});
+    std::filesystem::current_path(oldFolder);
+
+    EXPECT_EQ(fromElsewhere.Status, 0) << fromElsewhere.Err;
+    EXPECT_EQ(fromElsewhere.Out, sheet);
+    // Standard input has no folder: its relative picture is looked for in the working folder.
+    EXPECT_EQ(fromInput.Status, 1);
+    EXPECT_NE(fromInput.Err.find("plakarto-cli: warning: the title picture \"logo.nfo\""), std::string::npos)
+        << fromInput.Err;
+    for (const auto* run : {&gone, &goneSettings}) {
+        EXPECT_EQ(run->Status, 1);
+        EXPECT_NE(run->Err.find("\"gone.nfo\""), std::string::npos) << run->Err;
+    }
+    EXPECT_TRUE(std::filesystem::exists(Dir.Path("gone.nfo")));
+    EXPECT_EQ(notSettings.Status, 2);
+    EXPECT_NE(notSettings.Err.find("is not a settings file"), std::string::npos) << notSettings.Err;
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path("out.nfo")));
 }

@@ -261,3 +261,33 @@ TEST_F(RenderCliTest, ComposeDrawsItsSheet)
     EXPECT_EQ(png.Width, 78 * 8 * 2);
     EXPECT_EQ(png.Height, static_cast<int>(MeasureConsole(text.Out).Rows) * 16 * 2);
 }
+
+TEST_F(RenderCliTest, ArtIsDrawnAsAViewerShowsIt)
+{
+    // The same two lines of art, as files of other programs hold them.
+    const std::string art = "\xDB\xB0 A\r\n\xB2\xB2\r\n";
+    Spit(Path("plain.nfo"), art);
+    Spit(Path("clean.png"), "");
+    ASSERT_EQ(Cli({"render", Path("plain.nfo"), "-o", Path("clean.png")}).Status, 0);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* warning; // nullptr: none
+    };
+    const Case cases[] = {
+        {"UTF-8", "\xE2\x96\x88\xE2\x96\x91 A\n\xE2\x96\x93\xE2\x96\x93\n", nullptr},
+        {"UTF-16LE", std::string("\xFF\xFE\x88\x25\x91\x25\x20\x00\x41\x00\x0A\x00\x93\x25\x93\x25", 16), nullptr},
+        {"ANSI", "\x1B[0;1;37m\xDB\xB0\x1B[1CA\r\n\x1B[31m\xB2\xB2\x1B[0m\r\n", "ANSI codes were removed"},
+        {"SAUCE", art + "\x1A" + "COMNT" + std::string(64, 'c') + "SAUCE00" + std::string(97, ' ') + '\x01' +
+                      std::string(23, '\0'),
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Spit(Path("in.ans"), c.bytes);
+        const auto run = Cli({"render", Path("in.ans"), "-o", Path("out.png")});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err, c.warning ? std::string("plakarto-cli: warning: ") + c.warning + "\n" : "");
+        EXPECT_EQ(Slurp(Path("out.png")), Slurp(Path("clean.png")));
+    }
+}

@@ -410,7 +410,7 @@ TEST_F(TForm1Test, PictureChooserShowsThePictureAndItsCancelChangesNothing)
     EXPECT_EQ(path->text(), Path("art.nfo"));
     EXPECT_TRUE(Form->Document().IsEmpty());
     EXPECT_EQ(view->Text(), "\xDB\xDB\r\nline two");
-    EXPECT_EQ(TDialogs::LastFileRequest().Filter, "ASCII Art ( *.nfo ) (*.nfo);;All Files ( *.* ) (*)");
+    EXPECT_EQ(TDialogs::LastFileRequest().Filter, "ASCII Art (*.nfo *.asc *.diz *.txt *.ans);;All Files (*)");
 
     // Cancelled: path, document and view stay as they were.
     Form->BitBtn6Click();
@@ -427,6 +427,39 @@ TEST_F(TForm1Test, PictureChooserShowsThePictureAndItsCancelChangesNothing)
     EXPECT_TRUE(Form->Document().IsEmpty());
     EXPECT_EQ(view->Text(), "\xDB\xDB\r\nline two");
     EXPECT_EQ(TDialogs::TakeMessages(), QStringList());
+}
+
+TEST_F(TForm1Test, PictureChooserImportsRealArtAndRefusesWhatHasNoGlyph)
+{
+    auto* view = Find<TConsoleView>("Memo3");
+    auto* path = Find<QLineEdit>("Edit2");
+    // UTF-8 with a mark, a colour code and a tab: the art a viewer shows.
+    WriteFile("utf8.ans", "\xEF\xBB\xBF\x1B[1;33m\xE2\x96\x88\xE2\x96\x91\tX\r\n");
+    TDialogs::SetNextFileName(Path("utf8.ans"));
+    Form->Button17Click();
+    EXPECT_EQ(path->text(), Path("utf8.ans"));
+    EXPECT_EQ(view->Text(), "\xDB\xB0      X");
+    EXPECT_EQ(LogMessages(), QStringList({"Picture : ANSI codes were removed."}));
+    EXPECT_EQ(TDialogs::TakeMessages(), QStringList());
+
+    // A marked file with a character that has no byte changes nothing.
+    WriteFile("snow.txt", "\xEF\xBB\xBFok\r\n\xE2\x98\x83\r\n");
+    TDialogs::SetNextFileName(Path("snow.txt"));
+    Form->Button17Click();
+    EXPECT_EQ(path->text(), Path("utf8.ans"));
+    EXPECT_EQ(view->Text(), "\xDB\xB0      X");
+    const QStringList errors = TDialogs::TakeMessages();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("U+2603"))) << errors[0].toStdString();
+}
+
+TEST_F(TForm1Test, LoadNamesAPictureThatIsNotFound)
+{
+    WriteFile("gone.VRLP", "[Vorlane]\r\nTitle-Text=0\r\nTitle-FileName=art/gone.nfo\r\n");
+    LoadThroughWindow(Path("gone.VRLP"));
+    EXPECT_EQ(LogMessages(), QStringList({"Please wait...", "Picture not found, left out : art/gone.nfo",
+                                 "Personal file loaded."}));
+    EXPECT_EQ(Find<QLineEdit>("Edit2")->text(), "");
 }
 
 TEST_F(TForm1Test, StartTakesTheCreditBoxAsItIsThen)
