@@ -36,7 +36,7 @@ protected:
 
 } // namespace
 
-TEST_F(CliTest, ComposesTheInitialRecordWithoutSettings)
+ ComposesTheInitialRecordWithoutSettings)
 {
     const auto run = Cli({"compose"});
     EXPECT_EQ(run.Status, 0) << run.Err;
@@ -44,7 +44,7 @@ TEST_F(CliTest, ComposesTheInitialRecordWithoutSettings)
     EXPECT_EQ(run.Err, "");
 }
 
-TEST_F(CliTest, ComposesASettingsFileAsTheWindowLoadsIt)
+ ComposesASettingsFileAsTheWindowLoadsIt)
 {
     TNfoProject project;
     project.TitleName = "GROUP";
@@ -67,7 +67,7 @@ TEST_F(CliTest, ComposesASettingsFileAsTheWindowLoadsIt)
     EXPECT_EQ(Cli({"compose", Dir.Path("r.VRLP"), "--utf8"}).Out, Cp437TextToUtf8(expected));
 }
 
-TEST_F(CliTest, OverridesFieldsAfterLoading)
+ OverridesFieldsAfterLoading)
 {
     Spit(Dir.Path("desc.txt"), "unix line\nmac line\rdos line\r\n");
     const auto run = Cli({"compose", "--set", "release-version=2.5", "--set", "Release-Tools=0", "--set", "OA=0",
@@ -81,7 +81,7 @@ TEST_F(CliTest, OverridesFieldsAfterLoading)
     EXPECT_EQ(run.Out, Composed(project));
 }
 
-TEST_F(CliTest, MissingPictureWarnsWritesTheRestAndExitsWithOne)
+ MissingPictureWarnsWritesTheRestAndExitsWithOne)
 {
     const auto run = Cli({"compose", "--set", "Title-Text=0", "-o", Dir.Path("out.nfo")});
     EXPECT_EQ(run.Status, 1);
@@ -92,7 +92,7 @@ TEST_F(CliTest, MissingPictureWarnsWritesTheRestAndExitsWithOne)
     EXPECT_EQ(Slurp(Dir.Path("out.nfo")), Composed(project));
 }
 
-TEST_F(CliTest, ErrorsExitWithTwoAndWriteNothing)
+ ErrorsExitWithTwoAndWriteNothing)
 {
     Spit(Dir.Path("keep.nfo"), "old");
     std::filesystem::create_directory(Dir.Path("folder.VRLP"));
@@ -126,7 +126,7 @@ TEST_F(CliTest, ErrorsExitWithTwoAndWriteNothing)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path("")), {}), 2); // no stray temporary files
 }
 
-TEST_F(CliTest, SettingsCommandWritesTheOverriddenRecord)
+ SettingsCommandWritesTheOverriddenRecord)
 {
     TNfoProject project;
     project.TitleName = "TEMPLATE";
@@ -138,7 +138,7 @@ TEST_F(CliTest, SettingsCommandWritesTheOverriddenRecord)
     EXPECT_EQ(ReadSettingsFile(Dir.Path("r.VRLP")), expected);
 }
 
-TEST_F(CliTest, HelpAndVersion)
+ HelpAndVersion)
 {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"compose", "--help"}}) {
         const auto run = Cli(args);
@@ -150,7 +150,7 @@ TEST_F(CliTest, HelpAndVersion)
     EXPECT_EQ(version.Out, "plakarto-cli 1.0\n");
 }
 
-TEST_F(CliTest, HelpListsEveryKeyOfTheKeyTable)
+ HelpListsEveryKeyOfTheKeyTable)
 {
     const std::string help = Cli({"--help"}).Out;
     const std::size_t settings = help.find("\nSettings keys:");
@@ -165,7 +165,7 @@ TEST_F(CliTest, HelpListsEveryKeyOfTheKeyTable)
 }
 
 // The program itself: its exit statuses and standard streams.
-TEST_F(CliTest, WholeProcessWritesToItsStreamsAndExitsWithItsStatus)
+ WholeProcessWritesToItsStreamsAndExitsWithItsStatus)
 {
     const auto sheet = test::CliProcess({"compose", "--set", "OA=0"});
     EXPECT_EQ(sheet.Status, 0) << sheet.Err;
@@ -187,7 +187,7 @@ TEST_F(CliTest, WholeProcessWritesToItsStreamsAndExitsWithItsStatus)
     EXPECT_EQ(rendered.Out.substr(1, 3), "PNG");
 }
 
-TEST_F(CliTest, RealFilesIn)
+ RealFilesIn)
 {
     // A settings file beside its picture, stored with a relative path.
     std::filesystem::create_directories(Dir.Path("release"));

@@ -52,7 +52,7 @@ struct TFakeHost {
 
 } // namespace
 
-TEST(Title, NameLineCentresTheName)
+TEST(TitleTest, NameLineCentresTheName)
 {
     struct Case {
         int length, before, after;
@@ -68,7 +68,7 @@ TEST(Title, NameLineCentresTheName)
     }
 }
 
-TEST(Title, BannerFramesTheNameLine)
+TEST(TitleTest, BannerFramesTheNameLine)
 {
     const auto lines = TitleLines(TNfoProject{});
     const std::string top = Repeat("\xB0\xB1\xB2\xDB\xDB\xB2\xB1\xB0", 9) + "\xB2\xB2\xB0\xB1\xB2\xDB";
@@ -84,7 +84,7 @@ TEST(Title, BannerFramesTheNameLine)
     EXPECT_EQ(lines[14], "");
 }
 
-TEST(Title, TwoByteFillIsRepeatedWholeAndPushesTheLinePast78)
+TEST(TitleTest, TwoByteFillIsRepeatedWholeAndPushesTheLinePast78)
 {
     TNfoProject project;
     project.TitleName = "AB"; // left = 40 - 2 = 38 repeats = 76 bytes, then the name: no room for the right part
@@ -93,7 +93,7 @@ TEST(Title, TwoByteFillIsRepeatedWholeAndPushesTheLinePast78)
     EXPECT_EQ(lines[6], "\xB1" + Repeat("xy", 38) + "AB" + "\xB1");
 }
 
-TEST(Title, EmptyFillBecomesOneSpaceByTheFillRuleAndComposesAsSpaces)
+TEST(TitleTest, EmptyFillBecomesOneSpaceByTheFillRuleAndComposesAsSpaces)
 {
     TNfoProject project;
     project.TitleFill.clear();
@@ -106,7 +106,7 @@ TEST(Title, EmptyFillBecomesOneSpaceByTheFillRuleAndComposesAsSpaces)
     EXPECT_EQ(Lines(doc)[6], "\xB1" + Times(76, ' ') + "\xB1");
 }
 
-TEST(Title, WordAfterLineKeepsTheRoundedShadePattern)
+TEST(TitleTest, WordAfterLineKeepsTheRoundedShadePattern)
 {
     struct Case {
         int wordLength, patternBytes;
@@ -121,7 +121,7 @@ TEST(Title, WordAfterLineKeepsTheRoundedShadePattern)
     }
 }
 
-TEST(Title, CustomTextAddsItsRawLines)
+TEST(TitleTest, CustomTextAddsItsRawLines)
 {
     struct Case {
         std::string custom;
@@ -135,7 +135,7 @@ TEST(Title, CustomTextAddsItsRawLines)
     }
 }
 
-TEST(Title, PictureModeUsesTheFileThenTheWordAfterLine)
+TEST(TitleTest, PictureModeUsesTheFileThenTheWordAfterLine)
 {
     TFakeHost host;
     host.Files["pic.nfo"] = std::string("P1\nP2\r\n\0junk", 12);
@@ -148,7 +148,7 @@ TEST(Title, PictureModeUsesTheFileThenTheWordAfterLine)
     EXPECT_EQ(doc.Text(), "P1\r\nP2\r\n" + Times(70, ' ') + "Presents\r\n\r\n\r\n");
 }
 
-TEST(Title, PictureWithoutFinalBreakLeavesTheDocumentOpenToTheEnd)
+TEST(TitleTest, PictureWithoutFinalBreakLeavesTheDocumentOpenToTheEnd)
 {
     struct Case {
         std::string custom;
@@ -171,7 +171,7 @@ TEST(Title, PictureWithoutFinalBreakLeavesTheDocumentOpenToTheEnd)
     }
 }
 
-TEST(Title, MissingPictureWarnsAndAppendsNothing)
+TEST(TitleTest, MissingPictureWarnsAndAppendsNothing)
 {
     for (const std::string path : {"", "absent.nfo"}) {
         TFakeHost host;
@@ -188,7 +188,7 @@ TEST(Title, MissingPictureWarnsAndAppendsNothing)
     }
 }
 
-TEST(Release, CentresNameAndVersionBetweenOrnaments)
+TEST(ReleaseTest, CentresNameAndVersionBetweenOrnaments)
 {
     struct Case {
         std::string name, version;
@@ -222,7 +222,7 @@ TEST(Release, CentresNameAndVersionBetweenOrnaments)
     EXPECT_EQ(Lines(doc)[2].size(), 83u);
 }
 
-TEST(Datas, CellsPutLeadersBetweenLabelAndValue)
+TEST(DatasTest, CellsPutLeadersBetweenLabelAndValue)
 {
     TNfoProject project;
     project.Version = "1.0";
@@ -240,7 +240,7 @@ TEST(Datas, CellsPutLeadersBetweenLabelAndValue)
     }
 }
 
-TEST(Datas, ReleaseKindChoosesTheRowsAboveVersion)
+TEST(DatasTest, ReleaseKindChoosesTheRowsAboveVersion)
 {
     TNfoProject project;
     project.Programmer = "P";
@@ -256,7 +256,7 @@ TEST(Datas, ReleaseKindChoosesTheRowsAboveVersion)
     EXPECT_EQ(Lines(crack)[3].substr(40, 14), " Protection :.");
 }
 
-TEST(Datas, EmptyPlaceholderAndLongValues)
+TEST(DatasTest, EmptyPlaceholderAndLongValues)
 {
     TNfoProject project;
     project.EmptyField.clear();
@@ -268,7 +268,7 @@ TEST(Datas, EmptyPlaceholderAndLongValues)
     EXPECT_EQ(row, "\xBA   Version :" + Repeat("-=", 25) + " \xBA Size :" + Times(30, 's') + "   \xBA");
 }
 
-TEST(Datas, UrlRowIsCentred)
+TEST(DatasTest, UrlRowIsCentred)
 {
     struct Case {
         int length, before, after;
@@ -283,7 +283,7 @@ TEST(Datas, UrlRowIsCentred)
     }
 }
 
-TEST(Section, HeadingsSitLeftOfCentre)
+TEST(SectionTest, HeadingsSitLeftOfCentre)
 {
     struct Case {
         std::string title, placeholder;
@@ -313,7 +313,7 @@ TEST(Section, HeadingsSitLeftOfCentre)
     }
 }
 
-TEST(Section, EmptyBodyIsEightLines)
+TEST(SectionTest, EmptyBodyIsEightLines)
 {
     TNfoProject project;
     TNfoDocument doc;
@@ -323,7 +323,7 @@ TEST(Section, EmptyBodyIsEightLines)
     EXPECT_EQ(Lines(doc), expected);
 }
 
-TEST(Section, BodyRowsSplitLongLinesIntoRowsThatFitTheFrame)
+TEST(SectionTest, BodyRowsSplitLongLinesIntoRowsThatFitTheFrame)
 {
     struct Case {
         int length;
@@ -358,7 +358,7 @@ TEST(Section, BodyRowsSplitLongLinesIntoRowsThatFitTheFrame)
     }
 }
 
-TEST(Section, OneRowPerLineAndOneMore)
+TEST(SectionTest, OneRowPerLineAndOneMore)
 {
     struct Case {
         std::string body;
@@ -373,7 +373,7 @@ TEST(Section, OneRowPerLineAndOneMore)
     }
 }
 
-TEST(Compose, FreshRecordVariants)
+TEST(ComposeTest, FreshRecordVariants)
 {
     struct Case {
         bool tools, credit;
@@ -401,7 +401,7 @@ TEST(Compose, FreshRecordVariants)
     }
 }
 
-TEST(Compose, IsRepeatableAndClearsTheDocumentFirst)
+TEST(ComposeTest, IsRepeatableAndClearsTheDocumentFirst)
 {
     TNfoProject project;
     project.InformationText = "one\r\ntwo";

@@ -4,7 +4,7 @@
 
 using namespace nfo;
 
-TEST(Layout, RoundsHalvesToEven)
+TEST(LayoutTest, RoundsHalvesToEven)
 {
     struct Case {
         int numerator, divisor, expected;
@@ -19,7 +19,7 @@ TEST(Layout, RoundsHalvesToEven)
         EXPECT_EQ(Round(c.numerator, c.divisor), c.expected) << c.numerator << "/" << c.divisor;
 }
 
-TEST(Layout, RepeatsWholeUnitsAndNothingForNonPositiveCounts)
+TEST(LayoutTest, RepeatsWholeUnitsAndNothingForNonPositiveCounts)
 {
     EXPECT_EQ(Repeat("ab", 3), "ababab");
     EXPECT_EQ(Repeat("-", 0), "");
@@ -30,7 +30,7 @@ TEST(Layout, RepeatsWholeUnitsAndNothingForNonPositiveCounts)
     EXPECT_EQ(Tail("abc", 3), "");
 }
 
-TEST(Layout, SharedLinesAreFramedAndSeventyEightBytes)
+TEST(LayoutTest, SharedLinesAreFramedAndSeventyEightBytes)
 {
     for (const std::string* line : {&BlankLine(), &BoxTop(), &BoxBottom(), &BoxDivider(), &BoxEmpty()})
         EXPECT_EQ(line->size(), 78u);

@@ -15,7 +15,7 @@ std::vector<std::string> LinesOf(std::string_view text)
 using L = std::vector<std::string>;
 } // namespace
 
-TEST(NfoDocument, LineViewDropsOnlyTheFinalEmptyPiece)
+TEST(NfoDocumentTest, LineViewDropsOnlyTheFinalEmptyPiece)
 {
     EXPECT_EQ(LinesOf(""), L{});
     EXPECT_EQ(LinesOf("abc"), L{"abc"});
@@ -25,7 +25,7 @@ TEST(NfoDocument, LineViewDropsOnlyTheFinalEmptyPiece)
     EXPECT_EQ(LinesOf("a\nb\r\n"), L{"a\nb"}); // only CR LF breaks a line
 }
 
-TEST(NfoDocument, AppendInTheClosedState)
+TEST(NfoDocumentTest, AppendInTheClosedState)
 {
     struct Case {
         std::vector<std::string> appends;
@@ -46,7 +46,7 @@ TEST(NfoDocument, AppendInTheClosedState)
     }
 }
 
-TEST(NfoDocument, AppendInTheOpenState)
+TEST(NfoDocumentTest, AppendInTheOpenState)
 {
     struct Case {
         std::string append;
@@ -70,7 +70,7 @@ TEST(NfoDocument, AppendInTheOpenState)
     }
 }
 
-TEST(NfoDocument, FileBytesAreCutAtZeroAndBreaksMadeUniform)
+TEST(NfoDocumentTest, FileBytesAreCutAtZeroAndBreaksMadeUniform)
 {
     struct Case {
         std::string bytes;
@@ -91,7 +91,7 @@ TEST(NfoDocument, FileBytesAreCutAtZeroAndBreaksMadeUniform)
     }
 }
 
-TEST(NfoDocument, PreviewCopyEndsEveryLineWithABreak)
+TEST(NfoDocumentTest, PreviewCopyEndsEveryLineWithABreak)
 {
     TNfoDocument doc;
     doc.ReplaceByFileBytes("a\r\nb");

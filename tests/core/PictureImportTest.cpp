@@ -96,7 +96,7 @@ std::ostream& operator<<(std::ostream& os, const TCase& c)
 
 class PictureImportCases : public testing::TestWithParam<TCase> {};
 
-TEST_P(PictureImportCases, GivesTheArtAndWarnings)
+TEST_P(PictureImportCasesTest, GivesTheArtAndWarnings)
 {
     const TCase& c = GetParam();
     const TPictureImport picture = ImportPicture(c.File);
@@ -179,7 +179,7 @@ std::ostream& operator<<(std::ostream& os, const TRefusal& c)
 
 class PictureImportRefusals : public testing::TestWithParam<TRefusal> {};
 
-TEST_P(PictureImportRefusals, NameTheCharacterAndLine)
+TEST_P(PictureImportRefusalsTest, NameTheCharacterAndLine)
 {
     const TPictureImport picture = ImportPicture(GetParam().File);
     EXPECT_EQ(picture.Error, GetParam().Error);
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"Utf16HighSurrogateAtEnd", Utf16BeMark + "\xD8\x3D", "line 1 is not valid UTF-16"}),
     [](const testing::TestParamInfo<TRefusal>& info) { return std::string(info.param.Name); });
 
-TEST(PictureImport, PlainCp437IsTakenAsBefore)
+TEST(PictureImportTest, PlainCp437IsTakenAsBefore)
 {
     // Every byte but the tab, the zero and ESC in lines of 16: what the
     // document took before picture import existed.
@@ -227,7 +227,7 @@ TEST(PictureImport, PlainCp437IsTakenAsBefore)
     EXPECT_EQ(picture.Warnings, W{});
 }
 
-TEST(PictureImport, CursorMovesCannotMakeAHugePicture)
+TEST(PictureImportTest, CursorMovesCannotMakeAHugePicture)
 {
     // 74 KB of cursor moves would be 9 MB of spaces.
     std::string file;
@@ -238,7 +238,7 @@ TEST(PictureImport, CursorMovesCannotMakeAHugePicture)
     EXPECT_EQ(picture.Bytes, "");
 }
 
-TEST(PictureImport, TabsCannotMakeAHugePicture)
+TEST(PictureImportTest, TabsCannotMakeAHugePicture)
 {
     const TPictureImport picture = ImportPicture(std::string(1300 * 1000, '\t'));
     EXPECT_EQ(picture.Error, "the picture's cursor moves and tabs make more than 8 MiB of spaces");

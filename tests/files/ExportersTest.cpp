@@ -9,7 +9,7 @@ using namespace nfo;
 using nfo::test::Slurp;
 using nfo::test::Spit;
 
-TEST(Exporters, EachWritesItsFormOfTheSameSheet)
+TEST(ExportersTest, EachWritesItsFormOfTheSameSheet)
 {
     const std::string sheet = "\xC9\xCD\xBB\r\n\xBA\x01\xBA\r\n";
     nfo::test::TTempDir dir;
@@ -30,7 +30,7 @@ TEST(Exporters, EachWritesItsFormOfTheSameSheet)
     EXPECT_EQ(Slurp(dir.Path("nfo")), sheet);
 }
 
-TEST(Exporters, PictureBeyondTheLimitsLeavesTheOldFile)
+TEST(ExportersTest, PictureBeyondTheLimitsLeavesTheOldFile)
 {
     nfo::test::TTempDir dir;
     Spit(dir.Path("old.png"), "old");

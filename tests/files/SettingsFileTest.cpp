@@ -24,7 +24,7 @@ std::string Numbered(const std::string& prefix, int count, const std::string& li
 
 } // namespace
 
-TEST(SettingsFile, FreshRecordWritesEveryKeyInOrder)
+TEST(SettingsFileTest, FreshRecordWritesEveryKeyInOrder)
 {
     nfo::test::TTempDir dir;
     WriteSettingsFile(TNfoProject{}, dir.Path("new.VRLP"));
@@ -39,7 +39,7 @@ TEST(SettingsFile, FreshRecordWritesEveryKeyInOrder)
               "Greethings-Text (0)=\r\nTitle-CustomText (0)=\r\nTitle-CustomText (1)=\r\nOA=1\r\n");
 }
 
-TEST(SettingsFile, RoundTripKeepsEveryValue)
+TEST(SettingsFileTest, RoundTripKeepsEveryValue)
 {
     nfo::test::TTempDir dir;
     Spit(dir.Path("pic.nfo"), "\xDB\xDB\r\n");
@@ -63,7 +63,7 @@ TEST(SettingsFile, RoundTripKeepsEveryValue)
     EXPECT_EQ(ReadSettingsFile(dir.Path("r.VRLP")), project);
 }
 
-TEST(SettingsFile, MultiLineFieldsLoseOnlyTrailingEmptyLines)
+TEST(SettingsFileTest, MultiLineFieldsLoseOnlyTrailingEmptyLines)
 {
     nfo::test::TTempDir dir;
     struct Case {
@@ -91,7 +91,7 @@ TEST(SettingsFile, MultiLineFieldsLoseOnlyTrailingEmptyLines)
     EXPECT_EQ(profile.Find("Vorlane", "Install-Text (4)"), std::nullopt);
 }
 
-TEST(SettingsFile, LongTextsComeBackWhole)
+TEST(SettingsFileTest, LongTextsComeBackWhole)
 {
     nfo::test::TTempDir dir;
     TNfoProject project;
@@ -100,7 +100,7 @@ TEST(SettingsFile, LongTextsComeBackWhole)
     EXPECT_EQ(ReadSettingsFile(dir.Path("long.VRLP")).GreetingsText, project.GreetingsText);
 }
 
-TEST(SettingsFile, SavingOverAnOldFileDropsItsExtraLinesAndKeepsForeignEntries)
+TEST(SettingsFileTest, SavingOverAnOldFileDropsItsExtraLinesAndKeepsForeignEntries)
 {
     nfo::test::TTempDir dir;
     const std::string file = dir.Path("over.VRLP");
@@ -122,7 +122,7 @@ TEST(SettingsFile, SavingOverAnOldFileDropsItsExtraLinesAndKeepsForeignEntries)
     EXPECT_EQ(ReadSettingsFile(file).InformationText, "only\r\n");
 }
 
-TEST(SettingsFile, FilesWithoutTheSectionAreRefused)
+TEST(SettingsFileTest, FilesWithoutTheSectionAreRefused)
 {
     nfo::test::TTempDir dir;
     for (const std::string content : {"just some text\r\n", "[Elsewhere]\r\nTitle-Title=x\r\nOA=1\r\n", "",
@@ -138,7 +138,7 @@ TEST(SettingsFile, FilesWithoutTheSectionAreRefused)
     }
 }
 
-TEST(SettingsFile, SectionWithoutKeysIsTheEmptyRecordAndAByteOrderMarkIsSkipped)
+TEST(SettingsFileTest, SectionWithoutKeysIsTheEmptyRecordAndAByteOrderMarkIsSkipped)
 {
     nfo::test::TTempDir dir;
     Spit(dir.Path("empty.VRLP"), "[vorlane]\r\n");
@@ -164,7 +164,7 @@ TEST(SettingsFile, SectionWithoutKeysIsTheEmptyRecordAndAByteOrderMarkIsSkipped)
     EXPECT_EQ(Slurp(dir.Path("marked.VRLP")), Slurp(dir.Path("plain.VRLP")));
 }
 
-TEST(SettingsFile, RelativePicturePathIsFoundBesideTheSettingsFile)
+TEST(SettingsFileTest, RelativePicturePathIsFoundBesideTheSettingsFile)
 {
     nfo::test::TTempDir dir;
     std::filesystem::create_directories(dir.Path("release/art"));
@@ -185,7 +185,7 @@ TEST(SettingsFile, RelativePicturePathIsFoundBesideTheSettingsFile)
     EXPECT_EQ(missing, "art/gone.nfo");
 }
 
-TEST(SettingsFile, FlagsAreSetOnlyByOne)
+TEST(SettingsFileTest, FlagsAreSetOnlyByOne)
 {
     nfo::test::TTempDir dir;
     struct Case {
@@ -203,7 +203,7 @@ TEST(SettingsFile, FlagsAreSetOnlyByOne)
     }
 }
 
-TEST(SettingsFile, LoadingMatchesKeyByKeyReads)
+TEST(SettingsFileTest, LoadingMatchesKeyByKeyReads)
 {
     nfo::test::TTempDir dir;
     const std::string file = dir.Path("messy.VRLP");
@@ -223,7 +223,7 @@ TEST(SettingsFile, LoadingMatchesKeyByKeyReads)
     EXPECT_EQ(project.InformationText, "a\r\n\r\nc\r\n");
 }
 
-TEST(SettingsFile, PicturePathOfNoFileIsEmptied)
+TEST(SettingsFileTest, PicturePathOfNoFileIsEmptied)
 {
     nfo::test::TTempDir dir;
     TNfoProject project;
@@ -232,7 +232,7 @@ TEST(SettingsFile, PicturePathOfNoFileIsEmptied)
     EXPECT_EQ(ReadSettingsFile(dir.Path("p.VRLP")).TitlePictureFile, "");
 }
 
-TEST(SettingsFile, FailuresAreReportedAndLeaveTheOldFile)
+TEST(SettingsFileTest, FailuresAreReportedAndLeaveTheOldFile)
 {
     nfo::test::TTempDir dir;
     EXPECT_THROW(ReadSettingsFile(dir.Path("absent.VRLP")), TFileError);
@@ -241,7 +241,7 @@ TEST(SettingsFile, FailuresAreReportedAndLeaveTheOldFile)
     EXPECT_THROW(WriteSettingsFile(TNfoProject{}, dir.Path("missing/x.VRLP")), TFileError);
 }
 
-TEST(SettingsFile, SetValueByKey)
+TEST(SettingsFileTest, SetValueByKey)
 {
     TNfoProject project;
     EXPECT_TRUE(SetSettingsValue(project, "release-version", "3.1"));
