@@ -36,7 +36,7 @@ protected:
 
 } // namespace
 
- ComposesTheInitialRecordWithoutSettings)
+TEST_F(CliTest, ComposesTheInitialRecordWithoutSettings)
 {
     const auto run = Cli({"compose"});
     EXPECT_EQ(run.Status, 0) << run.Err;
@@ -44,7 +44,7 @@ protected:
     EXPECT_EQ(run.Err, "");
 }
 
- ComposesASettingsFileAsTheWindowLoadsIt)
+TEST_F(CliTest, ComposesASettingsFileAsTheWindowLoadsIt)
 {
     TNfoProject project;
     project.TitleName = "GROUP";
@@ -67,7 +67,7 @@ protected:
     EXPECT_EQ(Cli({"compose", Dir.Path("r.VRLP"), "--utf8"}).Out, Cp437TextToUtf8(expected));
 }
 
- OverridesFieldsAfterLoading)
+TEST_F(CliTest, OverridesFieldsAfterLoading)
 {
     Spit(Dir.Path("desc.txt"), "unix line\nmac line\rdos line\r\n");
     const auto run = Cli({"compose", "--set", "release-version=2.5", "--set", "Release-Tools=0", "--set", "OA=0",
@@ -81,7 +81,7 @@ protected:
     EXPECT_EQ(run.Out, Composed(project));
 }
 
- MissingPictureWarnsWritesTheRestAndExitsWithOne)
+TEST_F(CliTest, MissingPictureWarnsWritesTheRestAndExitsWithOne)
 {
     const auto run = Cli({"compose", "--set", "Title-Text=0", "-o", Dir.Path("out.nfo")});
     EXPECT_EQ(run.Status, 1);
@@ -92,7 +92,7 @@ protected:
     EXPECT_EQ(Slurp(Dir.Path("out.nfo")), Composed(project));
 }
 
- ErrorsExitWithTwoAndWriteNothing)
+TEST_F(CliTest, ErrorsExitWithTwoAndWriteNothing)
 {
     Spit(Dir.Path("keep.nfo"), "old");
     std::filesystem::create_directory(Dir.Path("folder.VRLP"));
@@ -126,7 +126,7 @@ protected:
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path("")), {}), 2); // no stray temporary files
 }
 
- SettingsCommandWritesTheOverriddenRecord)
+TEST_F(CliTest, SettingsCommandWritesTheOverriddenRecord)
 {
     TNfoProject project;
     project.TitleName = "TEMPLATE";
@@ -138,7 +138,7 @@ protected:
     EXPECT_EQ(ReadSettingsFile(Dir.Path("r.VRLP")), expected);
 }
 
- HelpAndVersion)
+TEST_F(CliTest, HelpAndVersion)
 {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"compose", "--help"}}) {
         const auto run = Cli(args);
@@ -150,7 +150,7 @@ protected:
     EXPECT_EQ(version.Out, "plakarto-cli 1.0\n");
 }
 
- HelpListsEveryKeyOfTheKeyTable)
+TEST_F(CliTest, HelpListsEveryKeyOfTheKeyTable)
 {
     const std::string help = Cli({"--help"}).Out;
     const std::size_t settings = help.find("\nSettings keys:");
@@ -165,7 +165,7 @@ protected:
 }
 
 // The program itself: its exit statuses and standard streams.
- WholeProcessWritesToItsStreamsAndExitsWithItsStatus)
+TEST_F(CliTest, WholeProcessWritesToItsStreamsAndExitsWithItsStatus)
 {
     const auto sheet = test::CliProcess({"compose", "--set", "OA=0"});
     EXPECT_EQ(sheet.Status, 0) << sheet.Err;
@@ -187,7 +187,7 @@ protected:
     EXPECT_EQ(rendered.Out.substr(1, 3), "PNG");
 }
 
- RealFilesIn)
+TEST_F(CliTest, RealFilesIn)
 {
     // A settings file beside its picture, stored with a relative path.
     std::filesystem::create_directories(Dir.Path("release"));

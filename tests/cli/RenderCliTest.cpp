@@ -85,7 +85,7 @@ protected:
 
 } // namespace
 
- DrawsEachByteWithItsGlyph)
+TEST_F(RenderCliTest, DrawsEachByteWithItsGlyph)
 {
     Spit(Path("in.nfo"), "A\x01\xDB\r\n\xC9\xCD\xBB\r\n");
     const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png")});
@@ -103,7 +103,7 @@ protected:
     EXPECT_EQ(CellAt(png, 77, 1), TGlyphRows{});
 }
 
- ScaleMultipliesTheSize)
+TEST_F(RenderCliTest, ScaleMultipliesTheSize)
 {
     Spit(Path("in.nfo"), "\xDB\r\n" + std::string(100, '-') + "\r\nlast");
     const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png"), "--scale", "3"});
@@ -117,7 +117,7 @@ protected:
     EXPECT_FALSE(png.IsLit(8 * 3, 0));
 }
 
- ReadsStandardInputWithoutAFileOrWithDash)
+TEST_F(RenderCliTest, ReadsStandardInputWithoutAFileOrWithDash)
 {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"render", "-o", Path("out.png")},
@@ -131,7 +131,7 @@ protected:
     }
 }
 
- LoneLfAndLoneCrBreakLinesLikeCrLf)
+TEST_F(RenderCliTest, LoneLfAndLoneCrBreakLinesLikeCrLf)
 {
     Spit(Path("crlf.nfo"), "\xDB\r\nx\r\n\xB0\r\n");
     Spit(Path("mixed.nfo"), "\xDB\nx\r\xB0\n");
@@ -144,7 +144,7 @@ protected:
     EXPECT_EQ(mixed.Grey, crlf.Grey);
 }
 
- EmptyFileIsOneEmptyRow)
+TEST_F(RenderCliTest, EmptyFileIsOneEmptyRow)
 {
     Spit(Path("in.nfo"), "");
     const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png")});
@@ -156,7 +156,7 @@ protected:
     EXPECT_EQ(std::count(png.Grey.begin(), png.Grey.end(), 0), static_cast<long>(png.Grey.size()));
 }
 
- FileOfAnyBytesIsDrawn)
+TEST_F(RenderCliTest, FileOfAnyBytesIsDrawn)
 {
     // Every byte but the zero byte (which ends a picture) and the tab (which
     // becomes spaces).
@@ -177,7 +177,7 @@ protected:
     EXPECT_EQ(CellAt(png, 7, 0), GlyphRows(0x08));
 }
 
- WidestLineWithinTheLimitIsDrawn)
+TEST_F(RenderCliTest, WidestLineWithinTheLimitIsDrawn)
 {
     Spit(Path("in.nfo"), std::string(1000, '\xDB'));
     const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png")});
@@ -187,7 +187,7 @@ protected:
     EXPECT_EQ(png.Width, 8000);
 }
 
- RefusesWhatIsBeyondTheLimitsOrCannotBeRead)
+TEST_F(RenderCliTest, RefusesWhatIsBeyondTheLimitsOrCannotBeRead)
 {
     std::filesystem::create_directory(Path("folder"));
     struct Case {
@@ -220,7 +220,7 @@ protected:
     }
 }
 
- PixelLimitCountsTheScale)
+TEST_F(RenderCliTest, PixelLimitCountsTheScale)
 {
     Spit(Path("in.nfo"), Lines(10'000, "\xDB"));
     const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png")});
@@ -230,7 +230,7 @@ protected:
     EXPECT_EQ(png.Height, 10'000 * 16);
 }
 
- FailureLeavesAnExistingPictureAsItWas)
+TEST_F(RenderCliTest, FailureLeavesAnExistingPictureAsItWas)
 {
     Spit(Path("old.png"), "old picture");
     Spit(Path("in.nfo"), std::string(5000, 'x'));
@@ -239,7 +239,7 @@ protected:
     EXPECT_EQ(Slurp(Path("old.png")), "old picture");
 }
 
- CommandLineMistakes)
+TEST_F(RenderCliTest, CommandLineMistakes)
 {
     Spit(Path("in.nfo"), "x");
     ExpectRefused(Cli({"render", Path("in.nfo")}), "-o OUT.png");
@@ -249,7 +249,7 @@ protected:
     ExpectRefused(Cli({"render", Path("in.nfo"), Path("in.nfo"), "-o", Path("out.png")}), "only one input");
 }
 
- ComposeDrawsItsSheet)
+TEST_F(RenderCliTest, ComposeDrawsItsSheet)
 {
     const auto text = Cli({"compose", "--set", "Title-Title=EXAMPLE"});
     ASSERT_EQ(text.Status, 0) << text.Err;
@@ -262,7 +262,7 @@ protected:
     EXPECT_EQ(png.Height, static_cast<int>(MeasureConsole(text.Out).Rows) * 16 * 2);
 }
 
- ArtIsDrawnAsAViewerShowsIt)
+TEST_F(RenderCliTest, ArtIsDrawnAsAViewerShowsIt)
 {
     // The same two lines of art, as files of other programs hold them.
     const std::string art = "\xDB\xB0 A\r\n\xB2\xB2\r\n";

@@ -36,13 +36,13 @@ const TGlyphRows Blank{};
 
 } // namespace
 
- FullBlockFillsTheWholeCell)
+TEST(ConsoleRendererTest, FullBlockFillsTheWholeCell)
 {
     for (std::uint8_t row : GlyphRows(0xDB))
         EXPECT_EQ(row, 0xFF);
 }
 
- ShadesAreDistinctPartialPatterns)
+TEST(ConsoleRendererTest, ShadesAreDistinctPartialPatterns)
 {
     auto lit = [](unsigned char byte) {
         int count = 0;
@@ -58,7 +58,7 @@ const TGlyphRows Blank{};
     EXPECT_LT(lit(0xB2), lit(0xDB));
 }
 
- EveryByteWithAVisibleGlyphHasPixels)
+TEST(ConsoleRendererTest, EveryByteWithAVisibleGlyphHasPixels)
 {
     for (unsigned byte = 0; byte < 256; ++byte) {
         const bool blank = byte == 0x00 || byte == 0x20 || byte == 0xFF; // NUL, space, no-break space
@@ -66,7 +66,7 @@ const TGlyphRows Blank{};
     }
 }
 
- ControlBytesShowTheirGlyphs)
+TEST(ConsoleRendererTest, ControlBytesShowTheirGlyphs)
 {
     // Bytes below 0x20 and 0x7F are glyphs (☺ ☻ ◙ ♪ ⌂), not control codes.
     const TGlyphRows& face = GlyphRows(0x01);
@@ -76,7 +76,7 @@ const TGlyphRows Blank{};
     EXPECT_NE(GlyphRows(0x7F), Blank);
 }
 
- KnownSmallSheetDrawsEachByteInItsCell)
+TEST(ConsoleRendererTest, KnownSmallSheetDrawsEachByteInItsCell)
 {
     const std::string sheet = "A\x01\xDB\r\n\xC9\xCD\xBB\r\n\x00Z"s;
     const TConsoleImage image = RenderConsole(sheet, 1);
@@ -95,7 +95,7 @@ const TGlyphRows Blank{};
     EXPECT_EQ(CellAt(image, ConsoleMinColumns - 1, 2), Blank);
 }
 
- BlockRowsHaveNoSeams)
+TEST(ConsoleRendererTest, BlockRowsHaveNoSeams)
 {
     const TConsoleImage image = RenderConsole("\xDB\xDB\xDB\r\n\xDB\xDB\xDB\r\n", 1);
     for (int y = 0; y < 2 * H; ++y)
@@ -103,7 +103,7 @@ const TGlyphRows Blank{};
             ASSERT_TRUE(image.IsLit(x, y)) << x << "," << y;
 }
 
- BoxLinesJoinAcrossCells)
+TEST(ConsoleRendererTest, BoxLinesJoinAcrossCells)
 {
     // ╔══╗ / ║  ║ / ╚══╝: the double lines run unbroken around the box.
     const TConsoleImage image = RenderConsole("\xC9\xCD\xCD\xBB\r\n\xBA  \xBA\r\n\xC8\xCD\xCD\xBC", 1);
@@ -134,7 +134,7 @@ const TGlyphRows Blank{};
 
 class ConsoleScaleTest : public ::testing::TestWithParam<int> {};
 
- ScalingRepeatsEveryPixel)
+TEST_P(ConsoleScaleTest, ScalingRepeatsEveryPixel)
 {
     const int scale = GetParam();
     const std::string sheet = "\x01\xB0\xB1\xB2 Ag\xC9\xCD\xBB\r\n\xBA\x7F\xFE";
@@ -163,7 +163,7 @@ void PrintTo(const TGridCase& c, std::ostream* os)
 
 class ConsoleGridTest : public ::testing::TestWithParam<TGridCase> {};
 
- WidthIsTheLongestLineAndOneRowPerLine)
+TEST_P(ConsoleGridTest, WidthIsTheLongestLineAndOneRowPerLine)
 {
     const TGridCase& c = GetParam();
     const TConsoleGrid grid = MeasureConsole(c.Text);

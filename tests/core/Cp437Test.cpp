@@ -34,7 +34,7 @@ std::string AllBytes()
 
 } // namespace
 
- Utf8ExportOfAllBytesIsEachGlyphInTurn)
+TEST(Cp437Test, Utf8ExportOfAllBytesIsEachGlyphInTurn)
 {
     const std::u32string glyphs = DecodeUtf8(Cp437ToUtf8(AllBytes()));
     ASSERT_EQ(glyphs.size(), 256u);
@@ -44,7 +44,7 @@ std::string AllBytes()
     }
 }
 
- Utf8ExportOfKnownGlyphs)
+TEST(Cp437Test, Utf8ExportOfKnownGlyphs)
 {
     EXPECT_EQ(Cp437ToUtf8("\x01\x0B\x7F"), "\u263A\u2642\u2302");
     EXPECT_EQ(Cp437ToUtf8("\xB0\xB1\xB2\xDB"), "\u2591\u2592\u2593\u2588");
@@ -53,12 +53,12 @@ std::string AllBytes()
     EXPECT_EQ(Cp437ToUtf8("\x0D\x0A"), "\u266A\u25D9");
 }
 
- TextExportKeepsLineBreaks)
+TEST(Cp437Test, TextExportKeepsLineBreaks)
 {
     EXPECT_EQ(Cp437TextToUtf8("\xDB\r\n\x01\r\n"), "\u2588\r\n\u263A\r\n");
 }
 
- CharacterWithoutAByteIsRefused)
+TEST(Cp437Test, CharacterWithoutAByteIsRefused)
 {
     EXPECT_EQ(UnicodeToCp437(U'\u20AC'), std::nullopt); // €
     EXPECT_EQ(UnicodeToCp437(U'\u2588'), static_cast<unsigned char>(0xDB));
