@@ -94,7 +94,7 @@ std::ostream& operator<<(std::ostream& os, const TCase& c)
     return os << c.Name;
 }
 
-class PictureImportCases : public testing::TestWithParam<TCase> {};
+class PictureImportCasesTest : public testing::TestWithParam<TCase> {};
 
 TEST_P(PictureImportCasesTest, GivesTheArtAndWarnings)
 {
@@ -111,7 +111,7 @@ const std::string AnsiRemoved = "ANSI codes were removed";
 const std::string WideWarning = "the picture is 100 columns wide, wider than the 78 of the sheet";
 
 INSTANTIATE_TEST_SUITE_P(
-    PictureImport, PictureImportCases,
+    PictureImport, PictureImportCasesTest,
     testing::Values(
         TCase{"Cp437", Art, Art, {}},
         TCase{"Cp437WithLfBreaksAndNoFinalBreak", "\xDB\n\xB0\r\xB1", "\xDB\r\n\xB0\r\n\xB1", {}},
@@ -177,7 +177,7 @@ std::ostream& operator<<(std::ostream& os, const TRefusal& c)
     return os << c.Name;
 }
 
-class PictureImportRefusals : public testing::TestWithParam<TRefusal> {};
+class PictureImportRefusalsTest : public testing::TestWithParam<TRefusal> {};
 
 TEST_P(PictureImportRefusalsTest, NameTheCharacterAndLine)
 {
@@ -188,7 +188,7 @@ TEST_P(PictureImportRefusalsTest, NameTheCharacterAndLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PictureImport, PictureImportRefusals,
+    PictureImport, PictureImportRefusalsTest,
     testing::Values(
         TRefusal{"Utf8CharacterWithoutGlyph", Utf8Mark + Utf8(u"\u2588\r\nline\r\nab\u4E2D"),
                  "U+4E2D on line 3 has no code page 437 character"},
