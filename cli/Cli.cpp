@@ -12,9 +12,9 @@ namespace nfo::cli {
 namespace {
 
 constexpr std::string_view UsageHead = R"(Usage:
-  plakarto-cli compose [SETTINGS] [-o OUT] [--set KEY=VALUE]... [--text KEY=FILE]...
+  plakarto-cli compose [SETTINGS|-] [-o OUT] [--set KEY=VALUE]... [--text KEY=FILE]...
                        [--utf8] [--png OUT.png [--scale N]]
-  plakarto-cli settings [SETTINGS] [--set KEY=VALUE]... [--text KEY=FILE]... -o OUT.VRLP
+  plakarto-cli settings [SETTINGS|-] [--set KEY=VALUE]... [--text KEY=FILE]... -o OUT.VRLP
   plakarto-cli render [FILE.nfo|-] -o OUT.png [--scale N]
 
 compose   Composes the NFO sheet of a settings file (or of a new record) and
@@ -22,6 +22,7 @@ compose   Composes the NFO sheet of a settings file (or of a new record) and
           without -o or with -o -. --utf8 writes each byte as its code page 437
           glyph in UTF-8; --png draws the sheet as a PNG picture instead.
 settings  Writes the loaded and overridden record as a settings file.
+          A SETTINGS of - is read from standard input.
 render    Draws an NFO file (or standard input) as a PNG picture: 8 x 16 pixel
           cells times --scale (1 to 4), white on black, one row per line, at
           least 78 columns wide. Limits (render and --png): 1000 columns,
