@@ -111,8 +111,13 @@ void Report(const TComposeHooks& hooks, int value)
 void Title(TNfoDocument& doc, const TNfoProject& project, TTitleStyle style, const TComposeHooks& hooks)
 {
     const int wordLength = Length(project.TitleWordAfter);
-    if (style == TTitleStyle::Band) {
-        AppendBanner(doc, project);
+    if (style != TTitleStyle::Picture) {
+        if (style == TTitleStyle::Band) {
+            AppendBanner(doc, project);
+        } else {
+            for (const std::string& row : hooks.BannerRows)
+                doc.Append(row);
+        }
         doc.Append(WordAfterLine(project.TitleWordAfter));
     } else {
         std::optional<std::string> picture;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nfo {
 
@@ -25,6 +26,9 @@ struct TComposeHooks {
     /// The bytes of the picture file, or nothing when no file exists at the
     /// path. A file that exists but cannot be read throws, ending the run.
     std::function<std::optional<std::string>(const std::string&)> ReadPicture;
+    /// The rows of the name in big letters, for that title style; drawn by
+    /// whoever reads the font.
+    std::vector<std::string> BannerRows;
 };
 
 /// The blocks of the sheet, each appending to `doc`.

@@ -4,9 +4,9 @@
 
 namespace nfo {
 
-/// How the sheet's title is drawn: the shaded band around the name, or the
-/// picture of an art file.
-enum class TTitleStyle { Band, Picture };
+/// How the sheet's title is drawn: the shaded band around the name, the name
+/// in big letters of a banner font, or the picture of an art file.
+enum class TTitleStyle { Band, BigLetters, Picture };
 
 /// Every input of one NFO sheet. All text is code page 437 bytes; multi-line
 /// fields hold their raw text, lines separated by CR LF.
@@ -16,6 +16,7 @@ struct TNfoProject {
     std::string TitleWordAfter = "Peresents";
     std::string TitlePictureFile;
     std::string TitleCustomText = "\r\n";
+    std::string TitleFont; // empty: the shaded band
 
     std::string ProgramName;
     std::string Version;
@@ -45,7 +46,12 @@ struct TNfoProject {
     bool ReleaseIsTools = true;
     bool AddCredit = true;
 
-    TTitleStyle TitleStyle() const { return TitleIsText ? TTitleStyle::Band : TTitleStyle::Picture; }
+    TTitleStyle TitleStyle() const
+    {
+        if (!TitleIsText)
+            return TTitleStyle::Picture;
+        return TitleFont.empty() ? TTitleStyle::Band : TTitleStyle::BigLetters;
+    }
 
     /// The value itself, or the placeholder `EmptyField` when it is empty.
     const std::string& OrPlaceholder(const std::string& value) const

@@ -124,7 +124,10 @@ void StoreSettings(TProfile& profile, const TNfoProject& project)
     for (const TSettingsKey& entry : SettingsKeys) {
         switch (entry.Kind) {
         case TSettingsKind::Text:
-            profile.Write(SettingsSection, entry.Key, project.*entry.Text);
+            if (entry.OnlyWhenSet && (project.*entry.Text).empty())
+                profile.RemoveKeys(SettingsSection, [&](std::string_view key) { return EqualsNoCase(key, entry.Key); });
+            else
+                profile.Write(SettingsSection, entry.Key, project.*entry.Text);
             break;
         case TSettingsKind::Flag:
             profile.Write(SettingsSection, entry.Key, Flag(project.*entry.Flag));

@@ -20,6 +20,7 @@ struct TSettingsKey {
     TSettingsKind Kind;
     std::string TNfoProject::*Text = nullptr; // Text and Lines
     bool TNfoProject::*Flag = nullptr;        // Flag
+    bool OnlyWhenSet = false; // written only when not empty, so older files stay as they were
 };
 
 /// Every key of a settings file, in the order a settings file is written.
@@ -54,6 +55,7 @@ inline constexpr TSettingsKey SettingsKeys[] = {
     {"Greethings-Text", TSettingsKind::Lines, &TNfoProject::GreetingsText},
     {"Title-CustomText", TSettingsKind::Lines, &TNfoProject::TitleCustomText},
     {"OA", TSettingsKind::Flag, nullptr, &TNfoProject::AddCredit},
+    {"Title-Font", TSettingsKind::Text, &TNfoProject::TitleFont, nullptr, true},
 };
 
 /// The entry of `key`, matched without regard to case, or null.

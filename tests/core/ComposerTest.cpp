@@ -413,3 +413,25 @@ TEST(ComposeTest, IsRepeatableAndClearsTheDocumentFirst)
     EXPECT_EQ(doc.Text(), first);
     EXPECT_EQ(first.substr(0, 3), "\xB0\xB1\xB2");
 }
+
+TEST(TitleTest, BigLettersTakeThePlaceOfTheBand)
+{
+    TNfoProject project;
+    project.TitleName = "AB";
+    project.TitleFont = "some font";
+    project.TitleCustomText = "custom\r\n";
+    EXPECT_EQ(project.TitleStyle(), TTitleStyle::BigLetters);
+    TComposeHooks hooks;
+    hooks.BannerRows = {std::string(78, 'x'), std::string(78, 'y')};
+    TNfoDocument big;
+    Title(big, project, TTitleStyle::BigLetters, hooks);
+    TNfoDocument band;
+    Title(band, project, TTitleStyle::Band);
+    auto bandLines = Lines(band);
+    bandLines.erase(bandLines.begin(), bandLines.begin() + 12);
+    bandLines.insert(bandLines.begin(), hooks.BannerRows.begin(), hooks.BannerRows.end());
+    EXPECT_EQ(Lines(big), bandLines);
+
+    project.TitleIsText = false;
+    EXPECT_EQ(project.TitleStyle(), TTitleStyle::Picture);
+}

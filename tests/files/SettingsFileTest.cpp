@@ -254,3 +254,23 @@ TEST(SettingsFileTest, SetValueByKey)
     EXPECT_FALSE(project.AddCredit);
     EXPECT_FALSE(project.ReleaseIsTools);
 }
+
+TEST(SettingsFileTest, TitleFontIsWrittenOnlyWhenSet)
+{
+    nfo::test::TTempDir dir;
+    TNfoProject project;
+    project.TitleFont = "pagga";
+    WriteSettingsFile(project, dir.Path("f.VRLP"));
+    const std::string withFont = Slurp(dir.Path("f.VRLP"));
+    EXPECT_TRUE(withFont.ends_with("OA=1\r\nTitle-Font=pagga\r\n")) << withFont;
+    EXPECT_EQ(ReadSettingsFile(dir.Path("f.VRLP")).TitleFont, "pagga");
+    EXPECT_TRUE(SetSettingsValue(project, "title-font", "mono9"));
+    EXPECT_EQ(project.TitleFont, "mono9");
+
+    // Back to the band: the key goes, and the file is the band's file again.
+    project.TitleFont.clear();
+    WriteSettingsFile(project, dir.Path("f.VRLP"));
+    WriteSettingsFile(project, dir.Path("band.VRLP"));
+    EXPECT_EQ(Slurp(dir.Path("f.VRLP")), Slurp(dir.Path("band.VRLP")));
+    EXPECT_EQ(Slurp(dir.Path("band.VRLP")).find("Title-Font"), std::string::npos);
+}
