@@ -188,14 +188,14 @@ TNfoProject LoadSettings(const TProfile& profile)
 
 void WriteSettingsFile(const TNfoProject& project, const std::string& fileName)
 {
-    TProfile profile = TProfile::Parse(ReadFileIfExists(fileName).value_or(std::string()));
+    TProfile profile = TProfile::Parse(ReadFileIfExistsWithin(fileName, SettingsFileLimit).value_or(std::string()));
     StoreSettings(profile, project);
     WriteFileAtomically(fileName, profile.Serialize());
 }
 
 TNfoProject ReadSettingsFile(const std::string& fileName)
 {
-    return LoadSettings(TProfile::Parse(ReadWholeFile(fileName)));
+    return LoadSettings(TProfile::Parse(ReadWholeFile(fileName, SettingsFileLimit)));
 }
 
 bool SetSettingsValue(TNfoProject& project, std::string_view key, std::string_view value)
