@@ -398,10 +398,12 @@ private:
     std::unique_lock<std::mutex> FLock;
 };
 
+// The target's name (shortened, to stay within NAME_MAX) and a suffix unique
+// to this process.
 std::string TemporaryName(const std::string& name)
 {
     static std::atomic<unsigned> counter{0};
-    return name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return name.substr(0, 200) + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
 // Up to this many temporary names are tried when one is taken.

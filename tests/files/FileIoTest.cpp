@@ -108,6 +108,13 @@ TEST_P(Replace, FailedWriteLeavesTheOldFileAndNoTemporary)
 
     EXPECT_NE(ErrorOf([&] { WriteFileAtomically(Dir.Path("no/folder.NFO"), "x"); }).find("No such file"),
               std::string::npos);
+
+    // A name near the longest allowed leaves no room for a suffix; the
+    // temporary name is shortened.
+    const std::string longName = Dir.Path(std::string(250, 'n'));
+    WriteFileAtomically(longName, "first");
+    WriteFileAtomically(longName, "second");
+    EXPECT_EQ(Slurp(longName), "second");
 }
 
 TEST_P(Replace, KeepsOwnerGroupAndMode)
