@@ -121,9 +121,16 @@ std::optional<std::string> ReadBounded(int fd, const std::string& name, std::siz
             bytes.resize(got);
             return bytes;
         }
-        // Full: the file may have grown since, or reports no true size (as
-        // files under /proc do); read on under the same bound.
+        // The file may have grown since it was measured; one byte more tells.
+        char more;
+        if (ReadInto(fd, name, &more, 1) == 0)
+            return bytes;
+        bytes += more;
+        if (bytes.size() > limit)
+            return std::nullopt;
     }
+    // Anything without a size, a file that grew, and files that report no
+    // true size (those under /proc): read on under the same bound.
     const std::size_t cap = limit == SIZE_MAX ? limit : limit + 1;
     std::size_t used = bytes.size();
     for (;;) {
