@@ -312,22 +312,25 @@ void WriteInPlace(const std::string& path, bool flush, std::string_view bytes)
 // then take their former course. The handler touches only these variables and
 // async-signal-safe calls.
 
-volatile std::sig_atomic_t gArmed = 0;
-volatile std::sig_atomic_t gInterrupted = 0;
-int gTemporaryFolder = -1;
-char gTemporaryName[NAME_MAX + 1];
-struct sigaction gFormerInt, gFormerTerm;
-bool gHandlesInt = false, gHandlesTerm = false;
+struct TSignalCleanup {
+    volatile std::sig_atomic_t Armed = 0; // Folder and Name hold a file to remove
+    volatile std::sig_atomic_t Interrupted = 0;
+    int Folder = -1;
+    char Name[NAME_MAX + 1] = {};
+    struct sigaction FormerInt{}, FormerTerm{};
+    bool HandlesInt = false, HandlesTerm = false;
+};
+TSignalCleanup Cleanup;
 
 extern "C" void RemoveTemporaryAndRaise(int signal)
 {
     const int savedErrno = errno;
-    if (gArmed) {
-        ::unlinkat(gTemporaryFolder, gTemporaryName, 0);
-        gArmed = 0;
+    if (Cleanup.Armed) {
+        ::unlinkat(Cleanup.Folder, Cleanup.Name, 0);
+        Cleanup.Armed = 0;
     }
-    gInterrupted = 1;
-    ::sigaction(signal, signal == SIGINT ? &gFormerInt : &gFormerTerm, nullptr);
+    Cleanup.Interrupted = 1;
+    ::sigaction(signal, signal == SIGINT ? &Cleanup.FormerInt : &Cleanup.FormerTerm, nullptr);
     // Blocked until this handler returns, then taken by the former action.
     ::raise(signal);
     errno = savedErrno;
@@ -338,17 +341,17 @@ class TTemporaryGuard {
 public:
     TTemporaryGuard() : FLock(Mutex())
     {
-        gInterrupted = 0;
-        gHandlesInt = Install(SIGINT, gFormerInt);
-        gHandlesTerm = Install(SIGTERM, gFormerTerm);
+        Cleanup.Interrupted = 0;
+        Cleanup.HandlesInt = Install(SIGINT, Cleanup.FormerInt);
+        Cleanup.HandlesTerm = Install(SIGTERM, Cleanup.FormerTerm);
     }
     ~TTemporaryGuard()
     {
         Disarm();
-        if (gHandlesInt)
-            ::sigaction(SIGINT, &gFormerInt, nullptr);
-        if (gHandlesTerm)
-            ::sigaction(SIGTERM, &gFormerTerm, nullptr);
+        if (Cleanup.HandlesInt)
+            ::sigaction(SIGINT, &Cleanup.FormerInt, nullptr);
+        if (Cleanup.HandlesTerm)
+            ::sigaction(SIGTERM, &Cleanup.FormerTerm, nullptr);
     }
     TTemporaryGuard(const TTemporaryGuard&) = delete;
     TTemporaryGuard& operator=(const TTemporaryGuard&) = delete;
@@ -366,20 +369,20 @@ public:
         pthread_sigmask(SIG_BLOCK, &both, &old);
         const bool created = create();
         if (created) {
-            gTemporaryFolder = folder;
-            std::memcpy(gTemporaryName, name.c_str(), name.size() + 1);
+            Cleanup.Folder = folder;
+            std::memcpy(Cleanup.Name, name.c_str(), name.size() + 1);
             std::atomic_signal_fence(std::memory_order_seq_cst);
-            gArmed = 1;
+            Cleanup.Armed = 1;
         }
         pthread_sigmask(SIG_SETMASK, &old, nullptr);
         return created;
     }
 
     /// The file is renamed or removed: nothing left to clean up.
-    void Disarm() { gArmed = 0; }
+    void Disarm() { Cleanup.Armed = 0; }
 
     /// A signal removed the file and its former action did not end the program.
-    bool Interrupted() const { return gInterrupted != 0; }
+    bool Interrupted() const { return Cleanup.Interrupted != 0; }
 
 private:
     static std::mutex& Mutex()
