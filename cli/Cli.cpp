@@ -3,6 +3,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 
+#include "InputLimits.h"
 #include "SettingsFile.h"
 
 #include <ostream>
@@ -62,6 +63,9 @@ void AppendKeys(std::string& text, std::string_view heading, bool lines)
 std::string Usage()
 {
     std::string text(UsageHead);
+    // The limits of the inputs, from the one place that states them.
+    text.insert(text.find("\nExit status") + 1, "Settings files, pictures and --text files over " +
+                                                   std::to_string(InputFileBytes >> 20) + " MiB are refused unread.\n\n");
     AppendKeys(text, "Settings keys:", false);
     AppendKeys(text, "Text keys (--text):", true);
     return text;

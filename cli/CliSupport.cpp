@@ -12,9 +12,6 @@ namespace nfo::cli {
 
 namespace {
 
-// Far above any real settings file, so that a device without end is refused.
-constexpr std::size_t MaxSettingsFileBytes = std::size_t(64) << 20;
-
 std::pair<std::string, std::string> SplitAssignment(const std::string& option, const std::string& text)
 {
     std::size_t equals = text.find('=');
@@ -25,7 +22,7 @@ std::pair<std::string, std::string> SplitAssignment(const std::string& option, c
 
 std::string TextFromFileLines(const std::string& fileName)
 {
-    std::string text = NormaliseLineBreaks(ReadWholeFile(fileName));
+    std::string text = NormaliseLineBreaks(ReadWholeFile(fileName, TextFileLimit));
     if (!text.empty() && !text.ends_with("\r\n"))
         text += "\r\n";
     return text;
@@ -83,10 +80,9 @@ TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams)
     TNfoProject project;
     std::string missingPicture;
     if (IsStandardStream(options.SettingsFile) && !options.SettingsFile.empty()) {
-        const std::optional<std::string> bytes = ReadInputAtMost(streams, MaxSettingsFileBytes);
+        const std::optional<std::string> bytes = ReadInputAtMost(streams, SettingsFileLimit.Bytes);
         if (!bytes)
-            throw TFileError("standard input is larger than " + std::to_string(MaxSettingsFileBytes >> 20) +
-                             " MiB, more than any settings file");
+            RefuseInputTooLarge("standard input", SettingsFileLimit);
         project = ReadSettingsBytes(*bytes, "standard input", ".", &missingPicture);
     } else if (!options.SettingsFile.empty()) {
         project = ReadSettingsFile(options.SettingsFile, &missingPicture);

@@ -14,7 +14,7 @@ TPictureImport ImportPictureFile(std::string_view bytes, const std::string& name
 
 std::optional<TPictureImport> ReadPictureFile(const std::string& path)
 {
-    const std::optional<std::string> bytes = ReadFileIfExists(path);
+    const std::optional<std::string> bytes = ReadFileIfExistsWithin(path, PictureFileLimit);
     if (!bytes)
         return std::nullopt;
     return ImportPictureFile(*bytes, path);

@@ -273,7 +273,7 @@ std::string TProfile::Serialize() const
 
 void IniWrite(std::string_view section, std::string_view key, std::string_view value, const std::string& fileName)
 {
-    TProfile profile = TProfile::Parse(ReadFileIfExists(fileName).value_or(std::string()));
+    TProfile profile = TProfile::Parse(ReadFileIfExistsWithin(fileName, SettingsFileLimit).value_or(std::string()));
     profile.Write(section, key, value);
     WriteFileAtomically(fileName, profile.Serialize());
 }
@@ -281,7 +281,8 @@ void IniWrite(std::string_view section, std::string_view key, std::string_view v
 std::string IniRead(std::string_view section, std::string_view key, const std::string& fileName)
 {
     try {
-        return TProfile::Parse(ReadFileIfExists(fileName).value_or(std::string())).Read(section, key);
+        return TProfile::Parse(ReadFileIfExistsWithin(fileName, SettingsFileLimit).value_or(std::string()))
+            .Read(section, key);
     } catch (const TFileError&) {
         return {};
     }

@@ -2,6 +2,7 @@
 
 #include "CrLfLines.h"
 #include "FileIo.h"
+#include "InputLimits.h"
 #include "Profile.h"
 
 #include <algorithm>
@@ -182,7 +183,7 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
 
 void WriteSettingsFile(const TNfoProject& project, const std::string& fileName)
 {
-    const std::optional<std::string> old = ReadFileIfExists(fileName);
+    const std::optional<std::string> old = ReadFileIfExistsWithin(fileName, SettingsFileLimit);
     TProfile profile = TProfile::Parse(WithoutByteOrderMark(old.value_or(std::string())));
     StoreSettings(profile, project);
     WriteFileAtomically(fileName, profile.Serialize());
@@ -202,7 +203,7 @@ TNfoProject ReadSettingsBytes(std::string_view bytes, const std::string& name, c
 TNfoProject ReadSettingsFile(const std::string& fileName, std::string* missingPicture)
 {
     const std::string folder = std::filesystem::path(fileName).parent_path().string();
-    return ReadSettingsBytes(ReadWholeFile(fileName), fileName, folder.empty() ? "." : folder, missingPicture);
+    return ReadSettingsBytes(ReadWholeFile(fileName, SettingsFileLimit), fileName, folder.empty() ? "." : folder, missingPicture);
 }
 
 bool SetSettingsValue(TNfoProject& project, std::string_view key, std::string_view value)

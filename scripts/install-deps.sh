@@ -8,4 +8,5 @@ apt-get install -y --no-install-recommends \
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
     libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libfreetype-dev \
     fonts-terminus-otb fonts-liberation fonts-dejavu-core fontconfig \
-    librsvg2-bin dpkg-dev desktop-file-utils appstream libxml2-utils shared-mime-info groff-base lintian
+    librsvg2-bin dpkg-dev desktop-file-utils appstream libxml2-utils shared-mime-info groff-base lintian \
+    clang libclang-rt-14-dev

@@ -1,0 +1,47 @@
+// Compose of any record, with any picture.
+
+#include "FuzzRecord.h"
+
+#include "Composer.h"
+#include "NfoDocument.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace nfo;
+    FuzzedDataProvider in(data, size);
+    TNfoProject project;
+    fuzz::TakeFlags(in, project);
+    const bool pictureExists = in.ConsumeBool();
+    for (const fuzz::TLineField& line : fuzz::LineFields)
+        project.*line.Field = in.ConsumeRandomLengthString(300);
+    project.TitlePictureFile = in.ConsumeRandomLengthString(20);
+    for (std::string TNfoProject::*text : fuzz::TextFields)
+        project.*text = in.ConsumeRandomLengthString(2000);
+    const std::string picture = in.ConsumeRemainingBytesAsString();
+
+    int lastProgress = -1;
+    TComposeHooks hooks;
+    hooks.Progress = [&](int value) {
+        if (value < lastProgress || value > 10)
+            std::abort();
+        lastProgress = value;
+    };
+    hooks.Warning = [](std::string_view) {};
+    hooks.ReadPicture = [&](const std::string&) { return pictureExists ? std::optional(picture) : std::nullopt; };
+
+    TNfoProject copy = project;
+    TNfoDocument doc, again;
+    Compose(doc, project, hooks);
+    if (lastProgress != 10)
+        std::abort();
+    lastProgress = -1;
+    Compose(again, copy, hooks);
+    if (again.Text() != doc.Text())
+        std::abort();
+    return 0;
+}

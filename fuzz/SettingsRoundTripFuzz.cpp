@@ -1,0 +1,71 @@
+// A record saved into a settings file, over any old one, reads back equal:
+// every one-line field within its editor's limit, the texts in the form a
+// load gives them (each line followed by CR LF, no empty lines at the end).
+
+#include "FuzzRecord.h"
+
+#include "Profile.h"
+#include "SettingsFile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A line as an editor gives it: no line break, at most `limit` bytes.
+std::string TakeLine(FuzzedDataProvider& in, std::size_t limit)
+{
+    std::string line = in.ConsumeRandomLengthString(limit);
+    std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
+    return line;
+}
+
+std::string TakeText(FuzzedDataProvider& in)
+{
+    std::vector<std::string> lines(in.ConsumeIntegralInRange<std::size_t>(0, 8));
+    for (std::string& line : lines)
+        line = TakeLine(in, nfo::ProfileValueLimit);
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+void Report(const char* name, const std::string& saved, const std::string& loaded)
+{
+    std::fprintf(stderr, "%s: saved %zu bytes, loaded %zu bytes\n", name, saved.size(), loaded.size());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace nfo;
+    FuzzedDataProvider in(data, size);
+    TNfoProject project;
+    fuzz::TakeFlags(in, project);
+    for (const fuzz::TLineField& line : fuzz::LineFields)
+        project.*line.Field = TakeLine(in, static_cast<std::size_t>(line.Limit));
+    project.TitlePictureFile.clear();
+    for (std::string TNfoProject::*text : fuzz::TextFields)
+        project.*text = TakeText(in);
+
+    TProfile profile = TProfile::Parse(in.ConsumeRemainingBytesAsString()); // the file saved over
+    StoreSettings(profile, project);
+    const TNfoProject loaded = LoadSettings(TProfile::Parse(profile.Serialize()));
+    if (loaded == project)
+        return 0;
+    for (const fuzz::TLineField& line : fuzz::LineFields)
+        if (loaded.*line.Field != project.*line.Field)
+            Report("field", project.*line.Field, loaded.*line.Field);
+    for (std::string TNfoProject::*text : fuzz::TextFields)
+        if (loaded.*text != project.*text)
+            Report("text", project.*text, loaded.*text);
+    std::abort();
+}
