@@ -1,3 +1,4 @@
+#include "BannerFont.h"
 #include "Composer.h"
 #include "SettingsFile.h"
 
@@ -53,6 +54,21 @@ void BM_ReadSettingsFourFullTexts(benchmark::State& state)
     std::remove(file.c_str());
 }
 BENCHMARK(BM_ReadSettingsFourFullTexts)->Unit(benchmark::kMicrosecond);
+
+// The banner rows of a title in a font loaded before the timing starts, as
+// the window draws them on every keystroke.
+void BM_BannerRows(benchmark::State& state, const char* font, const char* title)
+{
+    const TBannerFont& banner = TBannerFont::Load(font);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(banner.Rows(title));
+}
+BENCHMARK_CAPTURE(BM_BannerRows, pagga_ACME, "pagga", "ACME")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BannerRows, standard_ACME, "standard", "ACME")->Unit(benchmark::kMicrosecond);
+// The longest name the window takes, in one of the largest fonts.
+BENCHMARK_CAPTURE(BM_BannerRows, mono9_73_bytes, "mono9",
+                  "ACME RELEASE GROUP PRESENTS THE FINEST SOFTWARE OF THE YEAR, NOW AND EVER")
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,0 +1,439 @@
+#include "BannerFont.h"
+
+#include "Cp437.h"
+#include "FileIo.h"
+
+#include <caca.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <set>
+
+namespace nfo {
+
+namespace {
+
+// libcaca crashes on a glyph width below 2 and spends minutes on a huge one,
+// and it holds a font as a grid of (longest line) x (lines) cells of 8 bytes.
+// The limits are far above Debian's fonts (the largest, bigmono12, unpacks to
+// 1.1 MB and 3.2 million cells) and keep a broken font from hurting the program.
+constexpr std::size_t FontFileLimit = 8u << 20;
+constexpr std::size_t FontCellLimit = 1u << 24;
+constexpr unsigned MaxGlyphHeight = 256;
+constexpr unsigned MaxGlyphWidth = 1024;
+// libcaca reads a font line by line into a buffer of this size.
+constexpr std::size_t FontLineLimit = 2047;
+// Every font holds printable ASCII and seven German letters, in this order.
+constexpr unsigned AsciiGlyphs = 0x7F - 0x20;
+constexpr unsigned MandatoryGlyphs = AsciiGlyphs + 7;
+
+constexpr char32_t NoBreakSpace = 0xA0;
+
+std::string CodePoint(char32_t ch)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(ch));
+    return text;
+}
+
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string FontLabel(std::string_view name)
+{
+    return "Banner font " + Quoted(name);
+}
+
+// toilet draws "term" itself, as the plain text, whatever font files exist.
+bool IsPlainText(std::string_view name)
+{
+    return name.size() == 4 && std::equal(name.begin(), name.end(), "term", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+bool IsFontName(std::string_view name)
+{
+    return !name.empty() && name.front() != '.' && name.find_first_of(std::string_view("/\0", 2)) == name.npos;
+}
+
+// The font file that `name` stands for: the first folder that has it, and
+// there the .tlf before the .flf, as libcaca looks for a name without extension.
+std::optional<std::string> FindFontFile(std::string_view name, const std::vector<std::string>& folders)
+{
+    if (!IsFontName(name))
+        return std::nullopt;
+    for (const std::string& folder : folders)
+        for (const char* extension : {".tlf", ".flf"}) {
+            std::string path = (std::filesystem::path(folder) / (std::string(name) + extension)).string();
+            if (FileExists(path))
+                return path;
+        }
+    return std::nullopt;
+}
+
+class TNotAFont {
+public:
+    std::string Reason;
+};
+
+// The lines of a font file, unpacked the way libcaca unpacks it (TOIlet fonts
+// are often zip or gzip files).
+class TFontReader {
+public:
+    explicit TFontReader(const std::string& path) : FFile(caca_file_open(path.c_str(), "r"))
+    {
+        if (!FFile)
+            throw TNotAFont{"it cannot be opened"};
+    }
+    ~TFontReader() { caca_file_close(FFile); }
+    TFontReader(const TFontReader&) = delete;
+    TFontReader& operator=(const TFontReader&) = delete;
+
+    /// The next line without its line break, or nothing at the end.
+    std::optional<std::string> NextLine()
+    {
+        for (;;) {
+            std::size_t end = FBuffer.find('\n', FPos);
+            if (end != FBuffer.npos || (FEnd && FPos < FBuffer.size())) {
+                std::size_t next = end == FBuffer.npos ? FBuffer.size() : end + 1;
+                if (next - FPos > FontLineLimit)
+                    throw TNotAFont{"a line is longer than " + std::to_string(FontLineLimit) + " bytes"};
+                std::string line = FBuffer.substr(FPos, (end == FBuffer.npos ? FBuffer.size() : end) - FPos);
+                FPos = next;
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                return line;
+            }
+            if (FEnd)
+                return std::nullopt;
+            FBuffer.erase(0, FPos);
+            FPos = 0;
+            char chunk[65536];
+            std::size_t got = caca_file_read(FFile, chunk, sizeof chunk);
+            FTotal += got;
+            if (FTotal > FontFileLimit)
+                throw TNotAFont{"it unpacks to more than " + std::to_string(FontFileLimit >> 20) + " MB"};
+            FBuffer.append(chunk, got);
+            FEnd = got == 0;
+        }
+    }
+
+private:
+    caca_file_t* FFile;
+    std::string FBuffer;
+    std::size_t FPos = 0;
+    std::size_t FTotal = 0;
+    bool FEnd = false;
+};
+
+struct TFontHeader {
+    char32_t HardBlank = 0;
+    unsigned Height = 0;
+    unsigned MaxLength = 0;
+    unsigned CommentLines = 0;
+};
+
+// Read with libcaca's own pattern, so that what it accepts is what we check.
+TFontHeader ParseHeader(const std::string& line)
+{
+    char hardBlank[10] = {};
+    unsigned height = 0, baseline = 0, maxLength = 0, commentLines = 0, printDirection = 0, fullLayout = 0;
+    unsigned codetagCount = 0;
+    int oldLayout = 0;
+    int fields = std::sscanf(line.c_str(), "%*[ft]lf2a%6s %u %u %u %i %u %u %u %u", hardBlank, &height, &baseline,
+                             &maxLength, &oldLayout, &commentLines, &printDirection, &fullLayout, &codetagCount);
+    if (fields < 6)
+        throw TNotAFont{"its first line is not a FIGlet or TOIlet header"};
+    if (oldLayout < -1 || oldLayout > 63 || fullLayout > 32767
+        || ((fullLayout & 0x80) && (fullLayout & 0x3F) == 0 && oldLayout))
+        throw TNotAFont{"its header gives an invalid layout"};
+    if (height < 1 || height > MaxGlyphHeight)
+        throw TNotAFont{"its header gives a glyph height of " + std::to_string(height)};
+    if (maxLength < 2 || maxLength > MaxGlyphWidth)
+        throw TNotAFont{"its header gives a glyph width of " + std::to_string(maxLength)};
+    TFontHeader header;
+    header.HardBlank = caca_utf8_to_utf32(hardBlank, nullptr);
+    header.Height = height;
+    header.MaxLength = maxLength;
+    header.CommentLines = commentLines;
+    return header;
+}
+
+// The first character of one glyph row that libcaca would draw and code page
+// 437 lacks. libcaca keeps the first MaxLength cells, turns hard blanks into
+// blanks and blanks out every cell holding the end mark (the rightmost
+// character that is not blank).
+std::optional<char32_t> FirstCharOutsideCp437(const std::string& line, const TFontHeader& header)
+{
+    std::vector<char32_t> cells;
+    for (std::size_t pos = 0; pos < line.size() && cells.size() < header.MaxLength;) {
+        std::size_t bytes = 0;
+        char32_t ch = caca_utf8_to_utf32(line.c_str() + pos, &bytes);
+        if (bytes == 0)
+            break;
+        pos += bytes;
+        cells.push_back(ch == header.HardBlank ? NoBreakSpace : ch);
+        if (caca_utf32_is_fullwidth(ch))
+            cells.push_back(CACA_MAGIC_FULLWIDTH);
+    }
+    if (cells.size() > header.MaxLength)
+        cells.resize(header.MaxLength);
+    auto endMark = std::find_if(cells.rbegin(), cells.rend(), [](char32_t ch) { return ch != U' '; });
+    if (endMark == cells.rend())
+        return std::nullopt;
+    for (char32_t ch : cells) {
+        if (ch == U' ' || ch == NoBreakSpace || ch == *endMark || ch == CACA_MAGIC_FULLWIDTH)
+            continue;
+        if (ch == 0 || !UnicodeToCp437(ch))
+            return ch;
+    }
+    return std::nullopt;
+}
+
+// Checks that the file at `path` is a font libcaca can take, and finds the
+// first character of its ASCII glyphs that code page 437 lacks. With `whole`
+// the file is read to its end, to bound what libcaca will hold.
+std::optional<char32_t> ScanFont(const std::string& path, bool whole)
+{
+    TFontReader reader(path);
+    auto header = reader.NextLine();
+    if (!header)
+        throw TNotAFont{"it is empty"};
+    TFontHeader font = ParseHeader(*header);
+    for (unsigned i = 0; i < font.CommentLines; ++i)
+        if (!reader.NextLine())
+            throw TNotAFont{"it ends in its comment"};
+    std::optional<char32_t> outside;
+    std::size_t lines = 0, longest = font.MaxLength;
+    for (unsigned glyph = 0; glyph < MandatoryGlyphs; ++glyph)
+        for (unsigned row = 0; row < font.Height; ++row) {
+            auto line = reader.NextLine();
+            if (!line)
+                throw TNotAFont{"it ends before its " + std::to_string(MandatoryGlyphs) + " required glyphs"};
+            ++lines;
+            longest = std::max(longest, line->size());
+            if (glyph < AsciiGlyphs && !outside)
+                outside = FirstCharOutsideCp437(*line, font);
+        }
+    if (whole)
+        while (auto line = reader.NextLine()) {
+            ++lines;
+            longest = std::max(longest, line->size());
+        }
+    if (lines * longest > FontCellLimit)
+        throw TNotAFont{"it is too large"};
+    return outside;
+}
+
+std::string NotAFontMessage(std::string_view name, const std::string& path, const std::string& reason)
+{
+    return FontLabel(name) + " (" + path + ") is not a usable FIGlet or TOIlet font: " + reason;
+}
+
+std::string OutsideMessage(std::string_view name, char32_t ch)
+{
+    return FontLabel(name) + " draws its letters with " + CodePoint(ch) + ", a character code page 437 does not have";
+}
+
+// The canvas of a loaded font, drawn the way toilet draws one line of text:
+// a character at a time, then flushed (hard blanks become blanks).
+void Draw(caca_canvas_t* canvas, std::string_view title)
+{
+    for (char byte : title)
+        caca_put_figchar(canvas, Cp437ToUnicode(static_cast<unsigned char>(byte)));
+    caca_flush_figlet(canvas);
+}
+
+// The drawn rows as code page 437 bytes, or the first drawn character that has
+// no byte. Empties the canvas for the next title.
+std::optional<char32_t> TakeRows(caca_canvas_t* canvas, std::vector<std::string>& rows)
+{
+    int width = caca_get_canvas_width(canvas);
+    int height = caca_get_canvas_height(canvas);
+    const uint32_t* cells = caca_get_canvas_chars(canvas);
+    std::optional<char32_t> outside;
+    rows.assign(static_cast<std::size_t>(height), std::string());
+    for (int y = 0; y < height && !outside; ++y) {
+        std::string& row = rows[static_cast<std::size_t>(y)];
+        row.reserve(static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x) {
+            char32_t ch = cells[y * width + x];
+            if (ch == CACA_MAGIC_FULLWIDTH)
+                continue;
+            auto byte = UnicodeToCp437(ch);
+            if (!byte) {
+                outside = ch;
+                break;
+            }
+            row.push_back(static_cast<char>(*byte));
+        }
+    }
+    caca_set_canvas_size(canvas, 0, 0);
+    return outside;
+}
+
+} // namespace
+
+std::vector<std::string> BannerFontFolders()
+{
+    std::vector<std::string> folders{"/usr/share/figlet"};
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        folders.push_back((std::filesystem::path(home) / ".local/share/plakarto/fonts").string());
+    return folders;
+}
+
+std::vector<std::string> OfferedBannerFonts(const std::vector<std::string>& folders)
+{
+    std::set<std::string> seen;
+    std::vector<std::string> offered{"term"};
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::filesystem::path& file = it->path();
+            if (file.extension() != ".tlf" && file.extension() != ".flf")
+                continue;
+            std::string name = file.stem().string();
+            if (IsPlainText(name) || !seen.insert(name).second)
+                continue;
+            auto path = FindFontFile(name, folders);
+            try {
+                if (path && !ScanFont(*path, false))
+                    offered.push_back(name);
+            } catch (const TNotAFont&) {
+            }
+        }
+    }
+    std::sort(offered.begin(), offered.end());
+    return offered;
+}
+
+struct TBannerFont::TState {
+    std::string Name;
+    // None for the plain text.
+    caca_canvas_t* Canvas = nullptr;
+    // libcaca draws into the font's one canvas.
+    std::mutex Mutex;
+};
+
+TBannerFont::TBannerFont(std::unique_ptr<TState> state) : FState(std::move(state)) {}
+
+TBannerFont::~TBannerFont()
+{
+    if (!FState->Canvas)
+        return;
+    caca_canvas_set_figfont(FState->Canvas, nullptr);
+    caca_free_canvas(FState->Canvas);
+}
+
+const std::string& TBannerFont::Name() const
+{
+    return FState->Name;
+}
+
+const TBannerFont& TBannerFont::Load(std::string_view name, const std::vector<std::string>& folders)
+{
+    if (IsPlainText(name)) {
+        static const TBannerFont plainText([] {
+            auto state = std::make_unique<TState>();
+            state->Name = "term";
+            return state;
+        }());
+        return plainText;
+    }
+    auto path = FindFontFile(name, folders);
+    if (!path) {
+        std::string searched;
+        for (const std::string& folder : folders)
+            searched += (searched.empty() ? "" : ", ") + folder;
+        throw TBannerFontError(FontLabel(name) + " was not found in " + (searched.empty() ? "no folder" : searched));
+    }
+
+    // Parsing a large font takes libcaca a few hundred milliseconds: once a run.
+    static std::mutex cacheMutex;
+    static std::map<std::string, std::unique_ptr<TBannerFont>> cache;
+    std::lock_guard lock(cacheMutex);
+    if (auto it = cache.find(*path); it != cache.end())
+        return *it->second;
+
+    try {
+        if (auto outside = ScanFont(*path, true))
+            throw TBannerFontError(OutsideMessage(name, *outside));
+    } catch (const TNotAFont& e) {
+        throw TBannerFontError(NotAFontMessage(name, *path, e.Reason));
+    }
+    auto state = std::make_unique<TState>();
+    state->Name = std::string(name);
+    state->Canvas = caca_create_canvas(0, 0);
+    if (!state->Canvas)
+        throw std::bad_alloc();
+    std::unique_ptr<TBannerFont> font(new TBannerFont(std::move(state)));
+    if (caca_canvas_set_figfont(font->FState->Canvas, path->c_str()) != 0)
+        throw TBannerFontError(NotAFontMessage(name, *path, "libcaca refuses it"));
+    // As toilet sets up its canvas for `-w 78`.
+    caca_set_figfont_smush(font->FState->Canvas, "default");
+    caca_set_figfont_width(font->FState->Canvas, BannerWidth);
+    return *cache.emplace(*path, std::move(font)).first->second;
+}
+
+std::vector<std::string> TBannerFont::Rows(std::string_view title) const
+{
+    std::vector<std::string> rows;
+    if (title.empty())
+        return rows;
+    if (!FState->Canvas) {
+        for (std::size_t start = 0; start < title.size(); start += BannerWidth)
+            rows.emplace_back(title.substr(start, BannerWidth));
+    } else {
+        std::lock_guard lock(FState->Mutex);
+        Draw(FState->Canvas, title);
+        if (auto outside = TakeRows(FState->Canvas, rows)) {
+            // Name the title character to blame: the first whose glyph alone
+            // shows a character without a byte.
+            std::vector<std::string> scratch;
+            for (char byte : title) {
+                Draw(FState->Canvas, std::string_view(&byte, 1));
+                if (auto own = TakeRows(FState->Canvas, scratch)) {
+                    std::string glyph;
+                    char32_t ch = Cp437ToUnicode(static_cast<unsigned char>(byte));
+                    AppendUtf8(glyph, ch);
+                    throw TBannerFontError(FontLabel(FState->Name) + " draws " + Quoted(glyph) + " (" + CodePoint(ch)
+                                           + ") with " + CodePoint(*own) + ", a character code page 437 does not have");
+                }
+            }
+            throw TBannerFontError(OutsideMessage(FState->Name, *outside));
+        }
+    }
+
+    for (std::string& row : rows)
+        row.erase(row.find_last_not_of(' ') + 1);
+    auto first = std::find_if(rows.begin(), rows.end(), [](const std::string& row) { return !row.empty(); });
+    auto last = std::find_if(rows.rbegin(), rows.rend(), [](const std::string& row) { return !row.empty(); }).base();
+    if (first >= last)
+        return {};
+    rows = std::vector<std::string>(first, last);
+
+    std::size_t widest = 0;
+    for (const std::string& row : rows)
+        widest = std::max(widest, row.size());
+    const std::size_t width = BannerWidth;
+    const std::string indent(widest < width ? (width - widest) / 2 : 0, ' ');
+    for (std::string& row : rows) {
+        row.insert(0, indent);
+        if (row.size() < width)
+            row.append(width - row.size(), ' ');
+    }
+    return rows;
+}
+
+} // namespace nfo

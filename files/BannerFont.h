@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nfo {
+
+/// A banner font that cannot be used, or a title it cannot draw; the message
+/// names the font or the character.
+class TBannerFontError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The width the banner rows are drawn at and padded to.
+inline constexpr int BannerWidth = 78;
+
+/// The folders searched for fonts, in order: /usr/share/figlet, then
+/// ~/.local/share/plakarto/fonts (when HOME is set). A name found in an
+/// earlier folder hides the same name in a later one.
+std::vector<std::string> BannerFontFolders();
+
+/// The names (file names without .tlf or .flf) of the fonts offered: those
+/// whose glyphs for printable ASCII all have a code page 437 byte, and "term",
+/// which toilet draws as the plain text. Sorted, each once. Files that are no
+/// fonts are left out.
+std::vector<std::string> OfferedBannerFonts(const std::vector<std::string>& folders = BannerFontFolders());
+
+/// A FIGlet or TOIlet font, drawn with libcaca the way `toilet -w 78` draws it.
+class TBannerFont {
+public:
+    /// The offered font `name`, parsed on its first use and kept for the rest
+    /// of the run (a large font takes libcaca a few hundred milliseconds).
+    /// Throws TBannerFontError naming the font when no such font exists, the
+    /// file is no font, or its ASCII glyphs need characters that code page 437
+    /// lacks. Safe to call from several threads.
+    static const TBannerFont& Load(std::string_view name,
+                                   const std::vector<std::string>& folders = BannerFontFolders());
+
+    ~TBannerFont();
+    TBannerFont(const TBannerFont&) = delete;
+    TBannerFont& operator=(const TBannerFont&) = delete;
+
+    const std::string& Name() const;
+
+    /// The banner of `title` (code page 437 bytes), each row BannerWidth bytes:
+    /// the title drawn as `toilet -f FONT -w 78` draws it (a glyph that does
+    /// not fit moves to the next band of rows; characters the font lacks are
+    /// left out), the drawn characters as code page 437 bytes, blank rows at
+    /// the top and bottom dropped and the block centred as a whole. An empty
+    /// title, or one that draws nothing but blanks, gives no rows. Throws
+    /// TBannerFontError naming the title character whose glyph uses a
+    /// character that code page 437 lacks. Safe to call from several threads.
+    std::vector<std::string> Rows(std::string_view title) const;
+
+private:
+    struct TState;
+    explicit TBannerFont(std::unique_ptr<TState> state);
+    std::unique_ptr<TState> FState;
+};
+
+} // namespace nfo

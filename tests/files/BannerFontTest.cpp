@@ -1,0 +1,258 @@
+#include "BannerFont.h"
+#include "Cp437.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <sstream>
+
+using namespace nfo;
+using nfo::test::Spit;
+
+namespace {
+
+// The code page 437 bytes of UTF-8 text whose characters all have one.
+std::string Cp437(std::string_view utf8)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto lead = static_cast<unsigned char>(utf8[i]);
+        int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            ch = (ch << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += length;
+        auto byte = UnicodeToCp437(ch);
+        EXPECT_TRUE(byte) << "no byte for U+" << std::hex << static_cast<unsigned>(ch);
+        bytes.push_back(static_cast<char>(byte.value_or('?')));
+    }
+    return bytes;
+}
+
+std::string Padded(std::string row)
+{
+    row.resize(BannerWidth, ' ');
+    return row;
+}
+
+// Rows written one a line in UTF-8, without the blanks that pad them.
+std::vector<std::string> ExpectedRows(std::string_view text)
+{
+    std::vector<std::string> rows;
+    std::istringstream lines{std::string(text.substr(1))};
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(Padded(Cp437(line)));
+    return rows;
+}
+
+std::string ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const TBannerFontError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+// A font of one row per glyph, each printable ASCII character drawn as itself,
+// followed by `extra` glyphs with their code tags.
+std::string TinyFont(const std::string& extra = "", const std::string& header = "flf2a$ 1 1 3 -1 1")
+{
+    std::string font = header + "\nA font for the tests\n";
+    for (char c = ' '; c < 0x7F; ++c)
+        font += std::string(1, c == ' ' ? '$' : c) + (c == '@' ? "##\n" : "@@\n");
+    for (int german = 0; german < 7; ++german)
+        font += "?@@\n";
+    return font + extra;
+}
+
+} // namespace
+
+struct TBannerCase {
+    const char* Font;
+    const char* Title;
+    const char* Rows;
+};
+
+// Drawn once with `toilet -f FONT -w 78 TITLE` and checked by eye: blank rows
+// at the top and bottom dropped, the block centred.
+const TBannerCase BannerCases[] = {
+    {"pagga", "ACME", R"(
+                               ░█▀█░█▀▀░█▄█░█▀▀
+                               ░█▀█░█░░░█░█░█▀▀
+                               ░▀░▀░▀▀▀░▀░▀░▀▀▀)"},
+    // Its glyphs carry blank rows and blank columns of their own.
+    {"mono9", "ACME", R"(
+                            ▄▄     ▄▄▄  ▄    ▄ ▄▄▄▄▄▄
+                            ██   ▄▀   ▀ ██  ██ █
+                           █  █  █      █ ██ █ █▄▄▄▄▄
+                           █▄▄█  █      █ ▀▀ █ █
+                          █    █  ▀▄▄▄▀ █    █ █▄▄▄▄▄)"},
+    // 'é' is byte 0x82.
+    {"standard", "Café", R"(
+                              ____       __   __
+                             / ___|__ _ / _| /_/
+                            | |   / _` | |_ / _ \
+                            | |__| (_| |  _|  __/
+                             \____\__,_|_|  \___|)"},
+    {"big", "NFO", R"(
+                              _   _ ______ ____
+                             | \ | |  ____/ __ \
+                             |  \| | |__ | |  | |
+                             | . ` |  __|| |  | |
+                             | |\  | |   | |__| |
+                             |_| \_|_|    \____/)"},
+    {"slant", "ACME", R"(
+                            ___   ________  _________
+                           /   | / ____/  |/  / ____/
+                          / /| |/ /   / /|_/ / __/
+                         / ___ / /___/ /  / / /___
+                        /_/  |_\____/_/  /_/_____/)"},
+    // The glyph that does not fit starts the next band; the blank row between
+    // the bands stays.
+    {"standard", "ACME RELEASE GROUP", R"(
+      _    ____ __  __ _____   ____  _____ _     _____    _    ____  _____
+     / \  / ___|  \/  | ____| |  _ \| ____| |   | ____|  / \  / ___|| ____|
+    / _ \| |   | |\/| |  _|   | |_) |  _| | |   |  _|   / _ \ \___ \|  _|
+   / ___ \ |___| |  | | |___  |  _ <| |___| |___| |___ / ___ \ ___) | |___
+  /_/   \_\____|_|  |_|_____| |_| \_\_____|_____|_____/_/   \_\____/|_____|
+
+    ____ ____   ___  _   _ ____
+   / ___|  _ \ / _ \| | | |  _ \
+  | |  _| |_) | | | | | | | |_) |
+  | |_| |  _ <| |_| | |_| |  __/
+   \____|_| \_\\___/ \___/|_|)"},
+    // toilet draws "term" as the text itself; leading blanks count as drawn.
+    {"term", "  ACME  ", R"(
+                                      ACME)"},
+};
+
+TEST(BannerFont, DrawsTitlesAsToiletDoesCentredAndPadded)
+{
+    for (const TBannerCase& c : BannerCases) {
+        SCOPED_TRACE(std::string(c.Font) + " " + c.Title);
+        EXPECT_EQ(TBannerFont::Load(c.Font).Rows(Cp437(c.Title)), ExpectedRows(c.Rows));
+    }
+}
+
+TEST(BannerFont, EmptyAndBlankTitlesGiveNoRows)
+{
+    for (const char* font : {"standard", "pagga", "term"})
+        EXPECT_TRUE(TBannerFont::Load(font).Rows("").empty()) << font;
+    for (const char* font : {"standard", "term"})
+        EXPECT_TRUE(TBannerFont::Load(font).Rows("   ").empty()) << font;
+    // pagga draws a blank as shading.
+    EXPECT_EQ(TBannerFont::Load("pagga").Rows(" "), ExpectedRows(R"(
+                                      ░░
+                                      ░░
+                                      ░░)"));
+}
+
+TEST(BannerFont, LongestTitlesStayWithinTheWidth)
+{
+    const std::string title(254, 'W');
+    auto rows = TBannerFont::Load("standard").Rows(title);
+    EXPECT_GT(rows.size(), 30u);
+    for (const std::string& row : rows)
+        EXPECT_EQ(row.size(), std::size_t(BannerWidth));
+
+    const std::string full(BannerWidth, 'W');
+    EXPECT_EQ(TBannerFont::Load("term").Rows(title),
+              (std::vector<std::string>{full, full, full, Padded(std::string(20, 'W'))}));
+}
+
+TEST(BannerFont, OffersTheFontsWhoseAsciiGlyphsAreInCodePage437)
+{
+    auto offered = OfferedBannerFonts();
+    EXPECT_TRUE(std::is_sorted(offered.begin(), offered.end()));
+    EXPECT_EQ(std::adjacent_find(offered.begin(), offered.end()), offered.end());
+    auto has = [&](const char* name) { return std::find(offered.begin(), offered.end(), name) != offered.end(); };
+    for (const char* name : {"pagga", "mono9", "standard", "big", "slant", "term"})
+        EXPECT_TRUE(has(name)) << name;
+    for (const char* name : {"smblock", "future"})
+        EXPECT_FALSE(has(name)) << name;
+}
+
+TEST(BannerFont, ErrorsNameTheFontOrTheCharacter)
+{
+    struct Case {
+        std::function<void()> Action;
+        std::vector<std::string> Named;
+    };
+    const Case cases[] = {
+        {[] { TBannerFont::Load("nosuchfont"); }, {"\"nosuchfont\"", "not found"}},
+        // Names are looked up as file names in the folders, never as paths.
+        {[] { TBannerFont::Load("../figlet/standard"); }, {"\"../figlet/standard\"", "not found"}},
+        {[] { TBannerFont::Load(""); }, {"\"\"", "not found"}},
+        {[] { TBannerFont::Load("smblock"); }, {"\"smblock\"", "U+25"}},
+        {[] { TBannerFont::Load("future"); }, {"\"future\"", "U+25"}},
+        // bubble draws its accented letters with Latin-1 bytes, which libcaca
+        // reads as other characters.
+        {[] { TBannerFont::Load("bubble").Rows(Cp437("Café")); }, {"\"bubble\"", "\"é\" (U+00E9)"}},
+    };
+    for (const Case& c : cases) {
+        std::string message = ErrorOf(c.Action);
+        for (const std::string& part : c.Named)
+            EXPECT_NE(message.find(part), message.npos) << message;
+    }
+}
+
+TEST(BannerFont, FindsFontsInTheUsersFolder)
+{
+    nfo::test::TTempDir dir;
+    const std::vector<std::string> folders{"/usr/share/figlet", dir.Path("")};
+    Spit(dir.Path("tiny.flf"), TinyFont("233\n\xE2\x96\x96@@\n"));
+    // The system's font of a name comes first.
+    Spit(dir.Path("standard.flf"), "not a font\n");
+
+    auto offered = OfferedBannerFonts(folders);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "tiny"), offered.end());
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "standard"), offered.end());
+
+    const TBannerFont& tiny = TBannerFont::Load("tiny", folders);
+    EXPECT_EQ(tiny.Rows("AB"), std::vector<std::string>{Padded(std::string(38, ' ') + "AB")});
+    // Its 'é' (byte 0x82) is drawn with U+2596, which code page 437 lacks.
+    std::string message = ErrorOf([&] { tiny.Rows("A\x82"); });
+    for (const char* part : {"\"tiny\"", "U+00E9", "U+2596"})
+        EXPECT_NE(message.find(part), message.npos) << message;
+    EXPECT_EQ(TBannerFont::Load("standard", folders).Rows("A"), TBannerFont::Load("standard").Rows("A"));
+
+    const char* home = std::getenv("HOME");
+    const std::string oldHome = home ? home : "";
+    ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(BannerFontFolders(),
+              (std::vector<std::string>{"/usr/share/figlet", "/home/someone/.local/share/plakarto/fonts"}));
+    if (home)
+        ::setenv("HOME", oldHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
+TEST(BannerFont, RefusesFilesThatAreNoFonts)
+{
+    nfo::test::TTempDir dir;
+    const std::vector<std::string> folders{dir.Path("")};
+    const std::pair<const char*, std::string> files[] = {
+        {"text", "just some words\n"},
+        {"empty", ""},
+        {"cut", TinyFont().substr(0, 200)},
+        // libcaca crashes on a glyph width below 2 and takes minutes over a huge one.
+        {"narrow", TinyFont("", "flf2a$ 1 1 0 -1 1")},
+        {"wide", TinyFont("", "flf2a$ 1 1 4000000000 -1 1")},
+        {"tall", TinyFont("", "flf2a$ 100000 1 3 -1 1")},
+    };
+    for (const auto& [name, bytes] : files)
+        Spit(dir.Path(std::string(name) + ".flf"), bytes);
+
+    EXPECT_EQ(OfferedBannerFonts(folders), std::vector<std::string>{"term"});
+    for (const auto& [name, bytes] : files) {
+        std::string message = ErrorOf([&] { TBannerFont::Load(name, folders); });
+        EXPECT_NE(message.find("\"" + std::string(name) + "\""), message.npos) << message;
+        EXPECT_NE(message.find("not a usable"), message.npos) << message;
+    }
+}
