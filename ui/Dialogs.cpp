@@ -11,6 +11,7 @@ namespace nfo::ui {
 
 bool TDialogs::FAutomatic = false;
 std::deque<QString> TDialogs::FNextFileNames;
+std::deque<TSaveAnswer> TDialogs::FNextAnswers;
 std::function<int(QDialog&)> TDialogs::FModalHandler;
 QStringList TDialogs::FMessages;
 TFileRequest TDialogs::FLastRequest;
@@ -28,6 +29,8 @@ QString RunFileDialog(QWidget* parent, const TFileRequest& request, QFileDialog:
         dialog.setDefaultSuffix(request.DefaultSuffix);
     if (!request.ConfirmOverwrite)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.Folder.isEmpty())
+        dialog.setDirectory(request.Folder);
     if (!request.InitialName.isEmpty())
         dialog.selectFile(request.InitialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -58,6 +61,30 @@ QString TDialogs::AskSaveFileName(QWidget* parent, const TFileRequest& request)
 QString TDialogs::AskOpenFileName(QWidget* parent, const TFileRequest& request)
 {
     return AskFileName(parent, request, QFileDialog::AcceptOpen);
+}
+
+TSaveAnswer TDialogs::AskSaveChanges(QWidget* parent, const QString& text)
+{
+    FMessages.append(text);
+    if (!FNextAnswers.empty()) {
+        const TSaveAnswer answer = FNextAnswers.front();
+        FNextAnswers.pop_front();
+        return answer;
+    }
+    if (FAutomatic)
+        return TSaveAnswer::Cancel;
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return TSaveAnswer::Save;
+    case QMessageBox::Discard:
+        return TSaveAnswer::Discard;
+    default:
+        return TSaveAnswer::Cancel;
+    }
 }
 
 void TDialogs::ShowError(QWidget* parent, const QString& text)
@@ -92,8 +119,10 @@ void TDialogs::Guard(QWidget* parent, const std::function<void()>& command)
 void TDialogs::SetAutomatic(bool automatic)
 {
     FAutomatic = automatic;
+    FLastRequest = {};
     if (!automatic) {
         FNextFileNames.clear();
+        FNextAnswers.clear();
         FModalHandler = nullptr;
     }
 }
@@ -101,6 +130,11 @@ void TDialogs::SetAutomatic(bool automatic)
 void TDialogs::SetNextFileName(const QString& name)
 {
     FNextFileNames.push_back(name);
+}
+
+void TDialogs::SetNextAnswer(TSaveAnswer answer)
+{
+    FNextAnswers.push_back(answer);
 }
 
 void TDialogs::SetModalHandler(std::function<int(QDialog&)> handler)

@@ -16,10 +16,14 @@ namespace nfo::ui {
 struct TFileRequest {
     QString Title;
     QString Filter;        // Qt form: "NFO Files (*.NFO)", entries separated by ";;"
+    QString Folder;        // folder the dialog opens in, when InitialName names none
     QString InitialName;   // file name or full path the dialog starts with
     QString DefaultSuffix; // added to a name typed without one
     bool ConfirmOverwrite = true;
 };
+
+/// The answers to a question about changes that were not saved.
+enum class TSaveAnswer { Save, Discard, Cancel };
 
 /// The one way the windows ask the user something: file dialogs, message boxes
 /// and modal windows. Tests answer in advance, so nothing ever blocks them.
@@ -28,6 +32,9 @@ public:
     /// The chosen name, or empty when the user cancelled.
     static QString AskSaveFileName(QWidget* parent, const TFileRequest& request);
     static QString AskOpenFileName(QWidget* parent, const TFileRequest& request);
+
+    /// Asks whether to save changes before they would be lost.
+    static TSaveAnswer AskSaveChanges(QWidget* parent, const QString& text);
 
     /// The application's error box: every failure of a command ends up here.
     static void ShowError(QWidget* parent, const QString& text);
@@ -41,11 +48,12 @@ public:
 
     // For tests --------------------------------------------------------------
 
-    /// Answers instead of the user: queued file names are taken in order (an
-    /// empty one cancels), message boxes are recorded and not shown, and with
-    /// nothing queued a file dialog is cancelled.
+    /// Answers instead of the user: queued file names and answers are taken in
+    /// order (an empty name cancels), message boxes and questions are recorded
+    /// and not shown, and with nothing queued a dialog or question is cancelled.
     static void SetAutomatic(bool automatic);
     static void SetNextFileName(const QString& name);
+    static void SetNextAnswer(TSaveAnswer answer);
     /// Handles the next modal windows instead of their own loop.
     static void SetModalHandler(std::function<int(QDialog&)> handler);
     /// Messages shown since the last call, and the last file request.
@@ -57,6 +65,7 @@ private:
 
     static bool FAutomatic;
     static std::deque<QString> FNextFileNames;
+    static std::deque<TSaveAnswer> FNextAnswers;
     static std::function<int(QDialog&)> FModalHandler;
     static QStringList FMessages;
     static TFileRequest FLastRequest;

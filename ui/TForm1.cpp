@@ -20,18 +20,25 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
-#include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTabBar>
+#include <QUrl>
 
 #include <array>
+#include <initializer_list>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 using nfo::ui::TDialogs;
@@ -41,6 +48,52 @@ namespace {
 
 constexpr auto SettingsFilter = "Vorlane Easy Plakarto Files ( *.VRLP ) (*.VRLP)";
 constexpr auto StatusNotice = "Fill in the tabs, press \"Start\", then save your NFO file.";
+constexpr auto ProgramTitle = "Vorlane Plakarto";
+constexpr auto NotFound = "I can't find any things! Opening canceled.";
+// What the picture import reads; every other file is taken for settings.
+constexpr std::array ArtExtensions{"nfo", "asc", "diz", "txt", "ans"};
+
+/// The program's own settings, apart from the user's settings files: the
+/// folders of the file dialogs and the recent settings files.
+class TProgramSettings : public QSettings {
+public:
+    TProgramSettings()
+        : QSettings(QStringLiteral("Vorlane"), QStringLiteral("Plakarto"))
+    {
+    }
+};
+constexpr auto PictureFolderKey = "Folders/Picture";
+constexpr auto SettingsFolderKey = "Folders/Settings";
+constexpr auto NfoFolderKey = "Folders/NFO";
+constexpr auto RecentFilesKey = "RecentFiles";
+
+QString LastFolder(const char* key)
+{
+    return TProgramSettings().value(QLatin1String(key)).toString();
+}
+
+void RememberFolder(const char* key, const QString& fileName)
+{
+    TProgramSettings().setValue(QLatin1String(key), QFileInfo(fileName).absolutePath());
+}
+
+QStringList RecentFiles()
+{
+    return TProgramSettings().value(QLatin1String(RecentFilesKey)).toStringList();
+}
+
+void StoreRecentFiles(const QStringList& files)
+{
+    TProgramSettings().setValue(QLatin1String(RecentFilesKey), files.mid(0, TStartPage::MaxRecentFiles));
+}
+
+QString ArtFilter()
+{
+    QStringList patterns;
+    for (const char* extension : ArtExtensions)
+        patterns << QStringLiteral("*.") + QLatin1String(extension);
+    return QStringLiteral("ASCII Art (%1);;All Files (*)").arg(patterns.join(QLatin1Char(' ')));
+}
 
 using TLineEditor = TCp437LineEdit* Ui::TForm1::*;
 using TTextEditor = TCp437TextEdit* Ui::TForm1::*;
@@ -190,6 +243,104 @@ void TForm1::FormCreate()
     connect(FUi->Edit19, &QLineEdit::textChanged, this, &TForm1::Memo2Change);
     for (QPushButton* button : FUi->GroupBox2->findChildren<QPushButton*>())
         connect(button, &QPushButton::clicked, this, [this, button] { FillButtonClick(button); });
+
+    SetUpShortcuts();
+    TrackChanges();
+    FSavedProject = Project();
+    UpdateTitle();
+    ShowRecentFiles();
+
+    // Files dropped anywhere on the window open, over an editor too, which
+    // would otherwise take the file's name as text.
+    setAcceptDrops(true);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+void TForm1::SetUpShortcuts()
+{
+    // Standard keys beside the mnemonics of the captions, named in the tips.
+    struct TCommand {
+        QPushButton* Button;
+        QKeySequence Keys;
+        void (TForm1::*Run)();
+    };
+    const TCommand commands[] = {
+        {FUi->BitBtn3, QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::BitBtn3Click},
+        {FUi->BitBtn1, QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::SaveSettingsExecute},
+        {FUi->BitBtn4, QKeySequence(Qt::CTRL | Qt::Key_E), &TForm1::BitBtn4Click},
+        {FUi->BitBtn6, QKeySequence(Qt::Key_F5), &TForm1::BitBtn6Click},
+        {FUi->BitBtn5, QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::BitBtn5Click},
+    };
+    for (const TCommand& command : commands) {
+        QAction* action = command.Button == FUi->BitBtn1 ? FSaveSettings : new QAction(this);
+        action->setShortcut(command.Keys);
+        if (action != FSaveSettings) {
+            QPushButton* button = command.Button;
+            connect(action, &QAction::triggered, this, [this, button, run = command.Run] {
+                // A key reaches no more than a click would: not a disabled "Preview".
+                if (button->isEnabled())
+                    (this->*run)();
+            });
+        }
+        addAction(action);
+        command.Button->setToolTip(QStringLiteral("%1 (%2)").arg(
+            QString(command.Button->text()).remove(QLatin1Char('&')), command.Keys.toString(QKeySequence::NativeText)));
+    }
+    auto* exit = new QAction(this);
+    exit->setObjectName(QStringLiteral("Exit"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    addAction(exit);
+}
+
+void TForm1::TrackChanges()
+{
+    for (const TField& field : Fields) {
+        std::visit(
+            [this](auto editor) {
+                using TEditor = std::remove_pointer_t<std::remove_reference_t<decltype((*FUi).*editor)>>;
+                connect((*FUi).*editor, &TEditor::textChanged, this, &TForm1::UpdateModified);
+            },
+            field.Editor);
+    }
+    connect(FUi->Edit2, &QLineEdit::textChanged, this, &TForm1::UpdateModified);
+    // One button of each radio pair is enough: both toggle together.
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{FUi->RadioButton1, FUi->RadioButton3, FUi->CC1})
+        connect(button, &QAbstractButton::toggled, this, &TForm1::UpdateModified);
+}
+
+void TForm1::UpdateModified()
+{
+    // Against the record itself, so that undoing an edit is no change either.
+    setWindowModified(Project() != FSavedProject);
+}
+
+void TForm1::UpdateTitle()
+{
+    QString name = FSettingsFile.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(FSettingsFile).fileName();
+    // "[*]" in a name is text, not the place of the mark.
+    name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(name + QStringLiteral("[*] - ") + QLatin1String(ProgramTitle));
+}
+
+void TForm1::SettingsFileDone(const QString& fileName)
+{
+    FSettingsFile = QFileInfo(fileName).absoluteFilePath();
+    RememberFolder(SettingsFolderKey, FSettingsFile);
+    QStringList recent = RecentFiles();
+    recent.removeAll(FSettingsFile);
+    recent.prepend(FSettingsFile);
+    StoreRecentFiles(recent);
+    ShowRecentFiles();
+    FSavedProject = Project();
+    UpdateTitle();
+    UpdateModified();
+}
+
+void TForm1::ShowRecentFiles()
+{
+    FStartPage->SetRecentFiles(RecentFiles());
 }
 
 void TForm1::SetUpPages()
@@ -221,7 +372,12 @@ void TForm1::SetUpPages()
         ShowPage(1);
     });
     connect(FStartPage, &TStartPage::AboutRequested, this, [this] { ShowPage(2); });
-    connect(FStartPage, &TStartPage::ExitRequested, this, [] { QApplication::quit(); });
+    connect(FStartPage, &TStartPage::RecentFileRequested, this, [this](const QString& fileName) {
+        LoadSettingsFile(fileName);
+        ShowPage(1);
+    });
+    // Closing asks about unsaved changes first.
+    connect(FStartPage, &TStartPage::ExitRequested, this, &QWidget::close);
     connect(FAboutPage, &TAboutPage::SupportRequested, FSupportPrompt, &TSupportPrompt::Button18Click);
 }
 
@@ -359,8 +515,8 @@ void TForm1::BitBtn4Click()
         TFileRequest request;
         request.Title = QStringLiteral("Save NFO File");
         request.Filter = QStringLiteral("NFO Files (*.NFO)");
-        request.InitialName = FLastNfoFolder.isEmpty() ? QStringLiteral("Untitled")
-                                                        : QDir(FLastNfoFolder).filePath(QStringLiteral("Untitled"));
+        request.Folder = LastFolder(NfoFolderKey);
+        request.InitialName = QStringLiteral("Untitled");
         request.ConfirmOverwrite = false;
         const QString name = TDialogs::AskSaveFileName(this, request);
         if (name.isEmpty()) {
@@ -368,7 +524,7 @@ void TForm1::BitBtn4Click()
             return;
         }
         nfo::SaveDocumentAsNfo(FDocument, FileNameBytes(name));
-        FLastNfoFolder = QFileInfo(name).absolutePath();
+        RememberFolder(NfoFolderKey, name);
         Log(QStringLiteral("NFO file was saved successfully."));
     });
 }
@@ -383,10 +539,17 @@ void TForm1::BitBtn5Click()
 
 void TForm1::SaveSettingsExecute()
 {
-    TDialogs::Guard(this, [this] {
+    SaveSettings();
+}
+
+bool TForm1::SaveSettings()
+{
+    bool saved = false;
+    TDialogs::Guard(this, [this, &saved] {
         TFileRequest request;
         request.Title = QStringLiteral("Save Settings");
         request.Filter = QString::fromLatin1(SettingsFilter);
+        request.Folder = LastFolder(SettingsFolderKey);
         request.InitialName = FLastSettings;
         request.DefaultSuffix = QStringLiteral("VRLP");
         QString name = TDialogs::AskSaveFileName(this, request);
@@ -401,8 +564,11 @@ void TForm1::SaveSettingsExecute()
         Log(QStringLiteral("Save dir : ") + name);
         nfo::WriteSettingsFile(Project(), FileNameBytes(name));
         FLastSettings = name;
+        SettingsFileDone(name);
         Log(QStringLiteral("All Personal Profile was saved successfully."));
+        saved = true;
     });
+    return saved;
 }
 
 void TForm1::BitBtn3Click()
@@ -411,6 +577,7 @@ void TForm1::BitBtn3Click()
         TFileRequest request;
         request.Title = QStringLiteral("Load Setting");
         request.Filter = QString::fromLatin1(SettingsFilter);
+        request.Folder = LastFolder(SettingsFolderKey);
         request.InitialName = FLastSettings;
         request.DefaultSuffix = QStringLiteral("VRLP");
         const QString name = TDialogs::AskOpenFileName(this, request);
@@ -430,7 +597,13 @@ void TForm1::LoadSettingsFile(const QString& fileName)
 void TForm1::LoadSettingsFileUnguarded(const QString& fileName)
 {
     if (!nfo::FileExists(FileNameBytes(fileName))) {
-        Log(QStringLiteral("I can't find any things! Opening canceled."));
+        Log(QLatin1String(NotFound));
+        // A recent file that is gone leaves the list.
+        QStringList recent = RecentFiles();
+        if (recent.removeAll(QFileInfo(fileName).absoluteFilePath()) > 0) {
+            StoreRecentFiles(recent);
+            ShowRecentFiles();
+        }
         return;
     }
     FLastSettings = fileName;
@@ -446,7 +619,41 @@ void TForm1::LoadSettingsFileUnguarded(const QString& fileName)
     ApplyProject(project, picture ? &*picture : nullptr);
     if (!missingPicture.empty())
         Log(QStringLiteral("Picture not found, left out : ") + FileNameText(missingPicture));
+    SettingsFileDone(fileName);
     Log(QStringLiteral("Personal file loaded."));
+}
+
+bool TForm1::IsArtFileName(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    for (const char* extension : ArtExtensions) {
+        if (suffix.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void TForm1::OpenFile(const QString& fileName)
+{
+    if (IsArtFileName(fileName))
+        OpenPictureFile(fileName);
+    else
+        LoadSettingsFile(fileName);
+}
+
+void TForm1::OpenPictureFile(const QString& fileName)
+{
+    TDialogs::Guard(this, [this, &fileName] {
+        if (!nfo::FileExists(FileNameBytes(fileName))) {
+            Log(QLatin1String(NotFound));
+            return;
+        }
+        // A refused picture ends here, the mode and page as they were.
+        SetTitlePicture(fileName);
+        FUi->RadioButton2->setChecked(true);
+        ShowTab(0);
+        ShowPage(1);
+    });
 }
 
 void TForm1::Button17Click()
@@ -454,21 +661,28 @@ void TForm1::Button17Click()
     TDialogs::Guard(this, [this] {
         TFileRequest request;
         request.Title = QStringLiteral("Select your picture");
-        request.Filter = QStringLiteral("ASCII Art (*.nfo *.asc *.diz *.txt *.ans);;All Files (*)");
+        request.Filter = ArtFilter();
+        request.Folder = LastFolder(PictureFolderKey);
         request.InitialName = FLastPicture;
         const QString name = TDialogs::AskOpenFileName(this, request);
         // A cancelled dialog changes nothing.
         if (name.isEmpty())
             return;
-        // Read first: a file that cannot be read leaves path, document and view as they were.
-        const std::optional<std::string> bytes = ReadTitlePicture(FileNameBytes(name));
+        SetTitlePicture(name);
         FLastPicture = name;
-        FUi->Edit2->setText(name);
-        FDocument.Clear();
-        FUi->Memo1->Clear();
-        if (bytes)
-            FUi->Memo3->SetText(*bytes);
+        RememberFolder(PictureFolderKey, name);
     });
+}
+
+void TForm1::SetTitlePicture(const QString& fileName)
+{
+    // Read first: a file that cannot be read leaves path, document and view as they were.
+    const std::optional<std::string> bytes = ReadTitlePicture(FileNameBytes(fileName));
+    FUi->Edit2->setText(fileName);
+    FDocument.Clear();
+    FUi->Memo1->Clear();
+    if (bytes)
+        FUi->Memo3->SetText(*bytes);
 }
 
 void TForm1::Button19Click()
@@ -529,4 +743,101 @@ void TForm1::paintEvent(QPaintEvent* event)
         FPainted = true;
         emit FirstPainted();
     }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (isWindowModified()) {
+        const QString sheet = FSettingsFile.isEmpty() ? QStringLiteral("This sheet")
+                                                      : QLatin1Char('"') + QFileInfo(FSettingsFile).fileName() + QLatin1Char('"');
+        switch (TDialogs::AskSaveChanges(this, sheet + QStringLiteral(" has changes that were not saved.\nSave them before closing?"))) {
+        case nfo::ui::TSaveAnswer::Save:
+            // A cancelled or failed save keeps the window and its inputs.
+            if (!SaveSettings()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case nfo::ui::TSaveAnswer::Discard:
+            break;
+        case nfo::ui::TSaveAnswer::Cancel:
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+QString TForm1::DraggedFile(QDropEvent* event) const
+{
+    // Copied, never moved: the dragging program must not delete the file.
+    const QMimeData* mime = event->mimeData();
+    if (!mime || !mime->hasUrls() || !(event->possibleActions() & Qt::CopyAction))
+        return {};
+    const QList<QUrl> urls = mime->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return {};
+    const QString fileName = urls.constFirst().toLocalFile();
+    if (fileName.isEmpty() || QFileInfo(fileName).isDir())
+        return {};
+    return fileName;
+}
+
+bool TForm1::TakeDrag(QDropEvent* event)
+{
+    const QString fileName = DraggedFile(event);
+    if (fileName.isEmpty())
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Opened once the drop has returned, so that an error box does not hold
+    // the program the file came from.
+    if (event->type() == QEvent::Drop)
+        QMetaObject::invokeMethod(this, [this, fileName] { OpenFile(fileName); }, Qt::QueuedConnection);
+    return true;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!TakeDrag(event))
+        event->ignore();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!TakeDrag(event))
+        event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    if (!TakeDrag(event))
+        event->ignore();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (TakeDrag(static_cast<QDropEvent*>(event)))
+            return true;
+        break;
+    case QEvent::ShortcutOverride: {
+        // The window's command keys win over an editor's own use of them
+        // (Ctrl+E, end of line, in some desktops' key bindings).
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* action : actions()) {
+            if (action->shortcut() == pressed) {
+                event->ignore();
+                return true;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }

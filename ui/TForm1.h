@@ -14,6 +14,10 @@ namespace Ui {
 class TForm1;
 }
 class QAction;
+class QCloseEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QPushButton;
 class TAboutPage;
 class TStartPage;
@@ -48,6 +52,19 @@ public:
     /// Loads a settings file as "&Load Setting" does after its dialog.
     void LoadSettingsFile(const QString& fileName);
 
+    /// True for the name of an art file (.nfo .asc .diz .txt .ans, any case),
+    /// which becomes a picture; any other file is taken for settings.
+    static bool IsArtFileName(const QString& fileName);
+    /// Opens a file given at start or dropped on the window: an art file
+    /// through OpenPictureFile, any other as settings through LoadSettingsFile.
+    void OpenFile(const QString& fileName);
+    /// Makes the art file the title picture as the picture chooser does,
+    /// selects picture mode and shows the editors.
+    void OpenPictureFile(const QString& fileName);
+
+    /// The settings file last loaded or saved; empty before any.
+    QString SettingsFileName() const { return FSettingsFile; }
+
     // Commands and handlers, named after their controls.
     void Button1Click();
     void BitBtn6Click();
@@ -76,11 +93,33 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    /// With changes since the last load or save, asks to save them first.
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
     void SetUpPages();
     void SetUpEditors();
+    void SetUpShortcuts();
+    void TrackChanges();
+    /// Whether the record differs from the one last loaded or saved.
+    void UpdateModified();
+    void UpdateTitle();
+    /// After a load or save of `fileName`: the title, the recent files and
+    /// the settings folder name it, and its record counts as unchanged.
+    void SettingsFileDone(const QString& fileName);
+    void ShowRecentFiles();
+    /// The file of a drag the window takes: one local file, copied.
+    QString DraggedFile(QDropEvent* event) const;
+    bool TakeDrag(QDropEvent* event);
+    /// The dialog of "&Save Settings"; true when the file was written.
+    bool SaveSettings();
+    /// The picture chooser after its dialog: reads the picture, then sets it.
+    void SetTitlePicture(const QString& fileName);
     void PlaceDangerMarkers();
     void FillButtonClick(const QPushButton* button);
     /// Composes afresh between the log entries "Making started" and "End".
@@ -99,8 +138,10 @@ private:
     bool FTitleIsText = true;
     bool FReleaseIsTools = true;
     bool FPainted = false;
-    // The dialogs start where the user last confirmed a name.
+    // The dialogs start with the name the user last confirmed in this run, or
+    // in the folder of the last one (kept in the program's settings).
     QString FLastPicture;
     QString FLastSettings;
-    QString FLastNfoFolder;
+    QString FSettingsFile;
+    nfo::TNfoProject FSavedProject;
 };

@@ -4,9 +4,13 @@
 #include "TLinkLabel.h"
 #include "ui_TStartPage.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 TStartPage::TStartPage(QWidget* parent)
@@ -26,8 +30,10 @@ TStartPage::TStartPage(QWidget* parent)
     // dropped there and never reaches the group box or the page, which would
     // clear the underline.
     setMouseTracking(true);
-    FUi->GroupBox9->setMouseTracking(true);
-    FUi->GroupBox9->installEventFilter(this);
+    for (QWidget* box : {FUi->GroupBox9, FUi->GroupBox10}) {
+        box->setMouseTracking(true);
+        box->installEventFilter(this);
+    }
     const auto clicked = [this](TLinkLabel* label, void (TStartPage::*requested)(), bool plainAfter) {
         connect(label, &TLinkLabel::Clicked, this, [this, label, requested, plainAfter] {
             emit (this->*requested)();
@@ -40,14 +46,39 @@ TStartPage::TStartPage(QWidget* parent)
     clicked(FUi->Label30, &TStartPage::OpenRequested, true);
     clicked(FUi->Label31, &TStartPage::AboutRequested, true);
     clicked(FUi->Label32, &TStartPage::ExitRequested, false);
+
+    for (std::size_t i = 0; i < FRecentLabels.size(); ++i) {
+        auto* label = new TLinkLabel(FUi->GroupBox10);
+        label->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
+        // Only the weight is the label's own; the rest follows the page.
+        QFont plain;
+        plain.setBold(false);
+        label->setFont(plain);
+        connect(label, &TLinkLabel::Clicked, this, [this, i, label] {
+            if (static_cast<qsizetype>(i) >= FRecentFiles.size())
+                return;
+            // A copy: opening the file lists the recent files anew.
+            const QString fileName = FRecentFiles[static_cast<qsizetype>(i)];
+            emit RecentFileRequested(fileName);
+            label->SetUnderline(false);
+        });
+        FRecentLabels[i] = label;
+    }
     FitLabels();
+    PlaceRecentFiles();
 }
 
 TStartPage::~TStartPage() = default;
 
+void TStartPage::SetRecentFiles(const QStringList& fileNames)
+{
+    FRecentFiles = fileNames.mid(0, MaxRecentFiles);
+    PlaceRecentFiles();
+}
+
 bool TStartPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FUi->GroupBox9 && event->type() == QEvent::MouseMove) {
+    if ((watched == FUi->GroupBox9 || watched == FUi->GroupBox10) && event->type() == QEvent::MouseMove) {
         ClearUnderlines();
         return true;
     }
@@ -64,14 +95,18 @@ void TStartPage::changeEvent(QEvent* event)
 {
     // The page takes the window font only once it sits in the main window.
     // (setupUi sets the page font before the labels exist.)
-    if (event->type() == QEvent::FontChange && FMenuLabels[0])
+    if (event->type() == QEvent::FontChange && FMenuLabels[0]) {
         FitLabels();
+        PlaceRecentFiles();
+    }
     QWidget::changeEvent(event);
 }
 
 void TStartPage::ClearUnderlines()
 {
     for (TLinkLabel* label : FMenuLabels)
+        label->SetUnderline(false);
+    for (TLinkLabel* label : FRecentLabels)
         label->SetUnderline(false);
 }
 
@@ -86,7 +121,8 @@ void TStartPage::FitLabels()
 {
     // Keep the laid-out spots, but never clip a caption in a wider font.
     for (QLabel* label : findChildren<QLabel*>()) {
-        if (label->pixmap().isNull()) {
+        // The recent files are fitted to their box instead.
+        if (label->pixmap().isNull() && label->parentWidget() != FUi->GroupBox10) {
             const QSize hint = label->sizeHint();
             label->resize(std::max(label->width(), hint.width()), std::max(label->height(), hint.height()));
         }
@@ -106,4 +142,36 @@ void TStartPage::PlaceHelp()
         overflow = std::max(overflow, left + label->width() - (width() - Margin));
     for (const auto& [label, left] : help)
         label->move(left - overflow, label->y());
+}
+
+void TStartPage::PlaceRecentFiles()
+{
+    // Under the menu, as wide as it; names too long for the box are shortened
+    // in the middle and shown whole in the tip.
+    constexpr int Left = 13;
+    constexpr int Gap = 5;
+    QGroupBox* box = FUi->GroupBox10;
+    box->resize(FUi->GroupBox9->width(), box->height());
+    const int width = box->width() - 2 * Left;
+    int top = box->fontMetrics().height() + 10;
+    for (std::size_t i = 0; i < FRecentLabels.size(); ++i) {
+        TLinkLabel* label = FRecentLabels[i];
+        const auto index = static_cast<qsizetype>(i);
+        if (index >= FRecentFiles.size()) {
+            label->hide();
+            label->clear();
+            label->setToolTip(QString());
+            continue;
+        }
+        const QString& fileName = FRecentFiles[index];
+        // A little room for the underline's and the text layout's rounding.
+        label->setText(label->fontMetrics().elidedText(QFileInfo(fileName).fileName(), Qt::ElideMiddle, width - 2));
+        label->setToolTip(QDir::toNativeSeparators(fileName));
+        const int height = std::max(14, label->sizeHint().height());
+        label->setGeometry(Left, top, width, height);
+        label->show();
+        top += height + Gap;
+    }
+    box->resize(box->width(), top - Gap + 10);
+    box->setVisible(!FRecentFiles.isEmpty());
 }

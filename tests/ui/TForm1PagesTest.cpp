@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 #include "TAboutPage.h"
 #include "TForm1.h"
+#include "TStartPage.h"
 #include "WindowTest.h"
 
 #include <Cp437Edit.h>
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(StartPage, TForm1MenuTest,
         TMenuCase{"About", "Label31", nullptr, 2, {}, nfo::TNfoProject().TitleName}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(TForm1PagesTest, ExitEndsTheRunAtOnce)
+TEST_F(TForm1PagesTest, ExitWithoutChangesEndsTheRunAtOnce)
 {
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
     QTimer::singleShot(0, Form.get(), [this] { ClickMenuItem("Label32"); });
@@ -125,11 +126,19 @@ TEST_F(TForm1PagesTest, ExitEndsTheRunAtOnce)
 // from the tab widget there.
 TEST_F(TForm1PagesTest, PicturesStayClearAndWhole)
 {
-    const auto* menu = Find<QWidget>("GroupBox9");
+    Form->StartPage()->SetRecentFiles({"/a/first.VRLP", "/a/second.VRLP", "/a/third.VRLP", "/a/fourth.VRLP",
+        "/a/a-settings-file-with-a-name-far-too-long-for-the-list.VRLP"});
     const auto* startPicture = Find<QLabel>("Image5");
-    EXPECT_FALSE(startPicture->geometry().intersects(menu->geometry()));
-    for (const char* help : {"Label33", "Label34", "Label35", "Label36"})
-        EXPECT_FALSE(Find<QWidget>(help)->geometry().intersects(menu->geometry())) << help;
+    for (const char* box : {"GroupBox9", "GroupBox10"}) {
+        const auto* menu = Find<QWidget>(box);
+        EXPECT_TRUE(Form->StartPage()->rect().contains(menu->geometry())) << box;
+        EXPECT_FALSE(startPicture->geometry().intersects(menu->geometry())) << box;
+        for (const char* help : {"Label33", "Label34", "Label35", "Label36"})
+            EXPECT_FALSE(Find<QWidget>(help)->geometry().intersects(menu->geometry())) << help;
+    }
+    EXPECT_FALSE(Find<QWidget>("GroupBox9")->geometry().intersects(Find<QWidget>("GroupBox10")->geometry()));
+    for (const char* entry : {"RecentFile1", "RecentFile5"})
+        EXPECT_LE(Find<QLabel>(entry)->sizeHint().width(), Find<QLabel>(entry)->width()) << entry;
 
     Pages()->setCurrentIndex(2);
     const auto* aboutPicture = Find<QLabel>("Image6");

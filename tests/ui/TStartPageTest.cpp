@@ -21,6 +21,7 @@ protected:
     TStartPageTest()
     {
         FPage.resize(673, 429);
+        FPage.SetRecentFiles({"/home/someone/one.VRLP", "/home/someone/two.VRLP"});
         FPage.show();
     }
 
@@ -38,7 +39,7 @@ protected:
     std::set<std::string> Underlined()
     {
         std::set<std::string> names;
-        for (const char* name : {"Label29", "Label30", "Label31", "Label32"}) {
+        for (const char* name : {"Label29", "Label30", "Label31", "Label32", "RecentFile1", "RecentFile2"}) {
             if (Label(name)->font().underline())
                 names.insert(name);
         }
@@ -102,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(Moves, TStartPageHoverTest,
         THover{"OntoTheHelp", {"Label32", "Label34"}, {"Label32"}},
         THover{"OntoTheGroupBox", {"Label29", "Label30", "GroupBox9"}, {}},
         THover{"OntoThePage", {"Label31", "Image4", "Main"}, {}},
-        THover{"BackAgain", {"Label30", "GroupBox9", "Label32"}, {"Label32"}}),
+        THover{"BackAgain", {"Label30", "GroupBox9", "Label32"}, {"Label32"}},
+        THover{"OverARecentFile", {"RecentFile2"}, {"RecentFile2"}},
+        THover{"MenuToRecentFile", {"Label29", "RecentFile1"}, {"Label29", "RecentFile1"}},
+        THover{"OntoTheRecentBox", {"RecentFile1", "GroupBox10"}, {}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct TMenuItem {
@@ -145,6 +149,52 @@ TEST_F(TStartPageTest, OpenItemIsPlainOnlyAfterTheLoadRan)
     QTest::mouseClick(Label("Label30"), Qt::LeftButton);
     EXPECT_TRUE(underlinedDuringLoad);
     EXPECT_FALSE(Label("Label30")->font().underline());
+}
+
+TEST_F(TStartPageTest, RecentFilesFitUnderTheMenu)
+{
+    const QStringList files{"/home/someone/sheets/a-rather-long-name-for-a-settings-file-of-a-release.VRLP",
+        "/b.VRLP", "/c.VRLP", "/d.VRLP", "/e.VRLP", "/f.VRLP"};
+    FPage.SetRecentFiles(files);
+    EXPECT_EQ(FPage.RecentFiles(), files.mid(0, TStartPage::MaxRecentFiles));
+    auto* box = FPage.findChild<QGroupBox*>("GroupBox10");
+    EXPECT_EQ(box->title(), "Recent Files");
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(FPage.rect().contains(box->geometry()));
+    for (const char* other : {"GroupBox9", "Image5"})
+        EXPECT_FALSE(box->geometry().intersects(Child(other)->geometry())) << other;
+    for (int i = 1; i <= TStartPage::MaxRecentFiles; ++i) {
+        const std::string name = "RecentFile" + std::to_string(i);
+        QLabel* entry = Label(name.c_str());
+        EXPECT_TRUE(entry->isVisible()) << name;
+        EXPECT_TRUE(box->rect().contains(entry->geometry())) << name;
+        EXPECT_LE(entry->sizeHint().width(), entry->width()) << name;
+        EXPECT_EQ(entry->toolTip(), files[i - 1]) << name;
+        EXPECT_FALSE(entry->font().bold()) << name;
+    }
+    // The long name is shortened in the middle, its ends kept.
+    const QString shortened = Label("RecentFile1")->text();
+    EXPECT_TRUE(shortened.startsWith("a-rather") && shortened.endsWith(".VRLP") && shortened.contains(QChar(0x2026)))
+        << shortened.toStdString();
+    EXPECT_EQ(Label("RecentFile2")->text(), "b.VRLP");
+
+    FPage.SetRecentFiles({"/b.VRLP"});
+    EXPECT_TRUE(Label("RecentFile1")->isVisible());
+    EXPECT_FALSE(Label("RecentFile2")->isVisible());
+    EXPECT_LT(box->height(), 60);
+    // No recent files: the page as it always was.
+    FPage.SetRecentFiles({});
+    EXPECT_FALSE(box->isVisible());
+}
+
+TEST_F(TStartPageTest, ClickOnARecentFileRequestsIt)
+{
+    QSignalSpy requested(&FPage, &TStartPage::RecentFileRequested);
+    Move("RecentFile2");
+    QTest::mouseClick(Label("RecentFile2"), Qt::LeftButton);
+    ASSERT_EQ(requested.count(), 1);
+    EXPECT_EQ(requested.first().first().toString(), "/home/someone/two.VRLP");
+    EXPECT_FALSE(Label("RecentFile2")->font().underline());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         nfo::ui::TDialogs::SetAutomatic(true);
         nfo::ui::TDialogs::TakeMessages();
+        // Each test starts without recent files or remembered folders.
+        QSettings(QStringLiteral("Vorlane"), QStringLiteral("Plakarto")).clear();
         Form = std::make_unique<TForm1>();
     }
 
