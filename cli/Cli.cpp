@@ -17,6 +17,7 @@ constexpr std::string_view UsageHead = R"(Usage:
                        [--utf8] [--png OUT.png [--scale N]]
   plakarto-cli settings [SETTINGS|-] [--set KEY=VALUE]... [--text KEY=FILE]... -o OUT.VRLP
   plakarto-cli render [FILE.nfo|-] -o OUT.png [--scale N]
+  plakarto-cli fonts [--sample TEXT]
 
 compose   Composes the NFO sheet of a settings file (or of a new record) and
           writes its bytes to OUT exactly as named, or to standard output
@@ -28,6 +29,8 @@ render    Draws an NFO file (or standard input) as a PNG picture: 8 x 16 pixel
           cells times --scale (1 to 4), white on black, one row per line, at
           least 78 columns wide. Limits (render and --png): 1000 columns,
           500 megapixels, 8 MiB of input; beyond them nothing is written.
+fonts     Lists the banner fonts for big-letter titles (Title-Font), one a
+          line; --sample shows each font's drawing of TEXT in UTF-8.
 
   --set KEY=VALUE   sets a one-line field by its settings key (matched without
                     regard to case); flags take 1 or 0
@@ -100,6 +103,8 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
             return RunSettings(args, streams);
         if (command == "render")
             return RunRender(args, streams);
+        if (command == "fonts")
+            return RunFonts(args, streams);
         throw TUsageError("unknown command \"" + command + "\" (try --help)");
     } catch (const std::exception& e) {
         err << "plakarto-cli: " << e.what() << '\n';

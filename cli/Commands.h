@@ -12,5 +12,6 @@ namespace nfo::cli {
 int RunCompose(const std::vector<std::string>& args, TStreams& streams);
 int RunSettings(const std::vector<std::string>& args, TStreams& streams);
 int RunRender(const std::vector<std::string>& args, TStreams& streams);
+int RunFonts(const std::vector<std::string>& args, TStreams& streams);
 
 } // namespace nfo::cli

@@ -2,6 +2,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 
+#include "BannerFont.h"
 #include "Composer.h"
 #include "Exporters.h"
 
@@ -59,6 +60,7 @@ int RunCompose(const std::vector<std::string>& args, TStreams& streams)
         streams.Err << message << '\n';
     };
     hooks.ReadPicture = [&](const std::string& path) { return ReadTitlePicture(streams, path); };
+    hooks.BannerRows = BannerRowsFor(project);
     TNfoDocument doc;
     Compose(doc, project, hooks);
 

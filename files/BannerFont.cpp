@@ -436,4 +436,11 @@ std::vector<std::string> TBannerFont::Rows(std::string_view title) const
     return rows;
 }
 
+std::vector<std::string> BannerRowsFor(const TNfoProject& project)
+{
+    if (project.TitleStyle() != TTitleStyle::BigLetters)
+        return {};
+    return TBannerFont::Load(project.TitleFont).Rows(project.TitleName);
+}
+
 } // namespace nfo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NfoProject.h"
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -61,5 +63,10 @@ private:
     explicit TBannerFont(std::unique_ptr<TState> state);
     std::unique_ptr<TState> FState;
 };
+
+/// The banner rows the composer needs for `project`: the title name in its
+/// title font when the title is drawn in big letters, else none. Throws
+/// TBannerFontError as TBannerFont does.
+std::vector<std::string> BannerRowsFor(const TNfoProject& project);
 
 } // namespace nfo

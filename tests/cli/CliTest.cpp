@@ -1,3 +1,4 @@
+#include "BannerFont.h"
 #include "Composer.h"
 #include "Cp437.h"
 #include "FileIo.h"
@@ -25,6 +26,7 @@ std::string Composed(TNfoProject project)
         auto picture = ReadPictureFile(path);
         return picture ? std::optional(picture->Bytes) : std::nullopt;
     };
+    hooks.BannerRows = BannerRowsFor(project);
     Compose(doc, project, hooks);
     return doc.Text();
 }
@@ -223,4 +225,43 @@ TEST_F(CliTest, RealFilesIn)
     EXPECT_EQ(notSettings.Status, 2);
     EXPECT_NE(notSettings.Err.find("is not a settings file"), std::string::npos) << notSettings.Err;
     EXPECT_FALSE(std::filesystem::exists(Dir.Path("out.nfo")));
+}
+
+TEST_F(CliTest, BigLetterTitles)
+{
+    TNfoProject project;
+    project.TitleName = "ACME";
+    project.TitleFont = "pagga";
+    const auto run = Cli({"compose", "--set", "Title-Font=pagga", "--set", "Title-Title=ACME"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, Composed(project));
+    EXPECT_EQ(run.Out.substr(0, 80), std::string(31, ' ') + "\xB0\xDB\xDF\xDB\xB0\xDB\xDF\xDF\xB0\xDB\xDC\xDB\xB0\xDB\xDF\xDF" +
+                                        std::string(31, ' ') + "\r\n");
+
+    // Settings files bring the font back.
+    ASSERT_EQ(Cli({"settings", "--set", "Title-Font=pagga", "--set", "Title-Title=ACME", "-o", Dir.Path("f.VRLP")}).Status, 0);
+    EXPECT_EQ(Cli({"compose", Dir.Path("f.VRLP")}).Out, Composed(ReadSettingsFile(Dir.Path("f.VRLP"))));
+    EXPECT_EQ(ReadSettingsFile(Dir.Path("f.VRLP")).TitleFont, "pagga");
+
+    for (const char* font : {"smblock", "no-such-font"}) {
+        const auto refused = Cli({"compose", "--set", std::string("Title-Font=") + font, "-o", Dir.Path("out.nfo")});
+        EXPECT_EQ(refused.Status, 2);
+        EXPECT_NE(refused.Err.find(std::string("\"") + font + "\""), std::string::npos) << refused.Err;
+        EXPECT_FALSE(std::filesystem::exists(Dir.Path("out.nfo")));
+    }
+}
+
+TEST_F(CliTest, FontsListsTheOfferedFontsAndSamplesThem)
+{
+    const auto list = Cli({"fonts"});
+    EXPECT_EQ(list.Status, 0);
+    for (const char* offered : {"\npagga\n", "\nmono9\n", "\nstandard\n", "\nbig\n", "\nslant\n"})
+        EXPECT_NE(("\n" + list.Out).find(offered), std::string::npos) << offered;
+    for (const char* refused : {"\nsmblock\n", "\nfuture\n"})
+        EXPECT_EQ(("\n" + list.Out).find(refused), std::string::npos) << refused;
+
+    const auto sample = Cli({"fonts", "--sample", "ACME"});
+    EXPECT_EQ(sample.Status, 0);
+    EXPECT_NE(sample.Out.find("pagga\n" + std::string(31, ' ') + "\u2591\u2588\u2580\u2588"), std::string::npos);
+    EXPECT_EQ(Cli({"fonts", "--sample", "\xE2\x98\x83"}).Status, 2); // a snowman has no byte
 }
