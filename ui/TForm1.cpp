@@ -12,6 +12,7 @@
 #include "TStartPage.h"
 #include "TSupportPrompt.h"
 
+#include <BannerFont.h>
 #include <Composer.h>
 #include <FileIo.h>
 #include <NfoFile.h>
@@ -241,6 +242,7 @@ void TForm1::FormCreate()
     connect(FUi->RadioButton4, &QRadioButton::toggled, this, &TForm1::RadioButton3Click);
     connect(FUi->Memo2, &QLineEdit::textChanged, this, &TForm1::Memo2Change);
     connect(FUi->Edit19, &QLineEdit::textChanged, this, &TForm1::Memo2Change);
+    SetUpFontChoice();
     for (QPushButton* button : FUi->GroupBox2->findChildren<QPushButton*>())
         connect(button, &QPushButton::clicked, this, [this, button] { FillButtonClick(button); });
 
@@ -428,6 +430,7 @@ nfo::TNfoProject TForm1::Project() const
     for (const TField& field : Fields)
         p.*field.Member = FieldBytes(*FUi, field);
     p.TitlePictureFile = FileNameBytes(FUi->Edit2->text());
+    p.TitleFont = FUi->ComboFont->currentData().toString().toStdString();
     p.TitleIsText = FTitleIsText;
     p.ReleaseIsTools = FReleaseIsTools;
     p.AddCredit = FUi->CC1->isChecked();
@@ -442,6 +445,7 @@ void TForm1::ApplyProject(const nfo::TNfoProject& p, const std::string* picture)
     for (const TField& field : Fields)
         SetFieldBytes(*FUi, field, p.*field.Member);
     FUi->Edit2->setText(FileNameText(p.TitlePictureFile));
+    SetTitleFont(p.TitleFont);
 
     (p.ReleaseIsTools ? FUi->RadioButton3 : FUi->RadioButton4)->setChecked(true);
     RadioButton3Click();
@@ -489,6 +493,7 @@ void TForm1::Button1Click()
         ShowError(text.replace(QLatin1String("\n\r"), QLatin1String("\n")));
     };
     hooks.ReadPicture = [this](const std::string& path) { return ReadTitlePicture(path); };
+    hooks.BannerRows = nfo::BannerRowsFor(project);
     nfo::Compose(FDocument, project, hooks);
     FUi->Memo1->SetText(FDocument.Text());
     FUi->BitBtn5->setEnabled(true);
@@ -704,6 +709,57 @@ void TForm1::RadioButton1Click()
     FTitleIsText = FUi->RadioButton1->isChecked();
     FUi->G1->setEnabled(FTitleIsText);
     FUi->G2->setEnabled(!FTitleIsText);
+    ShowFontSample();
+}
+
+void TForm1::SetUpFontChoice()
+{
+    // The first entry is the shaded band, the title style without a font.
+    FUi->ComboFont->addItem(QStringLiteral("Shaded band"), QString());
+    for (const std::string& name : nfo::OfferedBannerFonts())
+        FUi->ComboFont->addItem(QString::fromStdString(name), QString::fromStdString(name));
+    FUi->FontSample->SetReadOnly(true);
+    connect(FUi->ComboFont, &QComboBox::currentIndexChanged, this, [this] { ShowFontSample(); });
+    connect(FUi->Edit1, &QLineEdit::textChanged, this, [this] { ShowFontSample(); });
+}
+
+void TForm1::SetTitleFont(const std::string& font)
+{
+    const QString name = QString::fromStdString(font);
+    int index = FUi->ComboFont->findData(name);
+    if (index < 0) {
+        // A font this machine does not offer stays the record's font, so that
+        // saving keeps it; Start names it in the error box.
+        FUi->ComboFont->addItem(name, name);
+        index = FUi->ComboFont->count() - 1;
+    }
+    FUi->ComboFont->setCurrentIndex(index);
+}
+
+void TForm1::ShowFontSample()
+{
+    const nfo::TNfoProject project = Project();
+    const bool shown = project.TitleStyle() == nfo::TTitleStyle::BigLetters;
+    FUi->FontSample->setVisible(shown);
+    if (!shown)
+        return;
+    std::string sample;
+    try {
+        // The letters without the sheet's centring and padding, so that short
+        // names sit at the view's left edge.
+        std::vector<std::string> rows = nfo::BannerRowsFor(project);
+        std::size_t indent = std::string::npos;
+        for (const std::string& row : rows)
+            indent = std::min(indent, row.find_first_not_of(' '));
+        for (const std::string& row : rows) {
+            const std::string_view letters = std::string_view(row).substr(std::min(indent, row.size()));
+            sample += letters.substr(0, letters.find_last_not_of(' ') + 1);
+            sample += "\r\n";
+        }
+    } catch (const std::exception& e) {
+        sample = e.what();
+    }
+    FUi->FontSample->SetText(sample);
 }
 
 void TForm1::RadioButton3Click()

@@ -77,6 +77,8 @@ public:
     void RadioButton1Click();
     void RadioButton3Click();
     void Memo2Change();
+    /// The big-letter sample of the Title tab, shown while a font is chosen.
+    void ShowFontSample();
 
     /// The outer page control's pages and the inner tabs, for the start page
     /// and the support prompt.
@@ -104,6 +106,8 @@ private:
     void FormCreate();
     void SetUpPages();
     void SetUpEditors();
+    void SetUpFontChoice();
+    void SetTitleFont(const std::string& font);
     void SetUpShortcuts();
     void TrackChanges();
     /// Whether the record differs from the one last loaded or saved.

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -313,6 +314,54 @@ TEST_F(TForm1Test, SettingsRoundTripThroughTheWindow)
     EXPECT_FALSE(second.TitleIsText());
     EXPECT_FALSE(second.ReleaseIsTools());
     EXPECT_EQ(second.findChild<TConsoleView*>("Memo3")->Text(), "\xB2\xB2\xB2\r\n\xDB art");
+}
+
+TEST_F(TForm1Test, BigLetterTitleFromTheFontChoice)
+{
+    auto* fonts = Find<QComboBox>("ComboFont");
+    auto* sample = Find<TConsoleView>("FontSample");
+    EXPECT_EQ(fonts->itemText(0), "Shaded band");
+    EXPECT_TRUE(sample->isHidden());
+
+    QTest::keyClicks(Edit("Edit1"), "ACME");
+    fonts->setCurrentIndex(fonts->findText(QStringLiteral("pagga")));
+    EXPECT_FALSE(sample->isHidden());
+    EXPECT_EQ(sample->Text(), "\xB0\xDB\xDF\xDB\xB0\xDB\xDF\xDF\xB0\xDB\xDC\xDB\xB0\xDB\xDF\xDF\r\n"
+                              "\xB0\xDB\xDF\xDB\xB0\xDB\xB0\xB0\xB0\xDB\xB0\xDB\xB0\xDB\xDF\xDF\r\n"
+                              "\xB0\xDF\xB0\xDF\xB0\xDF\xDF\xDF\xB0\xDF\xB0\xDF\xB0\xDF\xDF\xDF");
+    // As the user types, the sample follows.
+    QTest::keyClick(Edit("Edit1"), Qt::Key_Backspace);
+    EXPECT_EQ(sample->Text().substr(0, 12), "\xB0\xDB\xDF\xDB\xB0\xDB\xDF\xDF\xB0\xDB\xDC\xDB");
+    QTest::keyClicks(Edit("Edit1"), "E");
+
+    // Start composes what plakarto-cli composes for the same record.
+    Form->BitBtn6Click();
+    const nfo::TNfoProject project = Form->Project();
+    EXPECT_EQ(project.TitleFont, "pagga");
+    EXPECT_EQ(Form->Document().Lines()[0], std::string(31, ' ') + "\xB0\xDB\xDF\xDB\xB0\xDB\xDF\xDF\xB0\xDB\xDC\xDB\xB0\xDB\xDF\xDF" +
+                                               std::string(31, ' '));
+
+    // The settings file brings the font back; the band needs none.
+    TDialogs::SetNextFileName(Path("font.VRLP"));
+    Form->SaveSettingsExecute();
+    TForm1 second;
+    second.LoadSettingsFile(Path("font.VRLP"));
+    nfo::TNfoProject loaded = project;
+    loaded.TitleCustomText.clear(); // one empty line loads as no text
+    EXPECT_EQ(second.Project(), loaded);
+    fonts->setCurrentIndex(0);
+    EXPECT_TRUE(sample->isHidden());
+    EXPECT_EQ(Form->Project().TitleFont, "");
+
+    // A font this machine lacks is kept, and Start names it.
+    nfo::TNfoProject missing = project;
+    missing.TitleFont = "no-such-font";
+    Form->ApplyProject(missing, nullptr);
+    EXPECT_EQ(Form->Project().TitleFont, "no-such-font");
+    Form->BitBtn6Click();
+    const QStringList errors = TDialogs::TakeMessages();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("\"no-such-font\""))) << errors[0].toStdString();
 }
 
 TEST_F(TForm1Test, FailedSavesGoToTheErrorBoxAndLogNoSuccess)
