@@ -11,6 +11,9 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 using namespace nfo;
 using nfo::test::Cli;
 using nfo::test::Slurp;
@@ -264,4 +267,37 @@ TEST_F(CliTest, FontsListsTheOfferedFontsAndSamplesThem)
     EXPECT_EQ(sample.Status, 0);
     EXPECT_NE(sample.Out.find("pagga\n" + std::string(31, ' ') + "\u2591\u2588\u2580\u2588"), std::string::npos);
     EXPECT_EQ(Cli({"fonts", "--sample", "\xE2\x98\x83"}).Status, 2); // a snowman has no byte
+}
+
+TEST_F(CliTest, OutputsNeverDestroyWhatTheyReplaceAndInputsAreBounded)
+{
+    const std::string nodes = Dir.Path("null");
+    const bool haveNodes = ::mknod(nodes.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+                           ::mknod(Dir.Path("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+    if (haveNodes) {
+        // A device is written into, never replaced by a file; a full one is an error.
+        EXPECT_EQ(Cli({"compose", "-o", Dir.Path("null")}).Status, 0);
+        EXPECT_TRUE(std::filesystem::is_character_file(Dir.Path("null")));
+        const auto full = Cli({"compose", "-o", Dir.Path("full")});
+        EXPECT_EQ(full.Status, 2);
+        EXPECT_NE(full.Err.find("No space left on device"), std::string::npos) << full.Err;
+        EXPECT_TRUE(std::filesystem::is_character_file(Dir.Path("full")));
+    }
+    // A link stays a link; its target gets the sheet.
+    Spit(Dir.Path("target.nfo"), "old");
+    std::filesystem::create_symlink("target.nfo", Dir.Path("link.nfo"));
+    EXPECT_EQ(Cli({"compose", "-o", Dir.Path("link.nfo")}).Status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir.Path("link.nfo")));
+    EXPECT_EQ(Slurp(Dir.Path("target.nfo")), Composed(TNfoProject{}));
+
+    // Inputs without end are refused by name and limit, and nothing is written.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"compose", "/dev/zero", "-o", Dir.Path("out.nfo")},
+          {"compose", "--text", "Information-Text=/dev/zero", "-o", Dir.Path("out.nfo")},
+          {"settings", "/dev/zero", "-o", Dir.Path("out.nfo")}}) {
+        const auto run = Cli(args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find("\"/dev/zero\" is larger than 64 MiB"), std::string::npos) << run.Err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path("out.nfo")));
 }

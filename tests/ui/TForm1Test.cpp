@@ -292,6 +292,24 @@ TEST_F(TForm1Test, LoadSettingLogsItsCourse)
     EXPECT_EQ(Form->Project(), before);
 }
 
+TEST_F(TForm1Test, RefusedLargeFileLeavesTheEditorsAsTheyWere)
+{
+    QTest::keyClicks(Edit("Edit1"), "KEEP");
+    const nfo::TNfoProject before = Form->Project();
+    {
+        QFile huge(Path("huge.VRLP"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write("[Vorlane]\r\n");
+        ASSERT_TRUE(huge.resize(qint64(64) * 1024 * 1024 + 1));
+    }
+    LoadThroughWindow(Path("huge.VRLP"));
+    const QStringList errors = TDialogs::TakeMessages();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("larger than 64 MiB"))) << errors[0].toStdString();
+    EXPECT_EQ(Form->Project(), before);
+    EXPECT_FALSE(LogMessages().contains(QStringLiteral("Personal file loaded.")));
+}
+
 TEST_F(TForm1Test, SettingsRoundTripThroughTheWindow)
 {
     WriteFile("picture.nfo", "\xB2\xB2\xB2\r\n\xDB art\n");
