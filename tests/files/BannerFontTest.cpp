@@ -132,7 +132,7 @@ const TBannerCase BannerCases[] = {
                                       ACME)"},
 };
 
-TEST(BannerFont, DrawsTitlesAsToiletDoesCentredAndPadded)
+TEST(BannerFontTest, DrawsTitlesAsToiletDoesCentredAndPadded)
 {
     for (const TBannerCase& c : BannerCases) {
         SCOPED_TRACE(std::string(c.Font) + " " + c.Title);
@@ -140,7 +140,7 @@ TEST(BannerFont, DrawsTitlesAsToiletDoesCentredAndPadded)
     }
 }
 
-TEST(BannerFont, EmptyAndBlankTitlesGiveNoRows)
+TEST(BannerFontTest, EmptyAndBlankTitlesGiveNoRows)
 {
     for (const char* font : {"standard", "pagga", "term"})
         EXPECT_TRUE(TBannerFont::Load(font).Rows("").empty()) << font;
@@ -153,7 +153,7 @@ TEST(BannerFont, EmptyAndBlankTitlesGiveNoRows)
                                       ░░)"));
 }
 
-TEST(BannerFont, LongestTitlesStayWithinTheWidth)
+TEST(BannerFontTest, LongestTitlesStayWithinTheWidth)
 {
     const std::string title(254, 'W');
     auto rows = TBannerFont::Load("standard").Rows(title);
@@ -166,7 +166,7 @@ TEST(BannerFont, LongestTitlesStayWithinTheWidth)
               (std::vector<std::string>{full, full, full, Padded(std::string(20, 'W'))}));
 }
 
-TEST(BannerFont, OffersTheFontsWhoseAsciiGlyphsAreInCodePage437)
+TEST(BannerFontTest, OffersTheFontsWhoseAsciiGlyphsAreInCodePage437)
 {
     auto offered = OfferedBannerFonts();
     EXPECT_TRUE(std::is_sorted(offered.begin(), offered.end()));
@@ -178,7 +178,7 @@ TEST(BannerFont, OffersTheFontsWhoseAsciiGlyphsAreInCodePage437)
         EXPECT_FALSE(has(name)) << name;
 }
 
-TEST(BannerFont, ErrorsNameTheFontOrTheCharacter)
+TEST(BannerFontTest, ErrorsNameTheFontOrTheCharacter)
 {
     struct Case {
         std::function<void()> Action;
@@ -202,7 +202,7 @@ TEST(BannerFont, ErrorsNameTheFontOrTheCharacter)
     }
 }
 
-TEST(BannerFont, FindsFontsInTheUsersFolder)
+TEST(BannerFontTest, FindsFontsInTheUsersFolder)
 {
     nfo::test::TTempDir dir;
     const std::vector<std::string> folders{"/usr/share/figlet", dir.Path("")};
@@ -233,7 +233,7 @@ TEST(BannerFont, FindsFontsInTheUsersFolder)
         ::unsetenv("HOME");
 }
 
-TEST(BannerFont, RefusesFilesThatAreNoFonts)
+TEST(BannerFontTest, RefusesFilesThatAreNoFonts)
 {
     nfo::test::TTempDir dir;
     const std::vector<std::string> folders{dir.Path("")};
@@ -250,7 +250,8 @@ TEST(BannerFont, RefusesFilesThatAreNoFonts)
         Spit(dir.Path(std::string(name) + ".flf"), bytes);
 
     EXPECT_EQ(OfferedBannerFonts(folders), std::vector<std::string>{"term"});
-    for (const auto& [name, bytes] : files) {
+    for (const auto& file : files) {
+        const std::string_view name = file.first;
         std::string message = ErrorOf([&] { TBannerFont::Load(name, folders); });
         EXPECT_NE(message.find("\"" + std::string(name) + "\""), message.npos) << message;
         EXPECT_NE(message.find("not a usable"), message.npos) << message;

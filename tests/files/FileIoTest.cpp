@@ -54,7 +54,7 @@ std::string ErrorOf(const std::function<void()>& action)
 
 // Runs every replacement case both ways: with unnamed files (O_TMPFILE) and
 // with the named temporary file used where the file system has none.
-class Replace : public testing::TestWithParam<bool> {
+class ReplaceTest : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override { detail::ReplaceSeams.NoUnnamedFiles = GetParam(); }
     void TearDown() override { detail::ReplaceSeams = {}; }
@@ -64,7 +64,7 @@ protected:
 
 } // namespace
 
-TEST(NfoFile, AppendsDotNfoAlwaysAndWritesTheBytesAsHeld)
+TEST(NfoFileTest, AppendsDotNfoAlwaysAndWritesTheBytesAsHeld)
 {
     nfo::test::TTempDir dir;
     struct Case {
@@ -82,7 +82,7 @@ TEST(NfoFile, AppendsDotNfoAlwaysAndWritesTheBytesAsHeld)
     EXPECT_EQ(fs::file_size(dir.Path("empty.NFO")), 0u);
 }
 
-TEST_P(Replace, FailedWriteLeavesTheOldFileAndNoTemporary)
+TEST_P(ReplaceTest, FailedWriteLeavesTheOldFileAndNoTemporary)
 {
     const std::string target = Dir.Path("keep.NFO");
     Spit(target, "old bytes");
@@ -117,7 +117,7 @@ TEST_P(Replace, FailedWriteLeavesTheOldFileAndNoTemporary)
     EXPECT_EQ(Slurp(longName), "second");
 }
 
-TEST_P(Replace, KeepsOwnerGroupAndMode)
+TEST_P(ReplaceTest, KeepsOwnerGroupAndMode)
 {
     const std::string target = Dir.Path("theirs.VRLP");
     Spit(target, "old");
@@ -133,7 +133,7 @@ TEST_P(Replace, KeepsOwnerGroupAndMode)
     EXPECT_EQ(Slurp(target), "new");
 }
 
-TEST_P(Replace, SymlinksStayAndTheirTargetsAreWritten)
+TEST_P(ReplaceTest, SymlinksStayAndTheirTargetsAreWritten)
 {
     fs::create_directories(Dir.Path("a"));
     fs::create_directories(Dir.Path("b"));
@@ -163,7 +163,7 @@ TEST_P(Replace, SymlinksStayAndTheirTargetsAreWritten)
               std::string::npos);
 }
 
-TEST_P(Replace, HardLinkedFileIsReplacedAndItsOtherNameKeepsTheOldBytes)
+TEST_P(ReplaceTest, HardLinkedFileIsReplacedAndItsOtherNameKeepsTheOldBytes)
 {
     Spit(Dir.Path("one.NFO"), "old");
     fs::create_hard_link(Dir.Path("one.NFO"), Dir.Path("two.NFO"));
@@ -173,7 +173,7 @@ TEST_P(Replace, HardLinkedFileIsReplacedAndItsOtherNameKeepsTheOldBytes)
     EXPECT_EQ(fs::hard_link_count(Dir.Path("two.NFO")), 1u);
 }
 
-TEST_P(Replace, AKilledWriteLeavesTheFolderAsItWas)
+TEST_P(ReplaceTest, AKilledWriteLeavesTheFolderAsItWas)
 {
     const std::string target = Dir.Path("sheet.NFO");
     Spit(target, "old");
@@ -195,12 +195,12 @@ TEST_P(Replace, AKilledWriteLeavesTheFolderAsItWas)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FileIo, Replace, testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(FileIo, ReplaceTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "NamedTemporary" : "UnnamedFile";
                          });
 
-TEST(FileIo, DevicesAreWrittenInPlace)
+TEST(FileIoTest, DevicesAreWrittenInPlace)
 {
     nfo::test::TTempDir dir;
     // Private copies of /dev/null and /dev/full: a faulty write destroys only these.
@@ -223,7 +223,7 @@ TEST(FileIo, DevicesAreWrittenInPlace)
     EXPECT_EQ(Entries(dir.Path("")), (std::vector<std::string>{"full", "null", "to-null"}));
 }
 
-TEST(FileIo, FifoIsWrittenInPlaceAndAGoneReaderIsAnError)
+TEST(FileIoTest, FifoIsWrittenInPlaceAndAGoneReaderIsAnError)
 {
     nfo::test::TTempDir dir;
     const std::string fifo = dir.Path("fifo");
@@ -257,7 +257,7 @@ TEST(FileIo, FifoIsWrittenInPlaceAndAGoneReaderIsAnError)
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
-TEST(FileIo, ReadingAFolderOrAMissingFileFails)
+TEST(FileIoTest, ReadingAFolderOrAMissingFileFails)
 {
     nfo::test::TTempDir dir;
     EXPECT_THROW(ReadWholeFile(dir.Path("")), TFileError);
@@ -267,7 +267,7 @@ TEST(FileIo, ReadingAFolderOrAMissingFileFails)
     EXPECT_FALSE(FileExists(""));
 }
 
-TEST(FileIo, InputsOverTheirLimitAreRefusedByName)
+TEST(FileIoTest, InputsOverTheirLimitAreRefusedByName)
 {
     nfo::test::TTempDir dir;
     constexpr TInputLimit limit{1024, "test files"};
@@ -296,7 +296,7 @@ TEST(FileIo, InputsOverTheirLimitAreRefusedByName)
     EXPECT_THROW(ReadFileIfExistsWithin(dir.Path("over"), limit), TInputTooLargeError);
 }
 
-TEST(FileIo, FilesThatUnderstateTheirSizeAreReadWhole)
+TEST(FileIoTest, FilesThatUnderstateTheirSizeAreReadWhole)
 {
     // Files under /proc report a size of 0 however much they hold.
     const std::string status = ReadWholeFile("/proc/self/status");
