@@ -177,6 +177,15 @@ std::string_view TProfile::Text(TSpan span) const
     return std::string_view(FAdded).substr(span.Offset - FBytes.size(), span.Size);
 }
 
+bool TProfile::Holds(std::string_view part) const
+{
+    const std::less_equal<const char*> notAfter;
+    auto inside = [&](const std::string& buffer) {
+        return notAfter(buffer.data(), part.data()) && notAfter(part.data(), buffer.data() + buffer.size());
+    };
+    return !part.empty() && (inside(FBytes) || inside(FAdded));
+}
+
 std::size_t TProfile::FindSection(std::string_view name) const
 {
     // A name that matches the last section found finds that section: it was
@@ -244,6 +253,30 @@ TProfile::TSpan TProfile::AddEntryLine(std::string_view key, std::string_view va
         FAdded += value;
     }
     return TSpan{FBytes.size() + start, FAdded.size() - start};
+}
+
+// A new line that fits in the old one's bytes takes their place, so that a
+// save over the same file does not hold every line twice.
+void TProfile::ReplaceEntryLine(TSpan& line, std::string_view key, std::string_view value)
+{
+    const bool quoted = NeedsQuotes(value);
+    const std::size_t size = key.size() + 1 + value.size() + (quoted ? 2 : 0);
+    if (size > line.Size) {
+        Discard(line);
+        line = AddEntryLine(key, value);
+        return;
+    }
+    char* out = line.Offset < FBytes.size() ? FBytes.data() + line.Offset : FAdded.data() + (line.Offset - FBytes.size());
+    auto put = [&](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
+    put(key);
+    put("=");
+    if (quoted)
+        put("\"");
+    put(value);
+    if (quoted)
+        put("\"");
+    Discard(TSpan{line.Offset + size, line.Size - size});
+    line.Size = size;
 }
 
 void TProfile::Discard(TSpan span)
@@ -391,16 +424,20 @@ std::string TProfile::Read(std::string_view section, std::string_view key) const
 
 void TProfile::Write(std::string_view section, std::string_view key, std::string_view value)
 {
+    if (Holds(section) || Holds(key) || Holds(value)) {
+        // Read from this profile: copied first, as the bytes they lie in may move or change.
+        Write(std::string(section), std::string(key), std::string(value));
+        return;
+    }
     std::size_t s = FindSection(section);
     if (s == None)
         s = AddSection(section);
     const std::size_t position = IndexFind(FSections[s], TrimBlanks(key));
     TBody& body = EditBody(s);
-    const TSpan line = AddEntryLine(key, value);
     if (position != None) {
-        Discard(body.Lines[position]);
-        body.Lines[position] = line;
+        ReplaceEntryLine(body.Lines[position], key, value);
     } else {
+        const TSpan line = AddEntryLine(key, value);
         body.Lines.push_back(line);
         IndexAdd(FIndexes[FSections[s].Index], body.Lines, body.Lines.size() - 1, SplitEntry(Text(line))->Key);
         ++FLineCount;

@@ -115,11 +115,13 @@ private:
     void VisitEntries(std::string_view section, TVisitEntry visit, void* context) const;
 
     std::string_view Text(TSpan span) const;
+    bool Holds(std::string_view part) const;
     std::size_t FindSection(std::string_view name) const;
     std::size_t AddSection(std::string_view name);
     std::span<const TSpan> BodyLines(const TSection& section) const;
     TBody& EditBody(std::size_t section);
     TSpan AddEntryLine(std::string_view key, std::string_view value);
+    void ReplaceEntryLine(TSpan& line, std::string_view key, std::string_view value);
     void Discard(TSpan span);
     void CompactAdded();
     template <typename F>
@@ -132,7 +134,7 @@ private:
     void IndexRehash(TKeyIndex& index, std::span<const TSpan> lines) const;
     std::string_view KeyAt(std::span<const TSpan> lines, std::uint64_t slot) const;
 
-    std::string FBytes;               // the parsed file, never changed
+    std::string FBytes;               // the parsed file; only replaced lines change in place
     std::string FAdded;               // the text of lines written since
     std::size_t FAddedUnused = 0;     // bytes of FAdded no line refers to any more
     std::vector<TSpan> FLines;        // every line of the parsed file

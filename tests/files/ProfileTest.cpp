@@ -162,6 +162,20 @@ TEST(Profile, LineBreaksAndBracketsInValues)
     EXPECT_EQ(TProfile::Parse(profile.Serialize()).Read("S", "j"), "x");
 }
 
+TEST(Profile, WritesWhatItReadsFromItself)
+{
+    TProfile profile = TProfile::Parse("[S]\r\n  k  = \" a \"  \r\nsrc=value\r\n");
+    profile.Write("S", "k", profile.ReadView("S", "k"));
+    profile.Write("S", "copy0", profile.ReadView("S", "src"));
+    for (int i = 1; i < 200; ++i) // enough lines for the written text to move in memory
+        profile.Write("S", "copy" + std::to_string(i), profile.ReadView("S", "copy" + std::to_string(i - 1)));
+    profile.Write(profile.ReadView("S", "src"), profile.ReadView("S", "copy199"), profile.ReadView("S", "k"));
+    EXPECT_EQ(profile.Read("S", "k"), " a ");
+    EXPECT_EQ(profile.Read("S", "copy199"), "value");
+    EXPECT_EQ(profile.Read("value", "value"), " a ");
+    EXPECT_TRUE(profile.Serialize().starts_with("[S]\r\nk=\" a \"\r\nsrc=value\r\ncopy0=value\r\n"));
+}
+
 TEST(Profile, CopiesAndMovesKeepTheirOwnBytes)
 {
     // Short enough for the string's own storage: a view into it would not
