@@ -165,6 +165,7 @@ TProfile TProfile::Parse(std::string&& bytes)
     else
         profile.FLeadingLines = profile.FLines.size();
     profile.FLineCount = profile.FLines.size();
+    profile.FAddedIsFile = profile.FBytes.empty();
     return profile;
 }
 
@@ -203,7 +204,7 @@ std::size_t TProfile::AddSection(std::string_view name)
     const std::size_t offset = FBytes.size() + FAdded.size();
     FAdded += '[';
     FAdded += name;
-    FAdded += ']';
+    FAdded += "]\r\n";
     TSection section;
     section.Header = TSpan{offset, name.size() + 2};
     section.Name = TSpan{offset + 1, name.size()};
@@ -252,7 +253,9 @@ TProfile::TSpan TProfile::AddEntryLine(std::string_view key, std::string_view va
     } else {
         FAdded += value;
     }
-    return TSpan{FBytes.size() + start, FAdded.size() - start};
+    const TSpan line{FBytes.size() + start, FAdded.size() - start};
+    FAdded += "\r\n";
+    return line;
 }
 
 // A new line that fits in the old one's bytes takes their place, so that a
@@ -264,6 +267,7 @@ void TProfile::ReplaceEntryLine(TSpan& line, std::string_view key, std::string_v
     if (size > line.Size) {
         Discard(line);
         line = AddEntryLine(key, value);
+        FAddedIsFile = false;
         return;
     }
     char* out = line.Offset < FBytes.size() ? FBytes.data() + line.Offset : FAdded.data() + (line.Offset - FBytes.size());
@@ -275,14 +279,18 @@ void TProfile::ReplaceEntryLine(TSpan& line, std::string_view key, std::string_v
     put(value);
     if (quoted)
         put("\"");
-    Discard(TSpan{line.Offset + size, line.Size - size});
+    if (size < line.Size) {
+        if (line.Offset >= FBytes.size())
+            FAddedUnused += line.Size - size;
+        FAddedIsFile = false;
+    }
     line.Size = size;
 }
 
 void TProfile::Discard(TSpan span)
 {
     if (span.Offset >= FBytes.size())
-        FAddedUnused += span.Size;
+        FAddedUnused += span.Size + 2;
 }
 
 // Keys written over and over would otherwise let FAdded grow without end.
@@ -298,6 +306,7 @@ void TProfile::CompactAdded()
         const std::string_view text = Text(span);
         span.Offset = FBytes.size() + kept.size();
         kept += text;
+        kept += "\r\n";
     };
     for (TSection& section : FSections)
         if (section.Header.Offset >= FBytes.size()) {
@@ -437,6 +446,9 @@ void TProfile::Write(std::string_view section, std::string_view key, std::string
     if (position != None) {
         ReplaceEntryLine(body.Lines[position], key, value);
     } else {
+        // Only a key added at the very end keeps FAdded the file in order.
+        if (s + 1 != FSections.size() || !body.Tail.empty())
+            FAddedIsFile = false;
         const TSpan line = AddEntryLine(key, value);
         body.Lines.push_back(line);
         IndexAdd(FIndexes[FSections[s].Index], body.Lines, body.Lines.size() - 1, SplitEntry(Text(line))->Key);
@@ -465,6 +477,7 @@ void TProfile::RemoveKeys(std::string_view section, const std::function<bool(std
     }
     if (kept == body.Lines.size())
         return;
+    FAddedIsFile = false;
     FLineCount -= body.Lines.size() - kept;
     body.Lines.resize(kept);
     // New keys go after the last non-blank line that is left.
@@ -522,7 +535,14 @@ void TProfile::ForEachOutputLine(F&& line) const
     }
 }
 
-std::string TProfile::Serialize() const
+std::string TProfile::Serialize() &&
+{
+    if (FAddedIsFile)
+        return std::move(FAdded);
+    return Serialize();
+}
+
+std::string TProfile::Serialize() const&
 {
     std::size_t size = 0;
     ForEachOutputLine([&](std::string_view text) { size += text.size() + 2; });
@@ -539,7 +559,7 @@ void IniWrite(std::string_view section, std::string_view key, std::string_view v
 {
     TProfile profile = TProfile::Parse(ReadFileIfExists(fileName).value_or(std::string()));
     profile.Write(section, key, value);
-    WriteFileAtomically(fileName, profile.Serialize());
+    WriteFileAtomically(fileName, std::move(profile).Serialize());
 }
 
 std::string IniRead(std::string_view section, std::string_view key, const std::string& fileName)

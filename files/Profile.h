@@ -75,7 +75,10 @@ public:
     std::size_t LineCount() const { return FLineCount; }
 
     /// The file's bytes, every line followed by CR LF.
-    std::string Serialize() const;
+    std::string Serialize() const&;
+    /// The same; a profile written from empty, key after key at the end (as a
+    /// new settings file is), hands over its buffer, which is the file already.
+    std::string Serialize() &&;
 
 private:
     // A line's bytes: in FBytes below FBytes.size(), else in FAdded.
@@ -135,8 +138,9 @@ private:
     std::string_view KeyAt(std::span<const TSpan> lines, std::uint64_t slot) const;
 
     std::string FBytes;               // the parsed file; only replaced lines change in place
-    std::string FAdded;               // the text of lines written since
+    std::string FAdded;               // the text of lines written since, each followed by CR LF
     std::size_t FAddedUnused = 0;     // bytes of FAdded no line refers to any more
+    bool FAddedIsFile = true;         // FAdded is the whole file, lines in order
     std::vector<TSpan> FLines;        // every line of the parsed file
     std::size_t FLeadingLines = 0;    // lines before the first section
     std::vector<TSection> FSections;  // in file order, added sections last

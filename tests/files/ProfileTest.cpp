@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace nfo;
 using nfo::test::Slurp;
 using nfo::test::Spit;
@@ -174,6 +176,49 @@ TEST(Profile, WritesWhatItReadsFromItself)
     EXPECT_EQ(profile.Read("S", "copy199"), "value");
     EXPECT_EQ(profile.Read("value", "value"), " a ");
     EXPECT_TRUE(profile.Serialize().starts_with("[S]\r\nk=\" a \"\r\nsrc=value\r\ncopy0=value\r\n"));
+}
+
+TEST(Profile, SerializeOfATemporaryGivesTheSameBytes)
+{
+    using TEdit = std::function<void(TProfile&)>;
+    struct Case {
+        const char* name;
+        std::string file;
+        TEdit edit;
+    };
+    const Case cases[] = {
+        {"new, in order", "",
+         [](TProfile& p) {
+             p.Write("S", "a", "1");
+             p.Write("T", "b", " 2");
+             p.Write("T", "a", "3");
+         }},
+        {"new, an earlier section", "",
+         [](TProfile& p) {
+             p.Write("S", "a", "1");
+             p.Write("T", "b", "2");
+             p.Write("S", "c", "3");
+         }},
+        {"new, rewritten shorter", "",
+         [](TProfile& p) {
+             p.Write("S", "a", "12");
+             p.Write("S", "a", "3");
+             p.Write("S", "b", "4");
+         }},
+        {"new, removed", "",
+         [](TProfile& p) {
+             p.Write("S", "a", "1");
+             p.Write("S", "b", "2");
+             p.RemoveKeys("S", [](std::string_view key) { return key == "a"; });
+         }},
+        {"parsed", "[S]\na=1\n", [](TProfile& p) { p.Write("S", "b", "2"); }},
+    };
+    for (const Case& c : cases) {
+        TProfile profile = TProfile::Parse(c.file);
+        c.edit(profile);
+        const std::string expected = profile.Serialize();
+        EXPECT_EQ(std::move(profile).Serialize(), expected) << c.name;
+    }
 }
 
 TEST(Profile, CopiesAndMovesKeepTheirOwnBytes)
