@@ -7,4 +7,5 @@ apt-get install -y --no-install-recommends \
     ca-certificates cmake g++ make pkg-config \
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
     libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libfreetype-dev \
+    python3 time \
     fonts-terminus-otb fonts-liberation fonts-dejavu-core fontconfig
