@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string_view>
 
 namespace nfo {
@@ -10,10 +11,25 @@ namespace nfo {
 template <typename F>
 void ForEachLine(std::string_view bytes, F&& line)
 {
+    // The next CR and the next LF are each found with memchr and kept until the
+    // line start passes them, so every byte is searched at most once for each.
+    // (find_first_of tests the bytes one at a time, many times slower.)
+    constexpr std::size_t None = std::string_view::npos;
+    const char* data = bytes.data();
+    auto next = [&](char c, std::size_t from) {
+        const void* found = std::memchr(data + from, c, bytes.size() - from);
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : None;
+    };
     std::size_t start = 0;
+    std::size_t cr = bytes.empty() ? None : next('\r', 0);
+    std::size_t lf = bytes.empty() ? None : next('\n', 0);
     while (start < bytes.size()) {
-        const std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
+        if (cr < start)
+            cr = next('\r', start);
+        if (lf < start)
+            lf = next('\n', start);
+        const std::size_t end = cr < lf ? cr : lf;
+        if (end == None) {
             line(bytes.substr(start));
             return;
         }

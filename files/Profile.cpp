@@ -4,6 +4,8 @@
 #include "FileIo.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace nfo {
 
@@ -21,6 +23,11 @@ std::string_view TrimBlanks(std::string_view s)
     while (!s.empty() && IsBlank(s.back()))
         s.remove_suffix(1);
     return s;
+}
+
+bool IsBlankLine(std::string_view line)
+{
+    return TrimBlanks(line).empty();
 }
 
 bool IsQuote(char c)
@@ -55,27 +62,62 @@ std::optional<std::string_view> SectionName(std::string_view line)
     return TrimBlanks(s);
 }
 
-std::string EntryLine(std::string_view key, std::string_view value)
+// A line of a section with "=" in it is an entry, its key the part before.
+struct TEntry {
+    std::string_view Key;
+    std::string_view RawValue;
+};
+
+std::optional<TEntry> SplitEntry(std::string_view line)
 {
-    std::string line(key);
-    line += '=';
-    if (NeedsQuotes(value)) {
-        line += '"';
-        line += value;
-        line += '"';
-    } else {
-        line += value;
-    }
-    return line;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return std::nullopt;
+    return TEntry{TrimBlanks(line.substr(0, equals)), line.substr(equals + 1)};
 }
 
-} // namespace
-
-namespace {
 char LowerChar(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
+
+// Hashes `s` so that names equal without regard to case hash alike: every byte
+// is taken with its 0x20 bit set, which is all that makes 'A'..'Z' small.
+std::uint64_t HashNoCase(std::string_view s)
+{
+    constexpr std::uint64_t Small = 0x2020202020202020ull;
+    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
+    auto word = [&](std::size_t at) {
+        std::uint64_t v;
+        std::memcpy(&v, s.data() + at, 8);
+        return v | Small;
+    };
+    std::uint64_t h = s.size() * Multiplier;
+    if (s.size() >= 8) {
+        for (std::size_t i = 0; i + 8 < s.size(); i += 8)
+            h = (h ^ word(i)) * Multiplier;
+        h = (h ^ word(s.size() - 8)) * Multiplier; // the last eight, overlapping
+    } else {
+        std::uint64_t v = 0;
+        for (char c : s)
+            v = (v << 8) | static_cast<unsigned char>(c | 0x20);
+        h = (h ^ v) * Multiplier;
+    }
+    h ^= h >> 32; // let the high bits reach the low ones that pick the slot
+    h *= 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 32);
+}
+
+// An index slot: the line position + 1 in the low bits (0 is a free slot), the
+// top bits of the hash above, so that most mismatches need no key compared.
+constexpr int PositionBits = 40;
+constexpr std::uint64_t PositionMask = (std::uint64_t{1} << PositionBits) - 1;
+
+std::uint64_t Tag(std::uint64_t hash)
+{
+    return hash >> PositionBits << PositionBits;
+}
+
 } // namespace
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
@@ -88,87 +130,277 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-std::size_t TProfile::TNoCaseHash::operator()(std::string_view s) const
-{
-    std::size_t hash = 14695981039346656037ull; // FNV-1a over the lower-case bytes
-    for (char c : s) {
-        hash ^= static_cast<unsigned char>(LowerChar(c));
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-bool TProfile::TNoCaseEqual::operator()(std::string_view a, std::string_view b) const
-{
-    return EqualsNoCase(a, b);
-}
-
 std::string LowerAscii(std::string_view s)
 {
     std::string out(s);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = LowerChar(c);
     return out;
 }
 
 TProfile TProfile::Parse(std::string_view bytes)
 {
+    return Parse(std::string(bytes));
+}
+
+TProfile TProfile::Parse(std::string&& bytes)
+{
     TProfile profile;
-    TSection* current = nullptr;
-    ForEachLine(bytes, [&](std::string_view text) {
-        TLine line;
-        line.Text = std::string(text);
+    profile.FBytes = std::move(bytes);
+    const std::string_view all = profile.FBytes;
+    ForEachLine(all, [&](std::string_view text) {
+        const TSpan line{static_cast<std::size_t>(text.data() - all.data()), text.size()};
         if (auto name = SectionName(text)) {
-            line.IsSection = true;
-            profile.FLines.push_back(std::move(line));
-            auto it = std::prev(profile.FLines.end());
-            profile.FSections.push_back(TSection{std::string(*name), it, it, {}});
-            current = &profile.FSections.back();
-            return;
+            if (!profile.FSections.empty())
+                profile.FSections.back().End = profile.FLines.size();
+            else
+                profile.FLeadingLines = profile.FLines.size();
+            const TSpan nameSpan{static_cast<std::size_t>(name->data() - all.data()), name->size()};
+            profile.FSections.push_back(TSection{line, nameSpan, profile.FLines.size() + 1, 0});
         }
-        std::size_t equals = text.find('=');
-        if (current && equals != std::string_view::npos) {
-            line.IsEntry = true;
-            line.Key = std::string(TrimBlanks(text.substr(0, equals)));
-        }
-        const bool blank = TrimBlanks(text).empty();
-        profile.FLines.push_back(std::move(line));
-        auto it = std::prev(profile.FLines.end());
-        if (current) {
-            if (it->IsEntry)
-                current->Keys.try_emplace(it->Key, it);
-            if (!blank)
-                current->LastContent = it;
-        }
+        profile.FLines.push_back(line);
     });
+    if (!profile.FSections.empty())
+        profile.FSections.back().End = profile.FLines.size();
+    else
+        profile.FLeadingLines = profile.FLines.size();
+    profile.FLineCount = profile.FLines.size();
+    profile.FAddedIsFile = profile.FBytes.empty();
     return profile;
 }
 
-TProfile::TSection* TProfile::FindSection(std::string_view name)
+std::string_view TProfile::Text(TSpan span) const
 {
+    if (span.Size == 0)
+        return {};
+    if (span.Offset < FBytes.size())
+        return std::string_view(FBytes).substr(span.Offset, span.Size);
+    return std::string_view(FAdded).substr(span.Offset - FBytes.size(), span.Size);
+}
+
+bool TProfile::Holds(std::string_view part) const
+{
+    const std::less_equal<const char*> notAfter;
+    auto inside = [&](const std::string& buffer) {
+        return notAfter(buffer.data(), part.data()) && notAfter(part.data(), buffer.data() + buffer.size());
+    };
+    return !part.empty() && (inside(FBytes) || inside(FAdded));
+}
+
+std::size_t TProfile::FindSection(std::string_view name) const
+{
+    // A name that matches the last section found finds that section: it was
+    // the first of its name then, and sections are only ever added after it.
+    if (FLastSection != None && EqualsNoCase(Text(FSections[FLastSection].Name), name))
+        return FLastSection;
+    for (std::size_t i = 0; i < FSections.size(); ++i)
+        if (EqualsNoCase(Text(FSections[i].Name), name))
+            return FLastSection = i;
+    return None;
+}
+
+std::size_t TProfile::AddSection(std::string_view name)
+{
+    const std::size_t offset = FBytes.size() + FAdded.size();
+    FAdded += '[';
+    FAdded += name;
+    FAdded += "]\r\n";
+    TSection section;
+    section.Header = TSpan{offset, name.size() + 2};
+    section.Name = TSpan{offset + 1, name.size()};
+    section.Body = FBodies.size();
+    FBodies.emplace_back();
+    FSections.push_back(section);
+    ++FLineCount;
+    return FSections.size() - 1;
+}
+
+std::span<const TProfile::TSpan> TProfile::BodyLines(const TSection& section) const
+{
+    if (section.Body != None)
+        return FBodies[section.Body].Lines;
+    return std::span<const TSpan>(FLines).subspan(section.First, section.End - section.First);
+}
+
+TProfile::TBody& TProfile::EditBody(std::size_t index)
+{
+    TSection& section = FSections[index];
+    if (section.Body == None) {
+        // The lines keep their positions, so the key index stays valid.
+        std::size_t content = section.End;
+        while (content > section.First && IsBlankLine(Text(FLines[content - 1])))
+            --content;
+        TBody body;
+        body.Lines.assign(FLines.begin() + static_cast<std::ptrdiff_t>(section.First),
+                          FLines.begin() + static_cast<std::ptrdiff_t>(content));
+        body.Tail.assign(FLines.begin() + static_cast<std::ptrdiff_t>(content),
+                         FLines.begin() + static_cast<std::ptrdiff_t>(section.End));
+        section.Body = FBodies.size();
+        FBodies.push_back(std::move(body));
+    }
+    return FBodies[section.Body];
+}
+
+TProfile::TSpan TProfile::AddEntryLine(std::string_view key, std::string_view value)
+{
+    const std::size_t start = FAdded.size();
+    FAdded += key;
+    FAdded += '=';
+    if (NeedsQuotes(value)) {
+        FAdded += '"';
+        FAdded += value;
+        FAdded += '"';
+    } else {
+        FAdded += value;
+    }
+    const TSpan line{FBytes.size() + start, FAdded.size() - start};
+    FAdded += "\r\n";
+    return line;
+}
+
+// A new line that fits in the old one's bytes takes their place, so that a
+// save over the same file does not hold every line twice.
+void TProfile::ReplaceEntryLine(TSpan& line, std::string_view key, std::string_view value)
+{
+    const bool quoted = NeedsQuotes(value);
+    const std::size_t size = key.size() + 1 + value.size() + (quoted ? 2 : 0);
+    if (size > line.Size) {
+        Discard(line);
+        line = AddEntryLine(key, value);
+        FAddedIsFile = false;
+        return;
+    }
+    char* out = line.Offset < FBytes.size() ? FBytes.data() + line.Offset : FAdded.data() + (line.Offset - FBytes.size());
+    auto put = [&](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
+    put(key);
+    put("=");
+    if (quoted)
+        put("\"");
+    put(value);
+    if (quoted)
+        put("\"");
+    if (size < line.Size) {
+        if (line.Offset >= FBytes.size())
+            FAddedUnused += line.Size - size;
+        FAddedIsFile = false;
+    }
+    line.Size = size;
+}
+
+void TProfile::Discard(TSpan span)
+{
+    if (span.Offset >= FBytes.size())
+        FAddedUnused += span.Size + 2;
+}
+
+// Keys written over and over would otherwise let FAdded grow without end.
+void TProfile::CompactAdded()
+{
+    if (FAddedUnused < 4096 || FAddedUnused * 2 < FAdded.size())
+        return;
+    std::string kept;
+    kept.reserve(FAdded.size() - FAddedUnused);
+    auto keep = [&](TSpan& span) {
+        if (span.Offset < FBytes.size())
+            return;
+        const std::string_view text = Text(span);
+        span.Offset = FBytes.size() + kept.size();
+        kept += text;
+        kept += "\r\n";
+    };
     for (TSection& section : FSections)
-        if (EqualsNoCase(section.Name, name))
-            return &section;
-    return nullptr;
+        if (section.Header.Offset >= FBytes.size()) {
+            keep(section.Header);
+            section.Name.Offset = section.Header.Offset + 1;
+        }
+    for (TBody& body : FBodies) {
+        std::for_each(body.Lines.begin(), body.Lines.end(), keep);
+        std::for_each(body.Tail.begin(), body.Tail.end(), keep);
+    }
+    FAdded = std::move(kept);
+    FAddedUnused = 0;
 }
 
-const TProfile::TSection* TProfile::FindSection(std::string_view name) const
+const TProfile::TKeyIndex& TProfile::KeyIndex(const TSection& section) const
 {
-    return const_cast<TProfile*>(this)->FindSection(name);
+    if (section.Index == None)
+        IndexBuild(section);
+    return FIndexes[section.Index];
 }
 
-bool TProfile::HasSection(std::string_view section) const
+// Indexes the section's keys afresh.
+void TProfile::IndexBuild(const TSection& section) const
 {
-    return FindSection(section) != nullptr;
+    if (section.Index == None) {
+        section.Index = FIndexes.size();
+        FIndexes.emplace_back();
+    }
+    TKeyIndex& index = FIndexes[section.Index];
+    const auto lines = BodyLines(section);
+    index.Slots.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * lines.size())), 0);
+    index.Count = 0;
+    index.HasRepeats = false;
+    for (std::size_t position = 0; position < lines.size(); ++position)
+        if (const auto entry = SplitEntry(Text(lines[position])))
+            IndexAdd(index, lines, position, entry->Key);
 }
 
-TProfile::TLineIter TProfile::SectionEnd(const TSection& section)
+std::string_view TProfile::KeyAt(std::span<const TSpan> lines, std::uint64_t slot) const
 {
-    auto it = std::next(section.Header);
-    while (it != FLines.end() && !it->IsSection)
-        ++it;
-    return it;
+    return SplitEntry(Text(lines[(slot & PositionMask) - 1]))->Key;
+}
+
+std::size_t TProfile::IndexFind(const TSection& section, std::string_view key) const
+{
+    const TKeyIndex& index = KeyIndex(section);
+    const auto lines = BodyLines(section);
+    const std::uint64_t hash = HashNoCase(key);
+    const std::size_t mask = index.Slots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = index.Slots[slot];
+        if (entry == 0)
+            return None;
+        if (Tag(entry) == Tag(hash) && EqualsNoCase(KeyAt(lines, entry), key))
+            return (entry & PositionMask) - 1;
+    }
+}
+
+// Adds the entry at `position`, whose key is `key`, unless its key has an
+// entry already; true when added.
+bool TProfile::IndexAdd(TKeyIndex& index, std::span<const TSpan> lines, std::size_t position,
+                        std::string_view key) const
+{
+    if (2 * (index.Count + 1) > index.Slots.size())
+        IndexRehash(index, lines);
+    const std::uint64_t hash = HashNoCase(key);
+    const std::size_t mask = index.Slots.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; index.Slots[slot] != 0; slot = (slot + 1) & mask) {
+        const std::uint64_t other = index.Slots[slot];
+        if (Tag(other) == Tag(hash) && EqualsNoCase(KeyAt(lines, other), key)) {
+            index.HasRepeats = true;
+            return false;
+        }
+    }
+    index.Slots[slot] = Tag(hash) | (position + 1);
+    ++index.Count;
+    return true;
+}
+
+// Twice the slots, so that at most half of them are taken.
+void TProfile::IndexRehash(TKeyIndex& index, std::span<const TSpan> lines) const
+{
+    std::vector<std::uint64_t> old = std::move(index.Slots);
+    index.Slots.assign(2 * old.size(), 0);
+    const std::size_t mask = index.Slots.size() - 1;
+    for (std::uint64_t entry : old) {
+        if (entry == 0)
+            continue;
+        std::size_t slot = HashNoCase(KeyAt(lines, entry)) & mask;
+        while (index.Slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        index.Slots[slot] = entry;
+    }
 }
 
 std::optional<std::string> TProfile::Find(std::string_view section, std::string_view key) const
@@ -178,16 +410,20 @@ std::optional<std::string> TProfile::Find(std::string_view section, std::string_
     return std::nullopt;
 }
 
+bool TProfile::HasSection(std::string_view section) const
+{
+    return FindSection(section) != None;
+}
+
 std::optional<std::string_view> TProfile::FindView(std::string_view section, std::string_view key) const
 {
-    const TSection* s = FindSection(section);
-    if (!s)
+    const std::size_t s = FindSection(section);
+    if (s == None)
         return std::nullopt;
-    auto found = s->Keys.find(TrimBlanks(key));
-    if (found == s->Keys.end())
+    const std::size_t position = IndexFind(FSections[s], TrimBlanks(key));
+    if (position == None)
         return std::nullopt;
-    const std::string& text = found->second->Text;
-    return CleanValue(std::string_view(text).substr(text.find('=') + 1));
+    return CleanValue(SplitEntry(Text(BodyLines(FSections[s])[position]))->RawValue);
 }
 
 std::string_view TProfile::ReadView(std::string_view section, std::string_view key) const
@@ -202,72 +438,125 @@ std::string TProfile::Read(std::string_view section, std::string_view key) const
 
 void TProfile::Write(std::string_view section, std::string_view key, std::string_view value)
 {
-    TSection* s = FindSection(section);
-    if (!s) {
-        FLines.push_back(TLine{"[" + std::string(section) + "]", {}, false, true});
-        auto it = std::prev(FLines.end());
-        FSections.push_back(TSection{std::string(section), it, it, {}});
-        s = &FSections.back();
-    }
-    if (auto found = s->Keys.find(key); found != s->Keys.end()) {
-        // The line's Key keeps its spelling: the map's view points into it.
-        found->second->Text = EntryLine(key, value);
+    if (Holds(section) || Holds(key) || Holds(value)) {
+        // Read from this profile: copied first, as the bytes they lie in may move or change.
+        Write(std::string(section), std::string(key), std::string(value));
         return;
     }
-    auto it = FLines.insert(std::next(s->LastContent), TLine{EntryLine(key, value), std::string(key), true, false});
-    s->LastContent = it;
-    s->Keys.emplace(it->Key, it);
+    std::size_t s = FindSection(section);
+    if (s == None)
+        s = AddSection(section);
+    const std::size_t position = IndexFind(FSections[s], TrimBlanks(key));
+    TBody& body = EditBody(s);
+    if (position != None) {
+        ReplaceEntryLine(body.Lines[position], key, value);
+    } else {
+        // Only a key added at the very end keeps FAdded the file in order.
+        if (s + 1 != FSections.size() || !body.Tail.empty())
+            FAddedIsFile = false;
+        const TSpan line = AddEntryLine(key, value);
+        body.Lines.push_back(line);
+        IndexAdd(FIndexes[FSections[s].Index], body.Lines, body.Lines.size() - 1, SplitEntry(Text(line))->Key);
+        ++FLineCount;
+    }
+    CompactAdded();
 }
 
 void TProfile::RemoveKeys(std::string_view section, const std::function<bool(std::string_view)>& drop)
 {
-    TSection* s = FindSection(section);
-    if (!s)
+    const std::size_t s = FindSection(section);
+    if (s == None)
         return;
-    const auto end = SectionEnd(*s);
-    for (auto it = std::next(s->Header); it != end;) {
-        if (!it->IsEntry || !drop(it->Key)) {
-            ++it;
-            continue;
-        }
-        if (it == s->LastContent) {
-            auto before = std::prev(it);
-            while (before != s->Header && TrimBlanks(before->Text).empty())
-                --before;
-            s->LastContent = before;
-        }
-        auto found = s->Keys.find(it->Key);
-        if (found != s->Keys.end() && found->second == it)
-            s->Keys.erase(found);
-        it = FLines.erase(it);
+    TBody& body = EditBody(s);
+    // Asked first and removed after, so that `drop` sees the profile whole.
+    std::vector<bool> dropped(body.Lines.size());
+    for (std::size_t i = 0; i < body.Lines.size(); ++i)
+        if (const auto entry = SplitEntry(Text(body.Lines[i])))
+            dropped[i] = drop(entry->Key);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < body.Lines.size(); ++i) {
+        if (dropped[i])
+            Discard(body.Lines[i]);
+        else
+            body.Lines[kept++] = body.Lines[i];
     }
-    // A later duplicate of a removed key becomes the one that counts.
-    for (auto it = std::next(s->Header); it != end; ++it)
-        if (it->IsEntry)
-            s->Keys.try_emplace(it->Key, it);
+    if (kept == body.Lines.size())
+        return;
+    FAddedIsFile = false;
+    FLineCount -= body.Lines.size() - kept;
+    body.Lines.resize(kept);
+    // New keys go after the last non-blank line that is left.
+    while (kept > 0 && IsBlankLine(Text(body.Lines[kept - 1])))
+        --kept;
+    body.Tail.insert(body.Tail.begin(), body.Lines.begin() + static_cast<std::ptrdiff_t>(kept), body.Lines.end());
+    body.Lines.resize(kept);
+    // A later repeat of a removed key becomes the one that counts.
+    if (FSections[s].Index != None)
+        IndexBuild(FSections[s]);
+    CompactAdded();
 }
 
 void TProfile::ForEachKey(std::string_view section, const std::function<void(std::string_view)>& visit) const
 {
-    const TSection* s = FindSection(section);
-    if (!s)
+    const std::size_t s = FindSection(section);
+    if (s == None)
         return;
-    for (auto it = std::next(s->Header); it != FLines.end() && !it->IsSection; ++it)
-        if (it->IsEntry)
-            visit(it->Key);
+    for (const TSpan line : BodyLines(FSections[s]))
+        if (const auto entry = SplitEntry(Text(line)))
+            visit(entry->Key);
 }
 
-std::string TProfile::Serialize() const
+void TProfile::VisitEntries(std::string_view section, TVisitEntry visit, void* context) const
+{
+    const std::size_t s = FindSection(section);
+    if (s == None)
+        return;
+    const TSection& found = FSections[s];
+    const bool repeats = KeyIndex(found).HasRepeats;
+    const auto lines = BodyLines(found);
+    for (std::size_t position = 0; position < lines.size(); ++position) {
+        const auto entry = SplitEntry(Text(lines[position]));
+        if (entry && (!repeats || IndexFind(found, entry->Key) == position))
+            visit(context, entry->Key, CleanValue(entry->RawValue));
+    }
+}
+
+template <typename F>
+void TProfile::ForEachOutputLine(F&& line) const
+{
+    auto lines = [&](std::span<const TSpan> spans) {
+        for (const TSpan span : spans)
+            line(Text(span));
+    };
+    lines(std::span<const TSpan>(FLines).first(FLeadingLines));
+    for (const TSection& section : FSections) {
+        line(Text(section.Header));
+        if (section.Body == None) {
+            lines(BodyLines(section));
+        } else {
+            lines(FBodies[section.Body].Lines);
+            lines(FBodies[section.Body].Tail);
+        }
+    }
+}
+
+std::string TProfile::Serialize() &&
+{
+    if (FAddedIsFile)
+        return std::move(FAdded);
+    return Serialize();
+}
+
+std::string TProfile::Serialize() const&
 {
     std::size_t size = 0;
-    for (const TLine& line : FLines)
-        size += line.Text.size() + 2;
+    ForEachOutputLine([&](std::string_view text) { size += text.size() + 2; });
     std::string out;
     out.reserve(size);
-    for (const TLine& line : FLines) {
-        out += line.Text;
+    ForEachOutputLine([&](std::string_view text) {
+        out += text;
         out += "\r\n";
-    }
+    });
     return out;
 }
 
@@ -275,7 +564,7 @@ void IniWrite(std::string_view section, std::string_view key, std::string_view v
 {
     TProfile profile = TProfile::Parse(ReadFileIfExistsWithin(fileName, SettingsFileLimit).value_or(std::string()));
     profile.Write(section, key, value);
-    WriteFileAtomically(fileName, profile.Serialize());
+    WriteFileAtomically(fileName, std::move(profile).Serialize());
 }
 
 std::string IniRead(std::string_view section, std::string_view key, const std::string& fileName)

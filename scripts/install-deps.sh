@@ -7,6 +7,7 @@ apt-get install -y --no-install-recommends \
     ca-certificates cmake g++ make pkg-config \
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
     libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libfreetype-dev \
+    python3 time \
     libcaca-dev figlet toilet-fonts \
     fonts-terminus-otb fonts-liberation fonts-dejavu-core fontconfig \
     librsvg2-bin dpkg-dev desktop-file-utils appstream libxml2-utils shared-mime-info groff-base lintian \

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace nfo;
 using nfo::test::Slurp;
 using nfo::test::Spit;
@@ -65,6 +67,171 @@ TEST(Profile, RemoveKeysKeepsOtherEntriesAndLetsNewKeysFollowTheLastOne)
     profile.RemoveKeys("s", [](std::string_view key) { return key.starts_with("drop"); });
     profile.Write("S", "c", "3");
     EXPECT_EQ(profile.Serialize(), "[S]\r\na=1\r\nb=2\r\nc=3\r\n\r\n[T]\r\ndrop3=z\r\n");
+}
+
+namespace {
+
+// The entries ForEachEntry visits, as "key=value" lines.
+std::vector<std::string> Entries(const TProfile& profile, std::string_view section)
+{
+    std::vector<std::string> entries;
+    profile.ForEachEntry(section, [&](std::string_view key, std::string_view value) {
+        entries.push_back(std::string(key) + "=" + std::string(value));
+    });
+    return entries;
+}
+
+} // namespace
+
+TEST(Profile, ForEachEntryVisitsTheEntryEachKeyReadsFrom)
+{
+    TProfile profile = TProfile::Parse("[Vorlane]\r\nb=1\r\n; note\r\nA = \"two\" \r\nB=repeat\r\na=repeat\r\nc=" +
+                                       std::string(300, 'x') + "\r\n[vorlane]\r\nd=later section\r\n");
+    EXPECT_EQ(Entries(profile, "VORLANE"), (std::vector<std::string>{"b=1", "A=two", "c=" + std::string(300, 'x')}));
+    EXPECT_TRUE(Entries(profile, "Nowhere").empty());
+
+    profile.Write("Vorlane", "e", "new");
+    profile.Write("Vorlane", "B", "replaced");
+    EXPECT_EQ(Entries(profile, "Vorlane"),
+              (std::vector<std::string>{"B=replaced", "A=two", "c=" + std::string(300, 'x'), "e=new"}));
+}
+
+TEST(Profile, WritesGoToTheFirstSectionOfTheName)
+{
+    TProfile profile = TProfile::Parse("[S]\nk=1\n\n[Other]\nx=0\n[s]\nk=later\nnew=later\n");
+    profile.Write("S", "new", "2");
+    profile.Write("S", "k", "3");
+    EXPECT_EQ(profile.Read("S", "new"), "2");
+    EXPECT_EQ(profile.Serialize(), "[S]\r\nk=3\r\nnew=2\r\n\r\n[Other]\r\nx=0\r\n[s]\r\nk=later\r\nnew=later\r\n");
+}
+
+TEST(Profile, AKeyWrittenAgainKeepsOneLine)
+{
+    TProfile profile;
+    profile.Write("S", "Key", "1");
+    profile.Write("S", "KEY", "2");
+    profile.Write("s", "other", "x");
+    profile.Write("S", "key", "3");
+    EXPECT_EQ(profile.Serialize(), "[S]\r\nkey=3\r\nother=x\r\n");
+    EXPECT_EQ(profile.LineCount(), 3u);
+
+    // Many rewrites of long values: what the profile holds stays the file.
+    const std::string value(1000, 'v');
+    for (int i = 0; i < 2000; ++i)
+        profile.Write("T" + std::to_string(i % 3), "k", value + std::to_string(i));
+    EXPECT_EQ(profile.Serialize(), "[S]\r\nkey=3\r\nother=x\r\n[T0]\r\nk=" + value + "1998\r\n[T1]\r\nk=" + value +
+                                       "1999\r\n[T2]\r\nk=" + value + "1997\r\n");
+}
+
+TEST(Profile, RemovedKeysLetTheirLaterRepeatsCount)
+{
+    TProfile profile = TProfile::Parse("[S]\r\nK=first\r\nk=second\r\nj=1\r\n\r\n[T]\r\n");
+    EXPECT_EQ(profile.Read("S", "k"), "first");
+    profile.RemoveKeys("S", [](std::string_view key) { return key == "K"; });
+    EXPECT_EQ(profile.Read("S", "k"), "second");
+    EXPECT_EQ(Entries(profile, "S"), (std::vector<std::string>{"k=second", "j=1"}));
+    profile.RemoveKeys("S", [](std::string_view key) { return key != "k"; });
+    profile.Write("S", "k", "third");
+    profile.Write("S", "added", "after k");
+    EXPECT_EQ(profile.Serialize(), "[S]\r\nk=third\r\nadded=after k\r\n\r\n[T]\r\n");
+    EXPECT_EQ(profile.LineCount(), 5u);
+}
+
+TEST(Profile, LineBreaksAndBracketsInValues)
+{
+    struct Case {
+        std::string file, key, value, afterWrite;
+    };
+    const Case cases[] = {
+        // Lone CRs break lines too; the new key follows the last non-blank line.
+        {"[S]\rk=1\r\rj=2\r \r", "j", "2", "[S]\r\nk=1\r\n\r\nj=2\r\nw=v\r\n \r\n"},
+        // Only a line that starts with "[" opens a section.
+        {"[S]\nk=[Other]\n x = [T] \n", "x", "[T]", "[S]\r\nk=[Other]\r\n x = [T] \r\nw=v\r\n"},
+        // No line break at the end, a line without "=" and a blank before the section.
+        {"top=0\n[S]\nplain\n\t\nk=1", "k", "1", "top=0\r\n[S]\r\nplain\r\n\t\r\nk=1\r\nw=v\r\n"},
+    };
+    for (const Case& c : cases) {
+        TProfile profile = TProfile::Parse(c.file);
+        EXPECT_EQ(profile.Read("S", c.key), c.value) << c.file;
+        EXPECT_EQ(profile.Read("Other", "k"), "") << c.file;
+        profile.Write("S", "w", "v");
+        EXPECT_EQ(profile.Serialize(), c.afterWrite) << c.file;
+    }
+
+    TProfile profile;
+    profile.Write("S", "k", "[Other]");
+    profile.Write("S", "j", "x");
+    EXPECT_EQ(TProfile::Parse(profile.Serialize()).Read("S", "j"), "x");
+}
+
+TEST(Profile, WritesWhatItReadsFromItself)
+{
+    TProfile profile = TProfile::Parse("[S]\r\n  k  = \" a \"  \r\nsrc=value\r\n");
+    profile.Write("S", "k", profile.ReadView("S", "k"));
+    profile.Write("S", "copy0", profile.ReadView("S", "src"));
+    for (int i = 1; i < 200; ++i) // enough lines for the written text to move in memory
+        profile.Write("S", "copy" + std::to_string(i), profile.ReadView("S", "copy" + std::to_string(i - 1)));
+    profile.Write(profile.ReadView("S", "src"), profile.ReadView("S", "copy199"), profile.ReadView("S", "k"));
+    EXPECT_EQ(profile.Read("S", "k"), " a ");
+    EXPECT_EQ(profile.Read("S", "copy199"), "value");
+    EXPECT_EQ(profile.Read("value", "value"), " a ");
+    EXPECT_TRUE(profile.Serialize().starts_with("[S]\r\nk=\" a \"\r\nsrc=value\r\ncopy0=value\r\n"));
+}
+
+TEST(Profile, SerializeOfATemporaryGivesTheSameBytes)
+{
+    using TEdit = std::function<void(TProfile&)>;
+    struct Case {
+        const char* name;
+        std::string file;
+        TEdit edit;
+    };
+    const Case cases[] = {
+        {"new, in order", "",
+         [](TProfile& p) {
+             p.Write("S", "a", "1");
+             p.Write("T", "b", " 2");
+             p.Write("T", "a", "3");
+         }},
+        {"new, an earlier section", "",
+         [](TProfile& p) {
+             p.Write("S", "a", "1");
+             p.Write("T", "b", "2");
+             p.Write("S", "c", "3");
+         }},
+        {"new, rewritten shorter", "",
+         [](TProfile& p) {
+             p.Write("S", "a", "12");
+             p.Write("S", "a", "3");
+             p.Write("S", "b", "4");
+         }},
+        {"new, removed", "",
+         [](TProfile& p) {
+             p.Write("S", "a", "1");
+             p.Write("S", "b", "2");
+             p.RemoveKeys("S", [](std::string_view key) { return key == "a"; });
+         }},
+        {"parsed", "[S]\na=1\n", [](TProfile& p) { p.Write("S", "b", "2"); }},
+    };
+    for (const Case& c : cases) {
+        TProfile profile = TProfile::Parse(c.file);
+        c.edit(profile);
+        const std::string expected = profile.Serialize();
+        EXPECT_EQ(std::move(profile).Serialize(), expected) << c.name;
+    }
+}
+
+TEST(Profile, CopiesAndMovesKeepTheirOwnBytes)
+{
+    // Short enough for the string's own storage: a view into it would not
+    // survive the move.
+    TProfile original = TProfile::Parse(std::string("[S]\nk=v"));
+    TProfile copy = original;
+    copy.Write("S", "k", "changed");
+    TProfile moved = std::move(original);
+    EXPECT_EQ(moved.Read("S", "k"), "v");
+    EXPECT_EQ(copy.Read("S", "k"), "changed");
+    EXPECT_EQ(moved.Serialize(), "[S]\r\nk=v\r\n");
 }
 
 TEST(IniFunctions, WriteCreatesTheFileAndReadGivesEmptyForMissing)

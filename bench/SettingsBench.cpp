@@ -1,0 +1,179 @@
+// Settings files at scale: parse plus load of the record, from bytes in memory
+// (the copy into the profile stands in for the file read).
+
+#include "Profile.h"
+#include "SettingsFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <string>
+
+using namespace nfo;
+
+namespace {
+
+constexpr std::string_view TextPrefixes[] = {"Information-Text (", "Install-Text (", "Greethings-Text (",
+                                             "Title-CustomText ("};
+
+void AppendEntry(std::string& out, std::string_view key, std::string_view value)
+{
+    out += key;
+    out += '=';
+    out += value;
+    out += "\r\n";
+}
+
+void AppendNumbered(std::string& out, std::string_view prefix, std::size_t index, std::string_view value)
+{
+    out += prefix;
+    out += std::to_string(index);
+    out += ")=";
+    out += value;
+    out += "\r\n";
+}
+
+// The section as a save writes it: the scalar keys, then each text with
+// `lines[k]` lines and its empty closing key.
+std::string SettingsSectionBytes(const std::size_t (&lines)[4])
+{
+    std::string out = "[Vorlane]\r\n";
+    for (const TSettingsKey& key : SettingsKeys)
+        if (key.Kind == TSettingsKind::Text)
+            AppendEntry(out, key.Key, "Value of " + std::string(key.Key));
+    AppendEntry(out, "Title-Text", "1");
+    AppendEntry(out, "Release-Tools", "1");
+    for (std::size_t k = 0; k < 4; ++k) {
+        for (std::size_t i = 0; i < lines[k]; ++i)
+            AppendNumbered(out, TextPrefixes[k], i,
+                           "Line " + std::to_string(i) + " of the text: the quick brown fox jumps over the lazy dog");
+        AppendNumbered(out, TextPrefixes[k], lines[k], "");
+    }
+    AppendEntry(out, "OA", "1");
+    return out;
+}
+
+void Load(benchmark::State& state, const std::string& bytes)
+{
+    for (auto _ : state) {
+        TNfoProject project = LoadSettings(TProfile::Parse(std::string_view(bytes)));
+        benchmark::DoNotOptimize(project.InformationText.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+// Four texts of 500 lines: keys 0 to 500 of each, what a save of full fields writes.
+void BM_LoadSettingsFourTexts501(benchmark::State& state)
+{
+    Load(state, SettingsSectionBytes({500, 500, 500, 500}));
+}
+BENCHMARK(BM_LoadSettingsFourTexts501)->Unit(benchmark::kMicrosecond);
+
+// The profile layer alone: parse, then visit every entry of our section once,
+// as a loader that walks the keys that exist does.
+void Visit(benchmark::State& state, const std::string& bytes)
+{
+    for (auto _ : state) {
+        std::size_t size = 0;
+        const TProfile profile = TProfile::Parse(std::string_view(bytes));
+        profile.ForEachEntry(SettingsSection,
+                             [&](std::string_view key, std::string_view value) { size += key.size() + value.size(); });
+        benchmark::DoNotOptimize(size);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_ParseAndVisitFourTexts501(benchmark::State& state)
+{
+    Visit(state, SettingsSectionBytes({500, 500, 500, 500}));
+}
+BENCHMARK(BM_ParseAndVisitFourTexts501)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseAndVisitTextLines(benchmark::State& state)
+{
+    const auto lines = static_cast<std::size_t>(state.range(0));
+    Visit(state, SettingsSectionBytes({lines, 0, 0, 0}));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParseAndVisitTextLines)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+
+// Time per text line: the figures from 1,000 to 1,000,000 lines should stay flat.
+void BM_LoadSettingsTextLines(benchmark::State& state)
+{
+    const auto lines = static_cast<std::size_t>(state.range(0));
+    Load(state, SettingsSectionBytes({lines, 0, 0, 0}));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadSettingsTextLines)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+
+// 50,000 other sections before ours, whose texts hold a first line and lines
+// near index 50,000: every look-up must not walk the sections before ours.
+std::string BytesBehindSections(std::size_t sections)
+{
+    std::string out;
+    for (std::size_t i = 0; i < sections; ++i) {
+        out += "[Sec";
+        out += std::to_string(i);
+        out += "]\r\n";
+    }
+    out += "[Vorlane]\r\n";
+    for (const TSettingsKey& key : SettingsKeys)
+        if (key.Kind == TSettingsKind::Text)
+            AppendEntry(out, key.Key, "Value of " + std::string(key.Key));
+    for (std::string_view prefix : TextPrefixes) {
+        AppendNumbered(out, prefix, 0, "The first line");
+        for (std::size_t i = sections - 10; i < sections; ++i)
+            AppendNumbered(out, prefix, i, "A line near the end");
+    }
+    return out;
+}
+
+void BM_LoadSettingsBehind50000Sections(benchmark::State& state)
+{
+    Load(state, BytesBehindSections(50000));
+}
+BENCHMARK(BM_LoadSettingsBehind50000Sections)->Unit(benchmark::kMillisecond);
+
+// A save over an existing file with four full texts: parse, store every key, serialise.
+void BM_SaveSettingsFourTexts501(benchmark::State& state)
+{
+    const std::string bytes = SettingsSectionBytes({500, 500, 500, 500});
+    const TNfoProject project = LoadSettings(TProfile::Parse(std::string_view(bytes)));
+    for (auto _ : state) {
+        TProfile profile = TProfile::Parse(std::string_view(bytes));
+        StoreSettings(profile, project);
+        std::string out = profile.Serialize();
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_SaveSettingsFourTexts501)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Blocks of any size from the heap, kept there between iterations: glibc
+    // would map each block over 32 MB afresh, and the figures at 1,000,000
+    // lines would count the machine's page faults on every iteration where
+    // the smaller sizes reuse warm memory. The whole-process figures of the
+    // benchmark page keep those costs.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
