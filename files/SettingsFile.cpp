@@ -9,6 +9,8 @@
 #include <charconv>
 #include <filesystem>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace nfo {
 
@@ -66,22 +68,23 @@ void StoreText(TProfile& profile, std::string_view name, const std::string& text
     });
 }
 
-// Each value of the indices 0 to `highest` followed by CR LF, without the empty
-// lines after the last non-empty one.
-std::string LoadText(const TProfile& profile, std::string_view name, std::size_t highest)
+// The text of the numbered lines that exist, given as {index, value}: each
+// line followed by CR LF, missing ones empty, without the empty lines after
+// the last non-empty one.
+std::string JoinLines(std::vector<std::pair<std::size_t, std::string_view>>& lines)
 {
+    std::sort(lines.begin(), lines.end());
     std::string text;
-    std::size_t keep = 0;
-    std::string key;
-    for (std::size_t i = 0; i <= highest; ++i) {
-        NumberedKey(key, name, i);
-        const std::string_view value = profile.ReadView(SettingsSection, key);
+    std::size_t next = 0; // the index of the line the text has come to
+    for (const auto& [index, value] : lines) {
+        if (value.empty())
+            continue;
+        for (; next < index; ++next)
+            text += "\r\n";
         text += value;
         text += "\r\n";
-        if (!value.empty())
-            keep = text.size();
+        next = index + 1;
     }
-    text.resize(keep);
     return text;
 }
 
@@ -147,13 +150,17 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
     // index beyond the file's own line count cannot come from a saved text, so
     // it does not stretch the range (a tiny file cannot ask for a billion lines).
     const std::size_t indexLimit = std::max<std::size_t>(LoadedLinesAtLeast - 1, profile.LineCount());
-    std::size_t highest[std::size(SettingsKeys)];
-    std::fill(std::begin(highest), std::end(highest), LoadedLinesAtLeast - 1);
-    profile.ForEachKey(SettingsSection, [&](std::string_view key) {
+    // The numbered lines that exist, found in one walk over the section.
+    std::vector<std::pair<std::size_t, std::string_view>> lines[std::size(SettingsKeys)];
+    profile.ForEachEntry(SettingsSection, [&](std::string_view key, std::string_view value) {
+        if (key.empty() || key.back() != ')')
+            return;
         for (std::size_t k = 0; k < std::size(SettingsKeys); ++k)
             if (SettingsKeys[k].Kind == TSettingsKind::Lines)
-                if (auto index = NumberedIndex(key, SettingsKeys[k].Key); index && *index <= indexLimit)
-                    highest[k] = std::max(highest[k], *index);
+                if (auto index = NumberedIndex(key, SettingsKeys[k].Key); index && *index <= indexLimit) {
+                    lines[k].emplace_back(*index, value.substr(0, ProfileValueLimit));
+                    return;
+                }
     });
     for (std::size_t k = 0; k < std::size(SettingsKeys); ++k) {
         const TSettingsKey& entry = SettingsKeys[k];
@@ -165,7 +172,7 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
             project.*entry.Flag = profile.ReadView(SettingsSection, entry.Key) == "1";
             break;
         case TSettingsKind::Lines:
-            project.*entry.Text = LoadText(profile, entry.Key, highest[k]);
+            project.*entry.Text = JoinLines(lines[k]);
             break;
         }
     }
@@ -186,13 +193,15 @@ void WriteSettingsFile(const TNfoProject& project, const std::string& fileName)
     const std::optional<std::string> old = ReadFileIfExistsWithin(fileName, SettingsFileLimit);
     TProfile profile = TProfile::Parse(WithoutByteOrderMark(old.value_or(std::string())));
     StoreSettings(profile, project);
-    WriteFileAtomically(fileName, profile.Serialize());
+    WriteFileAtomically(fileName, std::move(profile).Serialize());
 }
 
-TNfoProject ReadSettingsBytes(std::string_view bytes, const std::string& name, const std::string& folder,
+TNfoProject ReadSettingsBytes(std::string bytes, const std::string& name, const std::string& folder,
                               std::string* missingPicture)
 {
-    const TProfile profile = TProfile::Parse(WithoutByteOrderMark(bytes));
+    if (const std::size_t mark = bytes.size() - WithoutByteOrderMark(bytes).size())
+        bytes.erase(0, mark);
+    const TProfile profile = TProfile::Parse(std::move(bytes));
     // Any other file would load as the empty record and pass for a settings file.
     if (!profile.HasSection(SettingsSection))
         throw TFileError("\"" + name + "\" is not a settings file: it has no [" + std::string(SettingsSection) +

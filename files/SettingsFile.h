@@ -84,7 +84,7 @@ TNfoProject ReadSettingsFile(const std::string& fileName, std::string* missingPi
 
 /// The same for the bytes of a settings file read elsewhere (standard input);
 /// `name` names it in errors, `folder` is where its relative picture path starts.
-TNfoProject ReadSettingsBytes(std::string_view bytes, const std::string& name, const std::string& folder,
+TNfoProject ReadSettingsBytes(std::string bytes, const std::string& name, const std::string& folder,
                               std::string* missingPicture = nullptr);
 
 /// Sets the one-line field or flag (as "1" or "0") named by its settings key,
