@@ -17,7 +17,7 @@ constexpr std::string_view UsageHead = R"(Usage:
                        [--utf8] [--png OUT.png [--scale N]]
   plakarto-cli settings [SETTINGS|-] [--set KEY=VALUE]... [--text KEY=FILE]... -o OUT.VRLP
   plakarto-cli render [FILE.nfo|-] -o OUT.png [--scale N]
-  plakarto-cli fonts [--sample TEXT]
+  plakarto-cli fonts [--sample TEXT] [FONT]...
 
 compose   Composes the NFO sheet of a settings file (or of a new record) and
           writes its bytes to OUT exactly as named, or to standard output
@@ -30,7 +30,8 @@ render    Draws an NFO file (or standard input) as a PNG picture: 8 x 16 pixel
           least 78 columns wide. Limits (render and --png): 1000 columns,
           500 megapixels, 8 MiB of input; beyond them nothing is written.
 fonts     Lists the banner fonts for big-letter titles (Title-Font), one a
-          line; --sample shows each font's drawing of TEXT in UTF-8.
+          line, or the FONTs named; --sample shows each one's drawing of TEXT
+          in UTF-8.
 
   --set KEY=VALUE   sets a one-line field by its settings key (matched without
                     regard to case); flags take 1 or 0

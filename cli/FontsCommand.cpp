@@ -13,11 +13,14 @@ namespace nfo::cli {
 int RunFonts(const std::vector<std::string>& args, TStreams& streams)
 {
     std::optional<std::string> sample;
+    std::vector<std::string> chosen; // empty: every offered font
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--sample")
             sample = OptionValue(args, i);
+        else if (args[i].size() > 1 && args[i][0] == '-')
+            throw TUsageError("fonts: unknown option " + args[i]);
         else
-            throw TUsageError("fonts: unknown argument " + args[i]);
+            chosen.push_back(args[i]);
     }
     std::string out;
     std::string title;
@@ -28,7 +31,7 @@ int RunFonts(const std::vector<std::string>& args, TStreams& streams)
             throw TUsageError("fonts --sample: " + *text.Error);
         title = std::move(text.Bytes);
     }
-    for (const std::string& name : OfferedBannerFonts()) {
+    for (const std::string& name : chosen.empty() ? OfferedBannerFonts() : chosen) {
         out += name;
         out += '\n';
         if (!sample)

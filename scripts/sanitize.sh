@@ -14,12 +14,15 @@ seconds=${PLAKARTO_FUZZ_SECONDS:-60}
 
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_suppressions=0
 
 # One build serves the tests and the fuzzers: PLAKARTO_FUZZ compiles every target
 # with -fsanitize=address,undefined -fno-sanitize-recover=undefined.
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLAKARTO_FUZZ=ON
 cmake --build "$build" -j2
-ctest --test-dir "$build" --output-on-failure -j2
+# libcaca parses a large banner font with many small reallocations, which take
+# minutes under ASan; that test runs in the plain build, the other font tests here.
+ctest --test-dir "$build" --output-on-failure -j2 -E '^BannerFontTest\.DrawsTitlesAsToiletDoesCentredAndPadded$'
 
 # New inputs go to a scratch folder, never into the seed corpora; a finding is
 # kept in $build/fuzz-findings/ to be replayed (fuzz_NAME FILE).

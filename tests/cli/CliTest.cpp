@@ -263,9 +263,10 @@ TEST_F(CliTest, FontsListsTheOfferedFontsAndSamplesThem)
     for (const char* refused : {"\nsmblock\n", "\nfuture\n"})
         EXPECT_EQ(("\n" + list.Out).find(refused), std::string::npos) << refused;
 
-    const auto sample = Cli({"fonts", "--sample", "ACME"});
+    const auto sample = Cli({"fonts", "--sample", "ACME", "pagga", "smblock"});
     EXPECT_EQ(sample.Status, 0);
-    EXPECT_NE(sample.Out.find("pagga\n" + std::string(31, ' ') + "\u2591\u2588\u2580\u2588"), std::string::npos);
+    EXPECT_EQ(sample.Out.rfind("pagga\n" + std::string(31, ' ') + "\u2591\u2588\u2580\u2588", 0), 0u) << sample.Out;
+    EXPECT_NE(sample.Out.find("\nsmblock\n  (Banner font \"smblock\""), std::string::npos) << sample.Out;
     EXPECT_EQ(Cli({"fonts", "--sample", "\xE2\x98\x83"}).Status, 2); // a snowman has no byte
 }
 
