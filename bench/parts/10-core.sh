@@ -20,6 +20,8 @@ verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v + 0 < limit + 0 ? "yes
 
 fresh=$(micros BM_ComposeFreshRecord)
 settings=$(micros BM_ReadSettingsFourFullTexts)
+banner=$(micros BM_BannerRows/pagga_ACME)
+banner_long=$(micros BM_BannerRows/mono9_73_bytes)
 l1=$(per_line BM_ComposeBodyLines/1000 1000)
 l2=$(per_line BM_ComposeBodyLines/10000 10000)
 l3=$(per_line BM_ComposeBodyLines/100000 100000)
@@ -44,4 +46,5 @@ echo "|---|---:|---:|---|"
 echo "| Compose the fresh record | $fresh µs | < 20 µs | $(verdict "$fresh" 20) |"
 echo "| Compose, time per body line at 1,000 / 10,000 / 100,000 lines | $l1 / $l2 / $l3 ns | flat within 2x | $(verdict "$ratio" 2) (spread ${ratio}x) |"
 echo "| Read a settings file with four 501-line fields | $settings µs | < 1000 µs | $(verdict "$settings" 1000) |"
+echo "| Big-letter title rows, font loaded: pagga \"ACME\" / mono9, 73 bytes | $banner / $banner_long µs | < 1000 µs | $(verdict "$banner_long" 1000) |"
 echo "| \`plakarto-cli compose\` of the example, whole process | $cli ms (cp: $cp ms) | within 3x of cp | $(verdict "$cli_ratio" 3) (${cli_ratio}x) |"
