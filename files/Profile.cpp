@@ -130,14 +130,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-std::string LowerAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = LowerChar(c);
-    return out;
-}
-
 TProfile TProfile::Parse(std::string_view bytes)
 {
     return Parse(std::string(bytes));

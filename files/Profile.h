@@ -161,9 +161,6 @@ void IniWrite(std::string_view section, std::string_view key, std::string_view v
 /// section or key reads as empty, a longer value as its first 254 bytes.
 std::string IniRead(std::string_view section, std::string_view key, const std::string& fileName);
 
-/// Lower-case ASCII copy, for matching names.
-std::string LowerAscii(std::string_view s);
-
 /// True when `a` and `b` are equal without regard to ASCII case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

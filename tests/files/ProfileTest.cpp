@@ -10,7 +10,7 @@ using namespace nfo;
 using nfo::test::Slurp;
 using nfo::test::Spit;
 
-TEST(Profile, ReadsTheWayProfileFunctionsDo)
+TEST(ProfileTest, ReadsTheWayProfileFunctionsDo)
 {
     const TProfile profile = TProfile::Parse("; a comment\r\n"
                                              "[Other]\r\nKey=other\r\n"
@@ -31,14 +31,14 @@ TEST(Profile, ReadsTheWayProfileFunctionsDo)
     EXPECT_EQ(profile.Read("Nowhere", "Key"), "");
 }
 
-TEST(Profile, ReadCutsLongValuesTo254Bytes)
+TEST(ProfileTest, ReadCutsLongValuesTo254Bytes)
 {
     const TProfile profile = TProfile::Parse("[S]\r\nK=" + std::string(300, 'x') + "\r\n");
     EXPECT_EQ(profile.Read("S", "K"), std::string(254, 'x'));
     EXPECT_EQ(profile.Find("S", "K")->size(), 300u);
 }
 
-TEST(Profile, WriteReplacesInPlaceAndAddsAtTheEndOfTheSection)
+TEST(ProfileTest, WriteReplacesInPlaceAndAddsAtTheEndOfTheSection)
 {
     TProfile profile = TProfile::Parse("[A]\nx=1\n\n[Vorlane]\nk=old\nz=2\n\n[B]\ny=3");
     profile.Write("VORLANE", "K", "new");
@@ -48,7 +48,7 @@ TEST(Profile, WriteReplacesInPlaceAndAddsAtTheEndOfTheSection)
                                    "[C]\r\nc=4\r\n");
 }
 
-TEST(Profile, ValuesAReaderWouldChangeAreQuoted)
+TEST(ProfileTest, ValuesAReaderWouldChangeAreQuoted)
 {
     const std::string values[] = {"  indented", "trailing ", "\"quoted\"", "'single'", "\"", "'", "a\"b",
                                   "\tx",        "",          "plain"};
@@ -61,7 +61,7 @@ TEST(Profile, ValuesAReaderWouldChangeAreQuoted)
     EXPECT_EQ(profile.Serialize(), "[S]\r\nK=plain\r\n");
 }
 
-TEST(Profile, RemoveKeysKeepsOtherEntriesAndLetsNewKeysFollowTheLastOne)
+TEST(ProfileTest, RemoveKeysKeepsOtherEntriesAndLetsNewKeysFollowTheLastOne)
 {
     TProfile profile = TProfile::Parse("[S]\r\na=1\r\ndrop1=x\r\nb=2\r\ndrop2=y\r\n\r\n[T]\r\ndrop3=z\r\n");
     profile.RemoveKeys("s", [](std::string_view key) { return key.starts_with("drop"); });
@@ -83,7 +83,7 @@ std::vector<std::string> Entries(const TProfile& profile, std::string_view secti
 
 } // namespace
 
-TEST(Profile, ForEachEntryVisitsTheEntryEachKeyReadsFrom)
+TEST(ProfileTest, ForEachEntryVisitsTheEntryEachKeyReadsFrom)
 {
     TProfile profile = TProfile::Parse("[Vorlane]\r\nb=1\r\n; note\r\nA = \"two\" \r\nB=repeat\r\na=repeat\r\nc=" +
                                        std::string(300, 'x') + "\r\n[vorlane]\r\nd=later section\r\n");
@@ -96,7 +96,7 @@ TEST(Profile, ForEachEntryVisitsTheEntryEachKeyReadsFrom)
               (std::vector<std::string>{"B=replaced", "A=two", "c=" + std::string(300, 'x'), "e=new"}));
 }
 
-TEST(Profile, WritesGoToTheFirstSectionOfTheName)
+TEST(ProfileTest, WritesGoToTheFirstSectionOfTheName)
 {
     TProfile profile = TProfile::Parse("[S]\nk=1\n\n[Other]\nx=0\n[s]\nk=later\nnew=later\n");
     profile.Write("S", "new", "2");
@@ -105,7 +105,7 @@ TEST(Profile, WritesGoToTheFirstSectionOfTheName)
     EXPECT_EQ(profile.Serialize(), "[S]\r\nk=3\r\nnew=2\r\n\r\n[Other]\r\nx=0\r\n[s]\r\nk=later\r\nnew=later\r\n");
 }
 
-TEST(Profile, AKeyWrittenAgainKeepsOneLine)
+TEST(ProfileTest, AKeyWrittenAgainKeepsOneLine)
 {
     TProfile profile;
     profile.Write("S", "Key", "1");
@@ -123,7 +123,7 @@ TEST(Profile, AKeyWrittenAgainKeepsOneLine)
                                        "1999\r\n[T2]\r\nk=" + value + "1997\r\n");
 }
 
-TEST(Profile, RemovedKeysLetTheirLaterRepeatsCount)
+TEST(ProfileTest, RemovedKeysLetTheirLaterRepeatsCount)
 {
     TProfile profile = TProfile::Parse("[S]\r\nK=first\r\nk=second\r\nj=1\r\n\r\n[T]\r\n");
     EXPECT_EQ(profile.Read("S", "k"), "first");
@@ -137,7 +137,7 @@ TEST(Profile, RemovedKeysLetTheirLaterRepeatsCount)
     EXPECT_EQ(profile.LineCount(), 5u);
 }
 
-TEST(Profile, LineBreaksAndBracketsInValues)
+TEST(ProfileTest, LineBreaksAndBracketsInValues)
 {
     struct Case {
         std::string file, key, value, afterWrite;
@@ -164,7 +164,7 @@ TEST(Profile, LineBreaksAndBracketsInValues)
     EXPECT_EQ(TProfile::Parse(profile.Serialize()).Read("S", "j"), "x");
 }
 
-TEST(Profile, WritesWhatItReadsFromItself)
+TEST(ProfileTest, WritesWhatItReadsFromItself)
 {
     TProfile profile = TProfile::Parse("[S]\r\n  k  = \" a \"  \r\nsrc=value\r\n");
     profile.Write("S", "k", profile.ReadView("S", "k"));
@@ -178,7 +178,7 @@ TEST(Profile, WritesWhatItReadsFromItself)
     EXPECT_TRUE(profile.Serialize().starts_with("[S]\r\nk=\" a \"\r\nsrc=value\r\ncopy0=value\r\n"));
 }
 
-TEST(Profile, SerializeOfATemporaryGivesTheSameBytes)
+TEST(ProfileTest, SerializeOfATemporaryGivesTheSameBytes)
 {
     using TEdit = std::function<void(TProfile&)>;
     struct Case {
@@ -221,7 +221,7 @@ TEST(Profile, SerializeOfATemporaryGivesTheSameBytes)
     }
 }
 
-TEST(Profile, CopiesAndMovesKeepTheirOwnBytes)
+TEST(ProfileTest, CopiesAndMovesKeepTheirOwnBytes)
 {
     // Short enough for the string's own storage: a view into it would not
     // survive the move.
@@ -234,7 +234,7 @@ TEST(Profile, CopiesAndMovesKeepTheirOwnBytes)
     EXPECT_EQ(moved.Serialize(), "[S]\r\nk=v\r\n");
 }
 
-TEST(IniFunctions, WriteCreatesTheFileAndReadGivesEmptyForMissing)
+TEST(IniFunctionsTest, WriteCreatesTheFileAndReadGivesEmptyForMissing)
 {
     nfo::test::TTempDir dir;
     const std::string file = dir.Path("s.VRLP");
@@ -245,7 +245,7 @@ TEST(IniFunctions, WriteCreatesTheFileAndReadGivesEmptyForMissing)
     EXPECT_EQ(IniRead("vorlane", "J", file), " w");
 }
 
-TEST(IniFunctions, WriteFailureNamesTheFileAndKeepsTheOldOne)
+TEST(IniFunctionsTest, WriteFailureNamesTheFileAndKeepsTheOldOne)
 {
     nfo::test::TTempDir dir;
     const std::string missingFolder = dir.Path("no/such/folder/s.VRLP");
