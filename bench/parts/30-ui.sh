@@ -17,11 +17,12 @@ else
     run() { QT_QPA_PLATFORM=offscreen PLAKARTO_LAUNCH_NS=$(date +%s%N) "$BUILD/plakarto-window-bench" "$1"; }
 fi
 
-# measure LINES RUNS: the bench's output of every run in $work/LINES.txt.
+# measure LINES RUNS [NAME]: the bench's output of every run in $work/NAME.txt
+# (NAME defaults to LINES).
 measure() {
     i=0
     while [ "$i" -lt "$2" ]; do
-        run "$1" 2>/dev/null >> "$work/$1.txt"
+        run "$1" 2>/dev/null >> "$work/${3:-$1}.txt"
         i=$((i + 1))
     done
 }
@@ -35,6 +36,9 @@ mb() { awk -v kb="$1" 'BEGIN { printf "%.0f", kb / 1024 }'; }
 
 measure 100000 7
 measure 1000000 5
+# For comparison: glibc's malloc asking for 2 MiB pages for every large block
+# (the program itself asks only for its own largest buffers).
+(export GLIBC_TUNABLES=glibc.malloc.hugetlb=1 && measure 1000000 3 huge)
 small="$work/100000.txt" large="$work/1000000.txt"
 
 startup=$(median "$small" startup_ms)
@@ -61,4 +65,5 @@ for f in "$small" "$large"; do
     echo "| \"&Start\" on a $rows-line sheet | $start ms | | |"
     echo "| \"&Start\" plus \"Preview\" of a $rows-line sheet, painted | $both ms | < 1000 ms | $(verdict "$both" 1000) |"
 done
+echo "| The same, with \`GLIBC_TUNABLES=glibc.malloc.hugetlb=1\` (for comparison, median of 3) | $(median "$work/huge.txt" start_preview_ms) ms | | |"
 echo "| Peak memory of \"&Start\" plus \"Preview\" of the $rows_large-line sheet ($(mb $((sheet_large / 1024))) MB) over the loaded window | $(mb $((peak - loaded))) MB (${ratio}x the sheet) | < 4x the sheet | $(verdict "$ratio" 4) |"
