@@ -1,12 +1,16 @@
 // Times the desktop program as its user meets it: prints the time to the first
-// painted main window, then composes a sheet whose description has LINES lines
-// (default 100000) and times "&Start" plus "Preview" until the preview is
-// painted. Start-up is the program's own: same application set-up, same window.
+// painted main window, then puts a description of LINES lines (default
+// 100000) into its editor and times "&Start" plus "Preview" until the preview
+// is painted. Start-up is the program's own: same application set-up, same
+// window. Memory is the process's resident set: the window's own before any
+// sheet (baseline), with the description in its editor (loaded), and the peak
+// from the click to the painted preview.
 //
 //   plakarto-window-bench [LINES]
 //
-// Output, one "key value" pair a line: startup_ms, document_lines, start_ms,
-// start_preview_ms.
+// Output, one "key value" pair a line: startup_ms, baseline_kb, loaded_kb,
+// document_lines, document_bytes, start_ms, start_preview_ms, peak_kb (the
+// sizes 0 where /proc cannot tell).
 
 #include "Dialogs.h"
 #include "Look.h"
@@ -19,6 +23,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -35,15 +40,36 @@ double SinceLaunch(const QElapsedTimer& sinceMain)
     return static_cast<double>(now - launch.toLongLong()) / 1e6;
 }
 
+// A "VmRSS" or "VmHWM" line of /proc/self/status, in kB.
+long StatusKb(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    long value = 0;
+    while (status >> name) {
+        if (name == key + ":" && status >> value)
+            return value;
+        status.ignore(1 << 10, '\n');
+    }
+    return 0;
+}
+
+// From here on the peak resident set starts at the present one.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 void Measure(TForm1& form, const QElapsedTimer& sinceMain, int lines)
 {
-    std::printf("startup_ms %.1f\n", SinceLaunch(sinceMain));
-    std::string body;
-    for (int i = 0; i < lines; ++i)
-        body += "Line " + std::to_string(i) + " of the description, with \xB0\xB1\xB2\xDB blocks.\r\n";
-    nfo::TNfoProject project = form.Project();
-    project.InformationText = body;
-    form.ApplyProject(project, nullptr);
+    std::printf("startup_ms %.1f\nbaseline_kb %ld\n", SinceLaunch(sinceMain), StatusKb("VmRSS"));
+    {
+        nfo::TNfoProject project = form.Project();
+        std::string& body = project.InformationText;
+        for (int i = 0; i < lines; ++i)
+            body += "Line " + std::to_string(i) + " of the description, with \xB0\xB1\xB2\xDB blocks.\r\n";
+        form.ApplyProject(project, nullptr);
+    }
     QCoreApplication::processEvents();
 
     nfo::ui::TDialogs::SetModalHandler([](QDialog& dialog) {
@@ -54,14 +80,17 @@ void Measure(TForm1& form, const QElapsedTimer& sinceMain, int lines)
         dialog.close();
         return int(QDialog::Accepted);
     });
+    std::printf("loaded_kb %ld\n", StatusKb("VmRSS"));
+    ResetPeak();
     QElapsedTimer timer;
     timer.start();
     form.BitBtn6Click();
     const double composeMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     form.BitBtn5Click();
     const double totalMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    std::printf("document_lines %zu\n", form.Document().Lines().size());
-    std::printf("start_ms %.1f\nstart_preview_ms %.1f\n", composeMs, totalMs);
+    const long peakKb = StatusKb("VmHWM");
+    std::printf("document_lines %zu\ndocument_bytes %zu\n", form.Document().Lines().size(), form.Document().Text().size());
+    std::printf("start_ms %.1f\nstart_preview_ms %.1f\npeak_kb %ld\n", composeMs, totalMs, peakKb);
     std::fflush(stdout);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Cp437Edit.h"
 #include "Look.h"
+#include "Memory.h"
 
 #include <ConsoleRenderer.h>
 #include <CrLfLines.h>
@@ -24,22 +25,33 @@ namespace {
 constexpr int CellWidth = nfo::ConsoleCellWidth;
 constexpr int CellHeight = nfo::ConsoleCellHeight;
 
-// One white-on-black image per byte, built once from the glyph atlas.
-const std::array<QImage, 256>& GlyphImages()
+// One white-on-black image per byte at a whole scale, built from the glyph
+// atlas when that scale is first drawn.
+const std::array<QImage, 256>& GlyphImages(int scale)
 {
-    static const std::array<QImage, 256> images = [] {
-        std::array<QImage, 256> out;
+    static std::array<std::array<QImage, 256>, nfo::ConsoleMaxScale> cache;
+    scale = std::clamp(scale, 1, nfo::ConsoleMaxScale);
+    std::array<QImage, 256>& images = cache[static_cast<std::size_t>(scale - 1)];
+    if (images[0].isNull()) {
         for (int b = 0; b < 256; ++b) {
-            QImage image(CellWidth, CellHeight, QImage::Format_RGB32);
-            const nfo::TGlyphRows& rows = nfo::GlyphRows(static_cast<unsigned char>(b));
-            for (int y = 0; y < CellHeight; ++y)
-                for (int x = 0; x < CellWidth; ++x)
-                    image.setPixel(x, y, (rows[y] >> (7 - x)) & 1 ? 0xFFFFFFFFu : 0xFF000000u);
-            out[b] = image;
+            QImage image(CellWidth * scale, CellHeight * scale, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            nfo::ui::DrawCellGlyph(painter, QPoint(0, 0), static_cast<unsigned char>(b), scale, Qt::white);
+            painter.end();
+            images[static_cast<std::size_t>(b)] = image;
         }
-        return out;
-    }();
+    }
     return images;
+}
+
+// An upper bound of the rows, so that the row table is allocated once.
+std::size_t CountLineFeeds(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string_view::npos; ++at)
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -59,10 +71,19 @@ TConsoleView::TConsoleView(QWidget* parent)
 
 void TConsoleView::SetText(std::string_view text)
 {
-    FLines.clear();
+    // Fresh buffers: a short text after a long one gives the memory back.
+    FBytes = std::string();
+    FBytes.reserve(text.size());
+    nfo::ui::AdviseHugePages(FBytes.data(), text.size());
+    FBytes.assign(text);
+    FEdits = std::string();
+    FLines = std::vector<TLine>();
+    FLines.reserve(CountLineFeeds(FBytes) + 1);
+    nfo::ui::AdviseHugePages(FLines.data(), FLines.capacity() * sizeof(TLine));
     FWidest = 0;
-    nfo::ForEachCrLfLine(text, [this](std::string_view line) {
-        FLines.emplace_back(line);
+    const char* start = FBytes.data();
+    nfo::ForEachCrLfLine(FBytes, [this, start](std::string_view line) {
+        FLines.push_back({static_cast<std::size_t>(line.data() - start), line.size()});
         FWidest = std::max(FWidest, line.size());
     });
     // An empty text is one empty row, as is the empty last line of "a\r\n\r\n".
@@ -78,18 +99,31 @@ void TConsoleView::SetText(std::string_view text)
 
 std::string TConsoleView::Text() const
 {
+    std::size_t size = 2 * (FLines.size() - 1);
+    for (const TLine& line : FLines)
+        size += line.Length;
     std::string out;
+    out.reserve(size);
     for (std::size_t i = 0; i < FLines.size(); ++i) {
         if (i > 0)
             out += "\r\n";
-        out += FLines[i];
+        out += Line(i);
     }
     return out;
 }
 
+std::vector<std::string_view> TConsoleView::Lines() const
+{
+    std::vector<std::string_view> lines;
+    lines.reserve(FLines.size());
+    for (std::size_t i = 0; i < FLines.size(); ++i)
+        lines.push_back(Line(i));
+    return lines;
+}
+
 void TConsoleView::Clear()
 {
-    SetText({});
+    SetText(std::string_view());
 }
 
 void TConsoleView::SetReadOnly(bool readOnly)
@@ -99,15 +133,51 @@ void TConsoleView::SetReadOnly(bool readOnly)
     viewport()->update();
 }
 
-void TConsoleView::UpdateWidest(const std::string& line)
+std::string_view TConsoleView::Line(std::size_t row) const
 {
-    FWidest = std::max(FWidest, line.size());
+    const TLine& line = FLines[row];
+    if (line.Length == 0)
+        return {};
+    if (line.Offset < FBytes.size())
+        return std::string_view(FBytes).substr(line.Offset, line.Length);
+    return std::string_view(FEdits).substr(line.Offset - FBytes.size(), line.Length);
+}
+
+std::size_t TConsoleView::EditableLine(std::size_t row)
+{
+    TLine& line = FLines[row];
+    if (line.Offset >= FBytes.size() && line.Offset - FBytes.size() + line.Length == FEdits.size())
+        return line.Offset - FBytes.size();
+    const std::string bytes(Line(row));
+    const std::size_t at = FEdits.size();
+    FEdits += bytes;
+    line.Offset = FBytes.size() + at;
+    return at;
+}
+
+void TConsoleView::JoinWithNext(std::size_t row)
+{
+    EditableLine(row);
+    const std::string next(Line(row + 1));
+    FEdits += next;
+    TLine& line = FLines[row];
+    line.Length += next.size();
+    FWidest = std::max(FWidest, line.Length);
+    FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(row) + 1);
+}
+
+QSize TConsoleView::CellSize() const
+{
+    const int scale = nfo::ui::CellScale(devicePixelRatio());
+    return QSize(CellWidth * scale, CellHeight * scale);
 }
 
 void TConsoleView::UpdateScrollBars()
 {
-    const int visibleRows = std::max(1, viewport()->height() / CellHeight);
-    const int visibleColumns = std::max(1, viewport()->width() / CellWidth);
+    const qreal dpr = devicePixelRatio();
+    const QSize cell = CellSize();
+    const int visibleRows = std::max(1, static_cast<int>(viewport()->height() * dpr) / cell.height());
+    const int visibleColumns = std::max(1, static_cast<int>(viewport()->width() * dpr) / cell.width());
     const int rows = static_cast<int>(FLines.size());
     // One column to spare, so the caret after the widest line can be seen.
     const int columns = static_cast<int>(FWidest) + 1;
@@ -121,29 +191,34 @@ void TConsoleView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), Qt::black);
-    const auto& glyphs = GlyphImages();
+    // Cells are laid out in device pixels, so each glyph pixel is a whole square.
+    const qreal dpr = nfo::ui::UseDevicePixels(painter);
+    const int scale = nfo::ui::CellScale(dpr);
+    const int cellWidth = CellWidth * scale;
+    const int cellHeight = CellHeight * scale;
+    const auto& glyphs = GlyphImages(scale);
     const int firstRow = verticalScrollBar()->value();
     const int firstColumn = horizontalScrollBar()->value();
-    const int rows = viewport()->height() / CellHeight + 1;
-    const int columns = viewport()->width() / CellWidth + 1;
+    const int rows = static_cast<int>(viewport()->height() * dpr) / cellHeight + 1;
+    const int columns = static_cast<int>(viewport()->width() * dpr) / cellWidth + 1;
     for (int r = 0; r < rows; ++r) {
         const std::size_t row = static_cast<std::size_t>(firstRow + r);
         if (row >= FLines.size())
             break;
-        const std::string& line = FLines[row];
+        const std::string_view line = Line(row);
         for (int c = 0; c < columns; ++c) {
             const std::size_t column = static_cast<std::size_t>(firstColumn + c);
             if (column >= line.size())
                 break;
             const auto byte = static_cast<unsigned char>(line[column]);
             if (byte != ' ' && byte != 0)
-                painter.drawImage(c * CellWidth, r * CellHeight, glyphs[byte]);
+                painter.drawImage(c * cellWidth, r * cellHeight, glyphs[byte]);
         }
     }
     if (!FReadOnly && hasFocus()) {
-        const int x = (FColumn - firstColumn) * CellWidth;
-        const int y = (FRow - firstRow) * CellHeight;
-        painter.fillRect(x, y + CellHeight - 3, CellWidth, 2, Qt::white);
+        const int x = (FColumn - firstColumn) * cellWidth;
+        const int y = (FRow - firstRow) * cellHeight;
+        painter.fillRect(x, y + cellHeight - 3 * scale, cellWidth, 2 * scale, Qt::white);
     }
 }
 
@@ -182,7 +257,7 @@ void TConsoleView::EnsureCursorVisible()
 void TConsoleView::MoveCursor(int row, int column)
 {
     FRow = std::clamp(row, 0, static_cast<int>(FLines.size()) - 1);
-    FColumn = std::clamp(column, 0, static_cast<int>(FLines[static_cast<std::size_t>(FRow)].size()));
+    FColumn = std::clamp(column, 0, static_cast<int>(FLines[static_cast<std::size_t>(FRow)].Length));
     EnsureCursorVisible();
     viewport()->update();
 }
@@ -191,17 +266,21 @@ void TConsoleView::InsertBytes(std::string_view bytes)
 {
     // Bytes arrive with '\n' for a line break (from the editor conversion).
     for (char c : bytes) {
-        std::string& line = FLines[static_cast<std::size_t>(FRow)];
+        const auto row = static_cast<std::size_t>(FRow);
+        const auto column = static_cast<std::size_t>(FColumn);
         if (c == '\n') {
-            std::string rest = line.substr(static_cast<std::size_t>(FColumn));
-            line.erase(static_cast<std::size_t>(FColumn));
-            FLines.insert(FLines.begin() + FRow + 1, std::move(rest));
+            TLine& line = FLines[row];
+            const TLine rest{line.Offset + column, line.Length - column};
+            line.Length = column;
+            FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(row) + 1, rest);
             ++FRow;
             FColumn = 0;
         } else {
-            line.insert(line.begin() + FColumn, c);
+            FEdits.insert(EditableLine(row) + column, 1, c);
+            TLine& line = FLines[row];
+            ++line.Length;
             ++FColumn;
-            UpdateWidest(line);
+            FWidest = std::max(FWidest, line.Length);
         }
     }
     UpdateScrollBars();
@@ -232,13 +311,13 @@ void TConsoleView::InsertTyped(const QString& typed)
 void TConsoleView::Backspace()
 {
     if (FColumn > 0) {
-        FLines[static_cast<std::size_t>(FRow)].erase(static_cast<std::size_t>(FColumn - 1), 1);
+        const auto row = static_cast<std::size_t>(FRow);
+        FEdits.erase(EditableLine(row) + static_cast<std::size_t>(FColumn) - 1, 1);
+        --FLines[row].Length;
         MoveCursor(FRow, FColumn - 1);
     } else if (FRow > 0) {
-        const int column = static_cast<int>(FLines[static_cast<std::size_t>(FRow - 1)].size());
-        FLines[static_cast<std::size_t>(FRow - 1)] += FLines[static_cast<std::size_t>(FRow)];
-        UpdateWidest(FLines[static_cast<std::size_t>(FRow - 1)]);
-        FLines.erase(FLines.begin() + FRow);
+        const int column = static_cast<int>(FLines[static_cast<std::size_t>(FRow - 1)].Length);
+        JoinWithNext(static_cast<std::size_t>(FRow - 1));
         UpdateScrollBars();
         MoveCursor(FRow - 1, column);
     }
@@ -246,13 +325,12 @@ void TConsoleView::Backspace()
 
 void TConsoleView::Delete()
 {
-    std::string& line = FLines[static_cast<std::size_t>(FRow)];
-    if (static_cast<std::size_t>(FColumn) < line.size()) {
-        line.erase(static_cast<std::size_t>(FColumn), 1);
-    } else if (static_cast<std::size_t>(FRow) + 1 < FLines.size()) {
-        line += FLines[static_cast<std::size_t>(FRow) + 1];
-        UpdateWidest(line);
-        FLines.erase(FLines.begin() + FRow + 1);
+    const auto row = static_cast<std::size_t>(FRow);
+    if (static_cast<std::size_t>(FColumn) < FLines[row].Length) {
+        FEdits.erase(EditableLine(row) + static_cast<std::size_t>(FColumn), 1);
+        --FLines[row].Length;
+    } else if (row + 1 < FLines.size()) {
+        JoinWithNext(row);
         UpdateScrollBars();
     }
     viewport()->update();
@@ -287,10 +365,10 @@ void TConsoleView::keyPressEvent(QKeyEvent* event)
         if (FColumn > 0)
             MoveCursor(FRow, FColumn - 1);
         else if (FRow > 0)
-            MoveCursor(FRow - 1, static_cast<int>(FLines[static_cast<std::size_t>(FRow - 1)].size()));
+            MoveCursor(FRow - 1, static_cast<int>(FLines[static_cast<std::size_t>(FRow - 1)].Length));
         return;
     case Qt::Key_Right:
-        if (static_cast<std::size_t>(FColumn) < FLines[static_cast<std::size_t>(FRow)].size())
+        if (static_cast<std::size_t>(FColumn) < FLines[static_cast<std::size_t>(FRow)].Length)
             MoveCursor(FRow, FColumn + 1);
         else if (static_cast<std::size_t>(FRow) + 1 < FLines.size())
             MoveCursor(FRow + 1, 0);
@@ -311,7 +389,7 @@ void TConsoleView::keyPressEvent(QKeyEvent* event)
     }
     if (event->matches(QKeySequence::Copy)) {
         // Without a selection the caret's row is what there is to copy.
-        QApplication::clipboard()->setText(nfo::ui::BytesToGlyphs(FLines[static_cast<std::size_t>(FRow)]));
+        QApplication::clipboard()->setText(nfo::ui::BytesToGlyphs(Line(static_cast<std::size_t>(FRow))));
         return;
     }
     const QString typed = event->text();
@@ -334,7 +412,8 @@ void TConsoleView::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     if (FReadOnly)
         return;
-    const QPoint pos = event->position().toPoint();
-    MoveCursor(verticalScrollBar()->value() + pos.y() / CellHeight,
-        horizontalScrollBar()->value() + (pos.x() + CellWidth / 2) / CellWidth);
+    const QPointF pos = event->position() * devicePixelRatio();
+    const QSize cell = CellSize();
+    MoveCursor(verticalScrollBar()->value() + static_cast<int>(pos.y()) / cell.height(),
+        horizontalScrollBar()->value() + (static_cast<int>(pos.x()) + cell.width() / 2) / cell.width());
 }

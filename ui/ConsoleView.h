@@ -8,9 +8,10 @@
 
 /// Bytes of code page 437 shown like a text console: white glyphs on black in
 /// 8 x 16 cells drawn from the Terminus bitmap strike, so block rows join
-/// without seams. Only the visible rows are painted, so a sheet of any length
-/// opens at once. Lines are never wrapped; both scroll bars are always there.
-/// When editable, typing changes only the view's own lines.
+/// without seams, each pixel a whole number of device pixels (CellScale).
+/// Only the visible rows are painted, so a sheet of any length opens at once.
+/// Lines are never wrapped; both scroll bars are always there. When editable,
+/// typing changes only the view's own lines.
 class TConsoleView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -22,7 +23,9 @@ public:
     void SetText(std::string_view text);
     /// The lines joined by CR LF.
     std::string Text() const;
-    const std::vector<std::string>& Lines() const { return FLines; }
+    std::size_t LineCount() const { return FLines.size(); }
+    std::string_view Line(std::size_t row) const;
+    std::vector<std::string_view> Lines() const;
     void Clear();
 
     void SetReadOnly(bool readOnly);
@@ -45,6 +48,16 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // A line is a piece of FBytes, the text as set, or past its end of
+    // FEdits, where a changed line is moved to grow and shrink in place (an
+    // empty line points nowhere in particular). What a changed line leaves
+    // behind is reclaimed by SetText.
+    struct TLine {
+        std::size_t Offset = 0;
+        std::size_t Length = 0;
+    };
+
+    QSize CellSize() const; // device pixels
     void UpdateScrollBars();
     void EnsureCursorVisible();
     void MoveCursor(int row, int column);
@@ -52,9 +65,13 @@ private:
     void InsertBytes(std::string_view bytes);
     void Backspace();
     void Delete();
-    void UpdateWidest(const std::string& line);
+    /// Where the bytes of `row` start in FEdits, moved to its end if need be.
+    std::size_t EditableLine(std::size_t row);
+    void JoinWithNext(std::size_t row);
 
-    std::vector<std::string> FLines;
+    std::string FBytes;
+    std::string FEdits;
+    std::vector<TLine> FLines;
     std::size_t FWidest = 0;
     bool FReadOnly = true;
     int FRow = 0;

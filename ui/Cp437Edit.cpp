@@ -1,13 +1,13 @@
 #include "Cp437Edit.h"
 
 #include "Look.h"
+#include "Memory.h"
 
 #include <Cp437.h>
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QValidator>
 
@@ -24,9 +24,12 @@ constexpr char16_t ParagraphSeparator = 0x2029;
 struct TGlyphTables {
     std::array<QChar, 256> Glyph;
     std::vector<short> Byte;
+    // Byte, with '?' for a character that has none (never one in an editor).
+    std::vector<char> Stored;
 
     TGlyphTables()
         : Byte(0x10000, -1)
+        , Stored(0x10000, '?')
     {
         for (int b = 0; b < 256; ++b)
             Glyph[b] = QChar(static_cast<char16_t>(Cp437ToUnicode(static_cast<unsigned char>(b))));
@@ -36,6 +39,9 @@ struct TGlyphTables {
         // A pasted tab is the byte whose glyph is a circle.
         if (Byte[u'\t'] < 0)
             Byte[u'\t'] = 0x09;
+        for (std::size_t ch = 0; ch < 0x10000; ++ch)
+            if (Byte[ch] >= 0)
+                Stored[ch] = static_cast<char>(Byte[ch]);
     }
 };
 
@@ -188,19 +194,31 @@ TCp437TextEdit::TCp437TextEdit(QWidget* parent)
 
 std::string TCp437TextEdit::Bytes() const
 {
-    const nfo::ui::TGlyphTables& t = nfo::ui::Tables();
+    // One pass over the document's characters: a block break (U+2029) becomes
+    // CR LF, every other character its byte. The raw text is the cheapest way
+    // to them; plain text would turn the glyph of byte 0xFF into a space.
+    const QString text = document()->toRawText();
+    const auto breaks = static_cast<std::size_t>(document()->blockCount() - 1);
+    const std::size_t size = static_cast<std::size_t>(text.size()) + breaks;
     std::string out;
-    bool first = true;
-    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
-        if (!first)
-            out += "\r\n";
-        first = false;
-        const QString text = block.text();
-        for (QChar ch : text) {
-            const short b = t.Byte[ch.unicode()];
-            out += static_cast<char>(b < 0 ? '?' : b);
+    out.reserve(size);
+    nfo::ui::AdviseHugePages(out.data(), size);
+    out.resize(size);
+    char* next = out.data();
+    const std::vector<char>& stored = nfo::ui::Tables().Stored;
+    // The document counts its own breaks, so the size is exact; a break beyond
+    // the count (there is none) would be stored as one byte and so still fit.
+    std::size_t seen = 0;
+    for (const QChar ch : text) {
+        if (ch.unicode() == nfo::ui::ParagraphSeparator && seen < breaks) {
+            ++seen;
+            *next++ = '\r';
+            *next++ = '\n';
+        } else {
+            *next++ = stored[ch.unicode()];
         }
     }
+    out.resize(static_cast<std::size_t>(next - out.data()));
     return out;
 }
 

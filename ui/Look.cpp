@@ -1,14 +1,30 @@
 #include "Look.h"
 
+#include "CellFont.h"
+
+#include <ConsoleRenderer.h>
+#include <Cp437.h>
+
 #include <QApplication>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <QToolTip>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace nfo::ui {
 namespace {
@@ -54,11 +70,159 @@ QFont Terminus(int pixelSize)
     return font;
 }
 
+constexpr int EditorCellWidth = 6;
+constexpr int EditorCellHeight = 12;
+
+QString CellFamily()
+{
+    return QStringLiteral("Plakarto Cells");
+}
+
+// Every byte's glyph as Qt draws the Terminus strike at 1x.
+TBitmapStrike ReadEditorStrike(bool bold)
+{
+    QFont font = Terminus(EditorCellHeight);
+    font.setBold(bold);
+    const int ascent = QFontMetrics(font).ascent();
+    TBitmapStrike strike(EditorCellWidth, EditorCellHeight, ascent);
+    QImage cell(EditorCellWidth, EditorCellHeight, QImage::Format_RGB32);
+    for (int b = 0; b < 256; ++b) {
+        cell.fill(Qt::white);
+        QPainter painter(&cell);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const char32_t ch = Cp437ToUnicode(static_cast<unsigned char>(b));
+        painter.drawText(QPoint(0, ascent), QString::fromUcs4(&ch, 1));
+        painter.end();
+        for (int y = 0; y < EditorCellHeight; ++y)
+            for (int x = 0; x < EditorCellWidth; ++x)
+                if (qGray(cell.pixel(x, y)) < 128)
+                    strike.Light(static_cast<unsigned char>(b), x, y);
+    }
+    return strike;
+}
+
+// The editors' cell font, regular and bold, made once from the strike; false
+// when Terminus is missing and there is no strike to make it from.
+bool CellFontLoaded()
+{
+    static const bool loaded = [] {
+        if (QFontInfo(Terminus(EditorCellHeight)).family() != QLatin1String("Terminus"))
+            return false;
+        for (const bool bold : {false, true}) {
+            if (QFontDatabase::addApplicationFontFromData(BuildCellFont(ReadEditorStrike(bold), CellFamily(), bold)) < 0)
+                return false;
+        }
+        return true;
+    }();
+    return loaded;
+}
+
+// Paints a push button as the style does, with its glyph caption drawn as a
+// console cell in device pixels in place of the text.
+class TGlyphCaption : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* button = static_cast<QPushButton*>(watched);
+        QStyleOptionButton option;
+        InitOption(*button, option);
+        const QString caption = option.text;
+        option.text.clear();
+        QPainter painter(button);
+        button->style()->drawControl(QStyle::CE_PushButton, &option, &painter, button);
+
+        const auto glyph = caption.isEmpty() ? std::nullopt : UnicodeToCp437(static_cast<char32_t>(caption.toUcs4().value(0)));
+        if (!glyph)
+            return true;
+        const qreal dpr = UseDevicePixels(painter);
+        const int scale = CellScale(dpr);
+        const QPalette::ColorGroup group = button->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        const QColor color = option.palette.color(group, QPalette::ButtonText);
+        const QPoint topLeft(static_cast<int>(std::floor((button->width() * dpr - ConsoleCellWidth * scale) / 2)),
+            static_cast<int>(std::floor((button->height() * dpr - ConsoleCellHeight * scale) / 2)));
+        DrawCellGlyph(painter, topLeft, *glyph, scale, color);
+        return true;
+    }
+
+private:
+    // QPushButton fills in its own style option, but only for itself and its
+    // subclasses: reach it through a member pointer.
+    struct TOptionOf : QPushButton {
+        using QPushButton::initStyleOption;
+    };
+    static void InitOption(const QPushButton& button, QStyleOptionButton& option)
+    {
+        (button.*&TOptionOf::initStyleOption)(&option);
+    }
+};
+
 } // namespace
+
+int CellScale(qreal devicePixelRatio)
+{
+    return std::max(1, static_cast<int>(std::floor(devicePixelRatio + 0.01)));
+}
 
 QFont EditorFont()
 {
-    return Terminus(12);
+    return EditorFont(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+}
+
+QFont EditorFont(qreal devicePixelRatio)
+{
+    if (!CellFontLoaded())
+        return Terminus(EditorCellHeight);
+    // A column is a whole number of logical pixels, or the editors would not
+    // line up with the danger markers; rounded up, so no cell pixel is lost
+    // where a ratio like 1.25 cannot give exact cells.
+    const int scale = CellScale(devicePixelRatio);
+    const int column = std::max(1, static_cast<int>(std::ceil(EditorCellWidth * scale / devicePixelRatio - 0.01)));
+    QFont font(CellFamily());
+    font.setPixelSize(column * EditorCellHeight / EditorCellWidth);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    // Squares drawn without smoothing or hinting stay exactly the strike's pixels.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::NoAntialias));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+void DrawCellGlyph(QPainter& painter, QPoint topLeft, unsigned char byte, int scale, const QColor& color)
+{
+    const TGlyphRows& rows = GlyphRows(byte);
+    for (int y = 0; y < ConsoleCellHeight; ++y) {
+        for (int x = 0; x < ConsoleCellWidth;) {
+            if (!((rows[y] >> (7 - x)) & 1)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < ConsoleCellWidth && ((rows[y] >> (7 - end)) & 1))
+                ++end;
+            painter.fillRect(topLeft.x() + x * scale, topLeft.y() + y * scale, (end - x) * scale, scale, color);
+            x = end;
+        }
+    }
+}
+
+qreal UseDevicePixels(QPainter& painter)
+{
+    const qreal dpr = painter.deviceTransform().m11();
+    painter.scale(1 / dpr, 1 / dpr);
+    return dpr;
+}
+
+void ShowGlyphCaption(QPushButton* button)
+{
+    button->installEventFilter(new TGlyphCaption(button));
+    button->update();
 }
 
 QFont WindowFont()

@@ -5,15 +5,40 @@
 #include <QSize>
 
 class QApplication;
+class QColor;
+class QPainter;
+class QPoint;
+class QPushButton;
 class QTabBar;
 class QWidget;
 
 namespace nfo::ui {
 
-/// Terminus strike with 6 x 12 cells: the editors, so 78 columns span 468
-/// pixels. (Qt offers only this strike of the font; the dark views draw the
-/// 8 x 16 glyphs themselves, see TConsoleView.)
+/// How many device pixels wide and high each pixel of a bitmap cell is drawn
+/// at `devicePixelRatio`: the largest whole number that keeps a cell within
+/// its size at 1x, so glyphs are never blurred and columns keep their place.
+int CellScale(qreal devicePixelRatio);
+
+/// The editors' font: the glyphs of the Terminus 6 x 12 strike in cells of
+/// 6 x 12 pixels, each pixel drawn as CellScale() device pixels; 78 columns
+/// span 468 pixels at 1x and 2x. Without a device pixel ratio, the
+/// application's.
 QFont EditorFont();
+QFont EditorFont(qreal devicePixelRatio);
+
+/// Draws the 8 x 16 console glyph of `byte` with its top left corner at
+/// `topLeft`, each pixel a square of `scale` painter units. Paint in device
+/// pixels (see UseDevicePixels) to keep it sharp.
+void DrawCellGlyph(QPainter& painter, QPoint topLeft, unsigned char byte, int scale, const QColor& color);
+
+/// Scales `painter` so that one unit is one device pixel, and returns the
+/// device pixel ratio it was drawing at.
+qreal UseDevicePixels(QPainter& painter);
+
+/// The button shows its caption, one glyph of code page 437, as the 8 x 16
+/// console cell, centred and scaled by CellScale(), instead of as text; the
+/// caption itself stays as it is.
+void ShowGlyphCaption(QPushButton* button);
 
 /// The sans serif of labels, buttons and group boxes.
 QFont WindowFont();

@@ -1,11 +1,11 @@
 #include "TFRM_ASCII.h"
 
 #include "Dialogs.h"
+#include "Look.h"
 #include "ui_TFRM_ASCII.h"
 
 #include <Cp437.h>
 
-#include <QFont>
 #include <QPushButton>
 
 #include <array>
@@ -39,14 +39,10 @@ TFRM_ASCII::TFRM_ASCII(QWidget* parent)
     setFixedSize(156, 116);
     setModal(true);
 
-    // The bitmap strike draws the glyphs crisply at button size.
-    QFont glyphFont(QStringLiteral("Terminus"));
-    glyphFont.setPixelSize(14);
-    glyphFont.setStyleStrategy(QFont::NoFontMerging);
     for (const auto& [name, byte] : FillGrid) {
         auto* button = findChild<QPushButton*>(QLatin1String(name));
-        button->setFont(glyphFont);
         button->setText(Glyph(byte));
+        nfo::ui::ShowGlyphCaption(button);
         // No button is the default one: Enter must not pick a character unasked.
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, b = byte] { ButtonClick(b); });

@@ -397,7 +397,7 @@ void TForm1::SetUpEditors()
         edit->setFont(font);
     }
     for (QPushButton* button : FUi->GroupBox2->findChildren<QPushButton*>())
-        button->setFont(nfo::ui::EditorFont());
+        nfo::ui::ShowGlyphCaption(button);
 
     for (QLineEdit* marker : {FUi->Edit5, FUi->Edit22, FUi->Edit23, FUi->Edit24}) {
         marker->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255, 128, 128); border: none; }"));

@@ -57,7 +57,9 @@ void TFrm_Preview::showEvent(QShowEvent* event)
 void TFrm_Preview::FormCreate(const nfo::TNfoDocument& document)
 {
     // One row per document line; a line wider than the window scrolls sideways.
-    FUi->Memo1->SetText(document.PreviewCopy());
+    // The view splits the document's own bytes: a last line without a break
+    // is a row as it is.
+    FUi->Memo1->SetText(document.Text());
 }
 
 void TFrm_Preview::SavePngExecute()

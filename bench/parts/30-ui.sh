@@ -1,45 +1,69 @@
 #!/bin/sh
 # The desktop program: start-up to the first painted window, and "&Start" plus
-# "Preview" of a sheet with a 100,000-line description. Prints a Markdown
-# section. Environment: BUILD (a build folder with plakarto-window-bench), ROOT
-# (the repository). Runs under Xvfb when it is installed, else offscreen.
+# "Preview" of sheets with a 100,000-line and a 1,000,000-line description, in
+# time and memory. Prints a Markdown section. Environment: BUILD (a build
+# folder with plakarto-window-bench), ROOT (the repository). Runs under Xvfb
+# when it is installed, else offscreen.
 set -e
 : "${BUILD:?BUILD must name the build folder}" "${ROOT:?ROOT must name the repository}"
-runs=7
-lines=100000
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 if command -v xvfb-run >/dev/null 2>&1; then
     display="Xvfb"
-    run() { xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'PLAKARTO_LAUNCH_NS=$(date +%s%N) exec "$0" "$1"' "$BUILD/plakarto-window-bench" "$lines"; }
+    run() { xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'PLAKARTO_LAUNCH_NS=$(date +%s%N) exec "$0" "$1"' "$BUILD/plakarto-window-bench" "$1"; }
 else
     display="offscreen"
-    run() { QT_QPA_PLATFORM=offscreen PLAKARTO_LAUNCH_NS=$(date +%s%N) "$BUILD/plakarto-window-bench" "$lines"; }
+    run() { QT_QPA_PLATFORM=offscreen PLAKARTO_LAUNCH_NS=$(date +%s%N) "$BUILD/plakarto-window-bench" "$1"; }
 fi
 
-i=0
-while [ "$i" -lt "$runs" ]; do
-    run 2>/dev/null >> "$work/runs.txt"
-    i=$((i + 1))
-done
+# measure LINES RUNS [NAME]: the bench's output of every run in $work/NAME.txt
+# (NAME defaults to LINES).
+measure() {
+    i=0
+    while [ "$i" -lt "$2" ]; do
+        run "$1" 2>/dev/null >> "$work/${3:-$1}.txt"
+        i=$((i + 1))
+    done
+}
 
-# Median of one measure over the runs.
-median() { awk -v key="$1" '$1 == key { print $2 }' "$work/runs.txt" | sort -n |
+# Median of one measure over the runs of a file.
+median() { awk -v key="$2" '$1 == key { print $2 }' "$1" | sort -n |
     awk '{ v[NR] = $1 } END { printf "%.0f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+first() { awk -v key="$2" '$1 == key { print $2; exit }' "$1"; }
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v + 0 < limit + 0 ? "yes" : "**no**") }'; }
+mb() { awk -v kb="$1" 'BEGIN { printf "%.0f", kb / 1024 }'; }
 
-startup=$(median startup_ms)
-start=$(median start_ms)
-both=$(median start_preview_ms)
-rows=$(awk '$1 == "document_lines" { print $2; exit }' "$work/runs.txt")
+measure 100000 7
+measure 1000000 5
+# For comparison: glibc's malloc asking for 2 MiB pages for every large block
+# (the program itself asks only for its own largest buffers).
+(export GLIBC_TUNABLES=glibc.malloc.hugetlb=1 && measure 1000000 3 huge)
+small="$work/100000.txt" large="$work/1000000.txt"
+
+startup=$(median "$small" startup_ms)
+rows_large=$(first "$large" document_lines)
+sheet_large=$(first "$large" document_bytes)
+baseline=$(median "$large" baseline_kb)
+loaded=$(median "$large" loaded_kb)
+peak=$(median "$large" peak_kb)
+# Memory of "&Start" plus "Preview" beyond the window with the description
+# already in its editor, against the sheet's bytes.
+ratio=$(awk -v p="$peak" -v l="$loaded" -v s="$sheet_large" 'BEGIN { printf "%.1f", (p - l) * 1024 / s }')
 
 echo "## Desktop program"
 echo
-echo "\`plakarto-window-bench $lines\` under $display, median of $runs runs. Start-up counts from the launch of the process to the first paint of the main window; \"&Start\" plus \"Preview\" counts from the click to the painted preview of a $rows-line sheet."
+echo "\`plakarto-window-bench LINES\` under $display, median of 7 runs at 100,000 lines and of 5 at 1,000,000. Start-up counts from the launch of the process to the first paint of the main window; \"&Start\" plus \"Preview\" counts from the click to the painted preview. Memory is the resident set: the window alone takes $(mb "$baseline") MB, with the 1,000,000-line description in its editor $(mb "$loaded") MB (Qt's text document); the peak is taken from the click to the painted preview."
 echo
 echo "| Measure | Result | Target | Met |"
 echo "|---|---:|---:|---|"
 echo "| Start-up to the first painted window | $startup ms | < 300 ms | $(verdict "$startup" 300) |"
-echo "| \"&Start\" on a $rows-line sheet | $start ms | | |"
-echo "| \"&Start\" plus \"Preview\", painted | $both ms | < 1000 ms | $(verdict "$both" 1000) |"
+for f in "$small" "$large"; do
+    rows=$(first "$f" document_lines)
+    start=$(median "$f" start_ms)
+    both=$(median "$f" start_preview_ms)
+    echo "| \"&Start\" on a $rows-line sheet | $start ms | | |"
+    echo "| \"&Start\" plus \"Preview\" of a $rows-line sheet, painted | $both ms | < 1000 ms | $(verdict "$both" 1000) |"
+done
+echo "| The same, with \`GLIBC_TUNABLES=glibc.malloc.hugetlb=1\` (for comparison, median of 3) | $(median "$work/huge.txt" start_preview_ms) ms | | |"
+echo "| Peak memory of \"&Start\" plus \"Preview\" of the $rows_large-line sheet ($(mb $((sheet_large / 1024))) MB) over the loaded window | $(mb $((peak - loaded))) MB (${ratio}x the sheet) | < 4x the sheet | $(verdict "$ratio" 4) |"

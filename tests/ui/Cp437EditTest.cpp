@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 
 #include <QClipboard>
+#include <QImage>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -125,6 +126,35 @@ TEST(Cp437EditTest, TypingLimitCountsBytesAndNeverCutsASetValue)
         EXPECT_EQ(edit.Bytes(), loaded) << limit;
         QTest::keyClick(&edit, Qt::Key_Backspace);
         EXPECT_EQ(edit.Bytes().size(), loaded.size() - 1) << limit;
+    }
+}
+
+// At twice the pixels an editor shows what it shows at 1x, each pixel a 2 x 2
+// square: glyphs neither small and spaced out nor smeared.
+TEST(Cp437EditTest, AtTwiceThePixelsShowsTheSameTextDoubled)
+{
+    const std::string text = "VORLANE \xB0\xB1\xB2\xDB \x01\x03";
+    TCp437LineEdit edit;
+    edit.resize(200, 18);
+    edit.SetBytes(text);
+    TCp437TextEdit memo;
+    memo.resize(200, 60);
+    memo.SetBytes(text + "\r\n" + text);
+    for (QWidget* editor : std::initializer_list<QWidget*>{&edit, &memo}) {
+        const QImage once = Render(*editor, 1);
+        const QImage twice = Render(*editor, 2);
+        // Inside the frame, where only text is drawn.
+        const QRect inside = editor->rect().adjusted(4, 4, -24, -4);
+        int wrong = 0;
+        int ink = 0;
+        for (int y = inside.top() * 2; y <= inside.bottom() * 2 + 1; ++y) {
+            for (int x = inside.left() * 2; x <= inside.right() * 2 + 1; ++x) {
+                wrong += twice.pixel(x, y) != once.pixel(x / 2, y / 2);
+                ink += qGray(twice.pixel(x, y)) < 128;
+            }
+        }
+        EXPECT_GT(ink, 200) << editor->metaObject()->className();
+        EXPECT_EQ(wrong, 0) << editor->metaObject()->className();
     }
 }
 

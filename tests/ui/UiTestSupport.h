@@ -6,6 +6,7 @@
 #include "RecordPrinter.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QString>
 #include <QWidget>
@@ -32,4 +33,14 @@ inline void MoveMouseOver(QWidget* widget, QPoint at = {2, 2})
 {
     QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
+}
+
+/// `widget` painted as on a screen of device pixel ratio `ratio`.
+inline QImage Render(QWidget& widget, qreal ratio)
+{
+    QImage image((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::magenta);
+    widget.render(&image);
+    return image;
 }

@@ -1,0 +1,192 @@
+#include "ConsoleView.h"
+#include "Look.h"
+#include "UiTestSupport.h"
+
+#include <ConsoleRenderer.h>
+
+#include <QKeyEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The editing rules of the view on plain lines, to hold its own line store to.
+struct TLinesModel {
+    std::vector<std::string> Lines;
+    int Row = 0;
+    int Column = 0;
+
+    int Size(int row) const { return static_cast<int>(Lines[static_cast<std::size_t>(row)].size()); }
+    std::string& Line() { return Lines[static_cast<std::size_t>(Row)]; }
+    void Move(int row, int column)
+    {
+        Row = std::clamp(row, 0, static_cast<int>(Lines.size()) - 1);
+        Column = std::clamp(column, 0, Size(Row));
+    }
+    void Type(char c)
+    {
+        Line().insert(static_cast<std::size_t>(Column), 1, c);
+        ++Column;
+    }
+    void Enter()
+    {
+        std::string rest = Line().substr(static_cast<std::size_t>(Column));
+        Line().erase(static_cast<std::size_t>(Column));
+        Lines.insert(Lines.begin() + Row + 1, rest);
+        Move(Row + 1, 0);
+    }
+    void Backspace()
+    {
+        if (Column > 0) {
+            Line().erase(static_cast<std::size_t>(Column) - 1, 1);
+            Move(Row, Column - 1);
+        } else if (Row > 0) {
+            const int column = Size(Row - 1);
+            Lines[static_cast<std::size_t>(Row) - 1] += Line();
+            Lines.erase(Lines.begin() + Row);
+            Move(Row - 1, column);
+        }
+    }
+    void Delete()
+    {
+        if (Column < Size(Row)) {
+            Line().erase(static_cast<std::size_t>(Column), 1);
+        } else if (Row + 1 < static_cast<int>(Lines.size())) {
+            Line() += Lines[static_cast<std::size_t>(Row) + 1];
+            Lines.erase(Lines.begin() + Row + 1);
+        }
+    }
+    std::string Text() const
+    {
+        std::string text;
+        for (std::size_t i = 0; i < Lines.size(); ++i)
+            text += (i > 0 ? "\r\n" : "") + Lines[i];
+        return text;
+    }
+};
+
+void Key(TConsoleView& view, Qt::Key key, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&view, &press);
+}
+
+// Long runs of edits anywhere in the sheet: lines split, joined, grown and
+// shrunk in any order keep their bytes.
+TEST(ConsoleViewTest, EditsKeepEveryLineWhateverTheirOrder)
+{
+    TConsoleView view;
+    view.resize(300, 200);
+    view.SetText("first line\r\n\r\n\xDB\xDB third\r\nlast\rline\r\n");
+    view.SetReadOnly(false);
+    TLinesModel model{{"first line", "", "\xDB\xDB third", "last\rline"}};
+
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        switch (next(10)) {
+        case 0:
+        case 1:
+        case 2: {
+            const char letters[] = "ab ";
+            const char c = letters[next(3)];
+            Key(view, Qt::Key_A, QString(QLatin1Char(c)));
+            model.Type(c);
+            break;
+        }
+        case 3:
+            Key(view, Qt::Key_unknown, QString(QChar(0x2591))); // ░, byte 0xB0
+            model.Type('\xB0');
+            break;
+        case 4:
+            Key(view, Qt::Key_Return);
+            model.Enter();
+            break;
+        case 5:
+            Key(view, Qt::Key_Backspace);
+            model.Backspace();
+            break;
+        case 6:
+            Key(view, Qt::Key_Delete);
+            model.Delete();
+            break;
+        case 7:
+            Key(view, Qt::Key_Up);
+            model.Move(model.Row - 1, model.Column);
+            break;
+        case 8:
+            Key(view, Qt::Key_Down);
+            model.Move(model.Row + 1, model.Column);
+            break;
+        default:
+            Key(view, Qt::Key_Home);
+            model.Move(model.Row, 0);
+            break;
+        }
+        ASSERT_EQ(view.Text(), model.Text()) << "step " << step;
+        ASSERT_EQ(view.CursorRow(), model.Row) << "step " << step;
+        ASSERT_EQ(view.CursorColumn(), model.Column) << "step " << step;
+    }
+    EXPECT_EQ(view.LineCount(), model.Lines.size());
+    for (std::size_t i = 0; i < model.Lines.size(); ++i)
+        EXPECT_EQ(view.Line(i), model.Lines[i]) << i;
+}
+
+TEST(ConsoleViewTest, AShortTextAfterALongOneStartsAfresh)
+{
+    TConsoleView view;
+    view.SetText(std::string(100000, '\xB1') + "\r\nend");
+    view.SetText("a\r\n\r\n");
+    ASSERT_EQ(view.LineCount(), 2u);
+    EXPECT_EQ(view.Line(0), "a");
+    EXPECT_EQ(view.Line(1), "");
+    view.Clear();
+    EXPECT_EQ(view.Text(), "");
+    EXPECT_EQ(view.LineCount(), 1u);
+}
+
+class ConsoleViewPaintTest : public ::testing::TestWithParam<qreal> {};
+
+TEST_P(ConsoleViewPaintTest, DrawsEachGlyphPixelAsAWholeSquare)
+{
+    const qreal ratio = GetParam();
+    const int scale = nfo::ui::CellScale(ratio);
+    TConsoleView view;
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(200, 100);
+    const std::string row = "\x01\x03\xB2\xDB";
+    view.SetText(row + "\r\n" + row);
+    const QImage image = Render(view, ratio);
+    // Cells from the top left corner of the viewport.
+    const QPoint origin = view.viewport()->geometry().topLeft();
+    const int width = nfo::ConsoleCellWidth * scale;
+    const int height = nfo::ConsoleCellHeight * scale;
+    int wrong = 0;
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+            const auto& glyph = nfo::GlyphRows(static_cast<unsigned char>(row[static_cast<std::size_t>(c)]));
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const bool lit = (glyph[y / scale] >> (7 - x / scale)) & 1;
+                    const QRgb pixel = image.pixel(origin.x() + c * width + x, origin.y() + r * height + y);
+                    wrong += pixel != (lit ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, ConsoleViewPaintTest, ::testing::Values(1.0, 1.5, 2.0),
+    [](const auto& info) { return "x" + std::to_string(static_cast<int>(info.param * 10)); });
+
+} // namespace
