@@ -34,7 +34,8 @@ public:
     /// Moves the bytes out, leaving the document empty.
     std::string TakeText() { return std::exchange(FText, std::string()); }
 
-    /// Every line followed by CR LF, as the preview receives it.
+    /// Every line followed by CR LF, the open last one too: what a picture of
+    /// the sheet draws.
     std::string PreviewCopy() const;
 
 private:
