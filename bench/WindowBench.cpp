@@ -115,6 +115,8 @@ int main(int argc, char** argv)
     QObject::connect(&form, &TForm1::FirstPainted, &form, [&] {
         QTimer::singleShot(0, &form, [&] {
             Measure(form, sinceMain, lines);
+            // The measured record is a change; closing would ask about it.
+            nfo::ui::TDialogs::SetNextAnswer(nfo::ui::TSaveAnswer::Discard);
             QApplication::quit();
         });
     });
