@@ -10,12 +10,7 @@ cli="$BUILD/plakarto-cli"
 missing=""
 command -v ansilove >/dev/null 2>&1 || missing="$missing ansilove"
 command -v hyperfine >/dev/null 2>&1 || missing="$missing hyperfine"
-if [ -n "$missing" ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    # shellcheck disable=SC2086
-    apt-get install -y --no-install-recommends $missing >/dev/null 2>&1 \
-        || { apt-get update >/dev/null 2>&1 && apt-get install -y --no-install-recommends $missing >/dev/null 2>&1; }
-fi
+. "$ROOT/bench/install-missing.sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -13,12 +13,7 @@ runs=3
 missing=""
 [ -x /usr/bin/time ] || missing="$missing time"
 command -v python3 >/dev/null 2>&1 || missing="$missing python3"
-if [ -n "$missing" ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    # shellcheck disable=SC2086
-    apt-get install -y --no-install-recommends $missing >/dev/null 2>&1 \
-        || { apt-get update >/dev/null 2>&1 && apt-get install -y --no-install-recommends $missing >/dev/null 2>&1; }
-fi
+. "$ROOT/bench/install-missing.sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -2,6 +2,8 @@
 #include "Cp437.h"
 #include "TempDir.h"
 
+#include "ErrorOf.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,15 +51,7 @@ std::vector<std::string> ExpectedRows(std::string_view text)
     return rows;
 }
 
-std::string ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const TBannerFontError& e) {
-        return e.what();
-    }
-    return "no error";
-}
+const auto ErrorOf = test::ErrorOf<TBannerFontError>;
 
 // A font of one row per glyph, each printable ASCII character drawn as itself,
 // followed by `extra` glyphs with their code tags.

@@ -3,6 +3,8 @@
 #include "NfoFile.h"
 #include "TempDir.h"
 
+#include "ErrorOf.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,15 +44,7 @@ struct stat StatOf(const std::string& path)
     return st;
 }
 
-std::string ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const TFileError& e) {
-        return e.what();
-    }
-    return "no error";
-}
+const auto ErrorOf = test::ErrorOf<TFileError>;
 
 // Runs every replacement case both ways: with unnamed files (O_TMPFILE) and
 // with the named temporary file used where the file system has none.
