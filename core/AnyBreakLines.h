@@ -1,28 +1,98 @@
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
 namespace nfo {
 
+/// How many CR bytes, LF bytes and CR LF pairs `bytes` holds.
+struct TBreakCounts {
+    std::size_t Cr = 0;
+    std::size_t Lf = 0;
+    std::size_t CrLf = 0;
+
+    /// No CR stands alone, so LF alone marks every break.
+    bool NoLoneCr() const { return Cr == CrLf; }
+};
+
+/// One branch-free pass that the compiler vectorises: many times faster than
+/// finding the breaks one by one, so it pays for itself on any text of lines.
+/// Counted in blocks of 255 bytes, whose sums fit the byte-wide lanes.
+inline TBreakCounts CountBreaks(std::string_view bytes)
+{
+    TBreakCounts counts;
+    const std::size_t n = bytes.size();
+    if (n == 0)
+        return counts;
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i + 1 < n;) {
+        const std::size_t end = n - 1 - i > 255 ? i + 255 : n - 1;
+        unsigned char cr = 0;
+        unsigned char lf = 0;
+        unsigned char crLf = 0;
+        for (; i < end; ++i) {
+            const unsigned char isCr = b[i] == '\r';
+            cr = static_cast<unsigned char>(cr + isCr);
+            lf = static_cast<unsigned char>(lf + (b[i] == '\n'));
+            crLf = static_cast<unsigned char>(crLf + (isCr & (b[i + 1] == '\n')));
+        }
+        counts.Cr += cr;
+        counts.Lf += lf;
+        counts.CrLf += crLf;
+    }
+    counts.Cr += b[n - 1] == '\r';
+    counts.Lf += b[n - 1] == '\n';
+    return counts;
+}
+
+/// How many lines ForEachLine gives for `bytes`, whose breaks are `counts`.
+inline std::size_t CountLines(std::string_view bytes, const TBreakCounts& counts)
+{
+    const bool openLast = !bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n';
+    return counts.Cr + counts.Lf - counts.CrLf + (openLast ? 1 : 0);
+}
+
+inline std::size_t CountLines(std::string_view bytes)
+{
+    return CountLines(bytes, CountBreaks(bytes));
+}
+
 /// Calls `line(piece)` for each line of bytes read from a file: CR LF, a lone
 /// LF and a lone CR all break, and the empty piece after a trailing break is
-/// not a line of its own.
+/// not a line of its own. `noLoneCr` tells that every CR of `bytes` is
+/// followed by LF (as CountBreaks finds), which saves a search on every line.
 template <typename F>
-void ForEachLine(std::string_view bytes, F&& line)
+void ForEachLine(std::string_view bytes, F&& line, bool noLoneCr)
 {
-    // The next CR and the next LF are each found with memchr and kept until the
-    // line start passes them, so every byte is searched at most once for each.
-    // (find_first_of tests the bytes one at a time, many times slower.)
     constexpr std::size_t None = std::string_view::npos;
     const char* data = bytes.data();
     auto next = [&](char c, std::size_t from) {
         const void* found = std::memchr(data + from, c, bytes.size() - from);
         return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : None;
     };
+    if (bytes.empty())
+        return;
+    if (noLoneCr) {
+        // Every CR is the first half of a CR LF: one search a line.
+        std::size_t start = 0;
+        while (start < bytes.size()) {
+            const std::size_t lf = next('\n', start);
+            if (lf == None) {
+                line(bytes.substr(start));
+                return;
+            }
+            const std::size_t end = lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
+            line(bytes.substr(start, end - start));
+            start = lf + 1;
+        }
+        return;
+    }
+    // The next CR and the next LF are each found with memchr and kept until the
+    // line start passes them, so every byte is searched at most once for each.
     std::size_t start = 0;
-    std::size_t cr = bytes.empty() ? None : next('\r', 0);
-    std::size_t lf = bytes.empty() ? None : next('\n', 0);
+    std::size_t cr = next('\r', 0);
+    std::size_t lf = next('\n', 0);
     while (start < bytes.size()) {
         if (cr < start)
             cr = next('\r', start);
@@ -38,6 +108,13 @@ void ForEachLine(std::string_view bytes, F&& line)
         if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
             ++start;
     }
+}
+
+/// The same, counting the breaks first.
+template <typename F>
+void ForEachLine(std::string_view bytes, F&& line)
+{
+    ForEachLine(bytes, line, CountBreaks(bytes).NoLoneCr());
 }
 
 } // namespace nfo

@@ -11,36 +11,11 @@ namespace nfo {
 
 namespace {
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view s)
-{
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
+using namespace profile_rules;
 
 bool IsBlankLine(std::string_view line)
 {
     return TrimBlanks(line).empty();
-}
-
-bool IsQuote(char c)
-{
-    return c == '"' || c == '\'';
-}
-
-std::string_view CleanValue(std::string_view raw)
-{
-    std::string_view value = TrimBlanks(raw);
-    if (value.size() >= 2 && IsQuote(value.front()) && value.front() == value.back())
-        value = value.substr(1, value.size() - 2);
-    return value;
 }
 
 bool NeedsQuotes(std::string_view value)
@@ -60,20 +35,6 @@ std::optional<std::string_view> SectionName(std::string_view line)
     if (std::size_t close = s.find(']'); close != std::string_view::npos)
         s = s.substr(0, close);
     return TrimBlanks(s);
-}
-
-// A line of a section with "=" in it is an entry, its key the part before.
-struct TEntry {
-    std::string_view Key;
-    std::string_view RawValue;
-};
-
-std::optional<TEntry> SplitEntry(std::string_view line)
-{
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos)
-        return std::nullopt;
-    return TEntry{TrimBlanks(line.substr(0, equals)), line.substr(equals + 1)};
 }
 
 char LowerChar(char c)
@@ -124,8 +85,18 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerChar(a[i]) != LowerChar(b[i]))
+    // Names are mostly spelt alike: eight bytes at a time first.
+    std::size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            break;
+    }
+    for (; i < a.size(); ++i)
+        if (a[i] != b[i] && LowerChar(a[i]) != LowerChar(b[i]))
             return false;
     return true;
 }
@@ -135,28 +106,54 @@ TProfile TProfile::Parse(std::string_view bytes)
     return Parse(std::string(bytes));
 }
 
+// Only section headers are looked for: a line whose first byte other than
+// blanks is "[". Each "[" of the file is checked once, the blanks before it
+// are walked back at most once, and a header line is walked once.
 TProfile TProfile::Parse(std::string&& bytes)
 {
     TProfile profile;
     profile.FBytes = std::move(bytes);
     const std::string_view all = profile.FBytes;
-    ForEachLine(all, [&](std::string_view text) {
-        const TSpan line{static_cast<std::size_t>(text.data() - all.data()), text.size()};
-        if (auto name = SectionName(text)) {
-            if (!profile.FSections.empty())
-                profile.FSections.back().End = profile.FLines.size();
-            else
-                profile.FLeadingLines = profile.FLines.size();
-            const TSpan nameSpan{static_cast<std::size_t>(name->data() - all.data()), name->size()};
-            profile.FSections.push_back(TSection{line, nameSpan, profile.FLines.size() + 1, 0});
+    const std::size_t size = all.size();
+    auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+    std::size_t region = 0; // where the raw lines after the last header begin
+    auto closeRegion = [&](std::size_t end) {
+        const TSpan raw{region, end - region};
+        if (profile.FSections.empty())
+            profile.FLeading = raw;
+        else
+            profile.FSections.back().Raw = raw;
+    };
+    for (std::size_t from = 0; from < size;) {
+        const void* found = std::memchr(all.data() + from, '[', size - from);
+        if (!found)
+            break;
+        const std::size_t bracket = static_cast<std::size_t>(static_cast<const char*>(found) - all.data());
+        std::size_t start = bracket;
+        while (start > region && IsBlank(all[start - 1]))
+            --start;
+        if (start > 0 && !isBreak(all[start - 1])) {
+            from = bracket + 1;
+            continue;
         }
-        profile.FLines.push_back(line);
-    });
-    if (!profile.FSections.empty())
-        profile.FSections.back().End = profile.FLines.size();
-    else
-        profile.FLeadingLines = profile.FLines.size();
-    profile.FLineCount = profile.FLines.size();
+        std::size_t end = bracket;
+        while (end < size && !isBreak(all[end]))
+            ++end;
+        const std::string_view line = all.substr(start, end - start);
+        const std::string_view name = *SectionName(line);
+        closeRegion(start);
+        TSection section;
+        section.Header = TSpan{start, line.size()};
+        section.Name = TSpan{static_cast<std::size_t>(name.data() - all.data()), name.size()};
+        profile.FSections.push_back(std::move(section));
+        if (end < size)
+            end += all[end] == '\r' && end + 1 < size && all[end + 1] == '\n' ? 2 : 1;
+        region = from = end;
+    }
+    closeRegion(size);
+    const TBreakCounts breaks = CountBreaks(all);
+    profile.FNoLoneCr = breaks.NoLoneCr();
+    profile.FParsedLines = CountLines(all, breaks);
     profile.FAddedIsFile = profile.FBytes.empty();
     return profile;
 }
@@ -200,37 +197,38 @@ std::size_t TProfile::AddSection(std::string_view name)
     TSection section;
     section.Header = TSpan{offset, name.size() + 2};
     section.Name = TSpan{offset + 1, name.size()};
-    section.Body = FBodies.size();
-    FBodies.emplace_back();
-    FSections.push_back(section);
-    ++FLineCount;
+    section.Split = section.Edited = true;
+    FSections.push_back(std::move(section));
+    ++FLinesSince;
     return FSections.size() - 1;
 }
 
-std::span<const TProfile::TSpan> TProfile::BodyLines(const TSection& section) const
+const std::vector<TProfile::TSpan>& TProfile::BodyLines(const TSection& section) const
 {
-    if (section.Body != None)
-        return FBodies[section.Body].Lines;
-    return std::span<const TSpan>(FLines).subspan(section.First, section.End - section.First);
+    if (!section.Split) {
+        const char* bytes = FBytes.data();
+        ForEachRawLine(section, [&](std::string_view line) {
+            section.Lines.push_back(TSpan{static_cast<std::size_t>(line.data() - bytes), line.size()});
+        });
+        section.Split = true;
+    }
+    return section.Lines;
 }
 
-TProfile::TBody& TProfile::EditBody(std::size_t index)
+TProfile::TSection& TProfile::EditBody(std::size_t index)
 {
     TSection& section = FSections[index];
-    if (section.Body == None) {
+    BodyLines(section);
+    if (!section.Edited) {
         // The lines keep their positions, so the key index stays valid.
-        std::size_t content = section.End;
-        while (content > section.First && IsBlankLine(Text(FLines[content - 1])))
+        std::size_t content = section.Lines.size();
+        while (content > 0 && IsBlankLine(Text(section.Lines[content - 1])))
             --content;
-        TBody body;
-        body.Lines.assign(FLines.begin() + static_cast<std::ptrdiff_t>(section.First),
-                          FLines.begin() + static_cast<std::ptrdiff_t>(content));
-        body.Tail.assign(FLines.begin() + static_cast<std::ptrdiff_t>(content),
-                         FLines.begin() + static_cast<std::ptrdiff_t>(section.End));
-        section.Body = FBodies.size();
-        FBodies.push_back(std::move(body));
+        section.Tail.assign(section.Lines.begin() + static_cast<std::ptrdiff_t>(content), section.Lines.end());
+        section.Lines.resize(content);
+        section.Edited = true;
     }
-    return FBodies[section.Body];
+    return section;
 }
 
 TProfile::TSpan TProfile::AddEntryLine(std::string_view key, std::string_view value)
@@ -305,9 +303,9 @@ void TProfile::CompactAdded()
             keep(section.Header);
             section.Name.Offset = section.Header.Offset + 1;
         }
-    for (TBody& body : FBodies) {
-        std::for_each(body.Lines.begin(), body.Lines.end(), keep);
-        std::for_each(body.Tail.begin(), body.Tail.end(), keep);
+    for (TSection& section : FSections) {
+        std::for_each(section.Lines.begin(), section.Lines.end(), keep);
+        std::for_each(section.Tail.begin(), section.Tail.end(), keep);
     }
     FAdded = std::move(kept);
     FAddedUnused = 0;
@@ -328,7 +326,7 @@ void TProfile::IndexBuild(const TSection& section) const
         FIndexes.emplace_back();
     }
     TKeyIndex& index = FIndexes[section.Index];
-    const auto lines = BodyLines(section);
+    const std::span<const TSpan> lines = BodyLines(section);
     index.Slots.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * lines.size())), 0);
     index.Count = 0;
     index.HasRepeats = false;
@@ -345,7 +343,7 @@ std::string_view TProfile::KeyAt(std::span<const TSpan> lines, std::uint64_t slo
 std::size_t TProfile::IndexFind(const TSection& section, std::string_view key) const
 {
     const TKeyIndex& index = KeyIndex(section);
-    const auto lines = BodyLines(section);
+    const std::span<const TSpan> lines = BodyLines(section);
     const std::uint64_t hash = HashNoCase(key);
     const std::size_t mask = index.Slots.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
@@ -439,7 +437,7 @@ void TProfile::Write(std::string_view section, std::string_view key, std::string
     if (s == None)
         s = AddSection(section);
     const std::size_t position = IndexFind(FSections[s], TrimBlanks(key));
-    TBody& body = EditBody(s);
+    TSection& body = EditBody(s);
     if (position != None) {
         ReplaceEntryLine(body.Lines[position], key, value);
     } else {
@@ -448,8 +446,8 @@ void TProfile::Write(std::string_view section, std::string_view key, std::string
             FAddedIsFile = false;
         const TSpan line = AddEntryLine(key, value);
         body.Lines.push_back(line);
-        IndexAdd(FIndexes[FSections[s].Index], body.Lines, body.Lines.size() - 1, SplitEntry(Text(line))->Key);
-        ++FLineCount;
+        IndexAdd(FIndexes[body.Index], body.Lines, body.Lines.size() - 1, SplitEntry(Text(line))->Key);
+        ++FLinesSince;
     }
     CompactAdded();
 }
@@ -459,7 +457,7 @@ void TProfile::RemoveKeys(std::string_view section, const std::function<bool(std
     const std::size_t s = FindSection(section);
     if (s == None)
         return;
-    TBody& body = EditBody(s);
+    TSection& body = EditBody(s);
     // Asked first and removed after, so that `drop` sees the profile whole.
     std::vector<bool> dropped(body.Lines.size());
     for (std::size_t i = 0; i < body.Lines.size(); ++i)
@@ -475,7 +473,7 @@ void TProfile::RemoveKeys(std::string_view section, const std::function<bool(std
     if (kept == body.Lines.size())
         return;
     FAddedIsFile = false;
-    FLineCount -= body.Lines.size() - kept;
+    FLinesSince -= static_cast<std::ptrdiff_t>(body.Lines.size() - kept);
     body.Lines.resize(kept);
     // New keys go after the last non-blank line that is left.
     while (kept > 0 && IsBlankLine(Text(body.Lines[kept - 1])))
@@ -483,52 +481,55 @@ void TProfile::RemoveKeys(std::string_view section, const std::function<bool(std
     body.Tail.insert(body.Tail.begin(), body.Lines.begin() + static_cast<std::ptrdiff_t>(kept), body.Lines.end());
     body.Lines.resize(kept);
     // A later repeat of a removed key becomes the one that counts.
-    if (FSections[s].Index != None)
-        IndexBuild(FSections[s]);
+    if (body.Index != None)
+        IndexBuild(body);
     CompactAdded();
 }
 
 void TProfile::ForEachKey(std::string_view section, const std::function<void(std::string_view)>& visit) const
 {
-    const std::size_t s = FindSection(section);
-    if (s == None)
-        return;
-    for (const TSpan line : BodyLines(FSections[s]))
-        if (const auto entry = SplitEntry(Text(line)))
-            visit(entry->Key);
+    ForEachEntryLine(section, [&](std::string_view key, std::string_view) { visit(key); });
 }
 
-void TProfile::VisitEntries(std::string_view section, TVisitEntry visit, void* context) const
+void TProfile::VisitEntries(std::string_view section, bool firstOnly, TVisitEntry visit, void* context) const
 {
     const std::size_t s = FindSection(section);
     if (s == None)
         return;
     const TSection& found = FSections[s];
-    const bool repeats = KeyIndex(found).HasRepeats;
-    const auto lines = BodyLines(found);
+    if (!firstOnly || !KeyIndex(found).HasRepeats) {
+        ForEachEntryLineOf(found, [&](std::string_view key, std::string_view value) { visit(context, key, value); });
+        return;
+    }
+    const auto& lines = BodyLines(found);
     for (std::size_t position = 0; position < lines.size(); ++position) {
         const auto entry = SplitEntry(Text(lines[position]));
-        if (entry && (!repeats || IndexFind(found, entry->Key) == position))
+        if (entry && IndexFind(found, entry->Key) == position)
             visit(context, entry->Key, CleanValue(entry->RawValue));
     }
 }
 
-template <typename F>
-void TProfile::ForEachOutputLine(F&& line) const
+std::size_t TProfile::LineCount() const
 {
-    auto lines = [&](std::span<const TSpan> spans) {
-        for (const TSpan span : spans)
-            line(Text(span));
-    };
-    lines(std::span<const TSpan>(FLines).first(FLeadingLines));
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(FParsedLines) + FLinesSince);
+}
+
+// Calls `lines(span)` with the spans of lines held one by one, and `raw(bytes)`
+// with runs of the parsed file's lines as they were read, in file order.
+template <typename F>
+void TProfile::ForEachOutputPart(F&& part) const
+{
+    part.Raw(Text(FLeading));
     for (const TSection& section : FSections) {
-        line(Text(section.Header));
-        if (section.Body == None) {
-            lines(BodyLines(section));
-        } else {
-            lines(FBodies[section.Body].Lines);
-            lines(FBodies[section.Body].Tail);
+        part.Line(Text(section.Header));
+        if (!section.Split) {
+            part.Raw(Text(section.Raw));
+            continue;
         }
+        for (const TSpan line : section.Lines)
+            part.Line(Text(line));
+        for (const TSpan line : section.Tail)
+            part.Line(Text(line));
     }
 }
 
@@ -539,17 +540,50 @@ std::string TProfile::Serialize() &&
     return Serialize();
 }
 
+namespace {
+
+// Raw lines that are already what the output holds: CR LF breaks only, the last one closed.
+bool IsCrLfClosed(std::string_view raw, const TBreakCounts& counts)
+{
+    return counts.Cr == counts.CrLf && counts.Lf == counts.CrLf && (raw.empty() || raw.back() == '\n');
+}
+
+// The bytes of raw lines once every line is followed by CR LF.
+std::size_t CrLfClosedSize(std::string_view raw, const TBreakCounts& counts)
+{
+    const std::size_t breakBytes = counts.Cr + counts.Lf;
+    const std::size_t lines = CountLines(raw);
+    return raw.size() - breakBytes + 2 * lines;
+}
+
+} // namespace
+
 std::string TProfile::Serialize() const&
 {
-    std::size_t size = 0;
-    ForEachOutputLine([&](std::string_view text) { size += text.size() + 2; });
-    std::string out;
-    out.reserve(size);
-    ForEachOutputLine([&](std::string_view text) {
-        out += text;
-        out += "\r\n";
-    });
-    return out;
+    struct TMeasure {
+        std::size_t Size = 0;
+        void Line(std::string_view text) { Size += text.size() + 2; }
+        void Raw(std::string_view raw) { Size += CrLfClosedSize(raw, CountBreaks(raw)); }
+    } measure;
+    ForEachOutputPart(measure);
+    struct TWrite {
+        std::string Out;
+        void Line(std::string_view text)
+        {
+            Out += text;
+            Out += "\r\n";
+        }
+        void Raw(std::string_view raw)
+        {
+            if (IsCrLfClosed(raw, CountBreaks(raw)))
+                Out += raw;
+            else
+                ForEachLine(raw, [&](std::string_view text) { Line(text); });
+        }
+    } write;
+    write.Out.reserve(measure.Size);
+    ForEachOutputPart(write);
+    return std::move(write.Out);
 }
 
 void IniWrite(std::string_view section, std::string_view key, std::string_view value, const std::string& fileName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AnyBreakLines.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,54 @@
 
 namespace nfo {
 
+/// The rules by which the profile reads a line; inline, for the entry walks.
+namespace profile_rules {
+
+inline bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+inline std::string_view TrimBlanks(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+inline bool IsQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
+
+/// A value without its outer blanks and one pair of matching outer quotes.
+inline std::string_view CleanValue(std::string_view raw)
+{
+    std::string_view value = TrimBlanks(raw);
+    if (value.size() >= 2 && IsQuote(value.front()) && value.front() == value.back())
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+/// A line of a section with "=" in it is an entry, its key the part before.
+struct TEntry {
+    std::string_view Key;
+    std::string_view RawValue;
+};
+
+inline std::optional<TEntry> SplitEntry(std::string_view line)
+{
+    // Keys are short: a plain loop finds "=" sooner than a library search.
+    for (std::size_t equals = 0; equals < line.size(); ++equals)
+        if (line[equals] == '=')
+            return TEntry{TrimBlanks(line.substr(0, equals)), line.substr(equals + 1)};
+    return std::nullopt;
+}
+
+} // namespace profile_rules
+
 /// The longest value a profile read gives back; longer values are cut.
 inline constexpr std::size_t ProfileValueLimit = 254;
 
@@ -22,10 +72,10 @@ inline constexpr std::size_t ProfileValueLimit = 254;
 /// values are dropped, and one pair of matching quotes around a value is
 /// dropped. Lines it does not change are kept as they were.
 ///
-/// The profile keeps the file's bytes and refers to its lines by position, so
-/// parsing is one pass and a section's keys are indexed only once that section
-/// is first used. That index is built inside const calls: a profile is not to
-/// be read from two threads at once.
+/// The profile keeps the file's bytes and refers into them by position.
+/// Parsing only finds the section headers; a section's lines are split and
+/// its keys indexed once that section is first used. Those are built inside
+/// const calls: a profile is not to be read from two threads at once.
 class TProfile {
 public:
     /// Lines may end with CR LF, LF or CR. The profile keeps a copy of `bytes`.
@@ -66,16 +116,21 @@ public:
     template <typename F>
     void ForEachEntry(std::string_view section, F&& visit) const
     {
-        using TVisit = std::remove_reference_t<F>;
-        VisitEntries(
-            section,
-            [](void* context, std::string_view key, std::string_view value) {
-                (*static_cast<TVisit*>(context))(key, value);
-            },
-            const_cast<void*>(static_cast<const void*>(std::addressof(visit))));
+        VisitEntries(section, true, Thunk<F>, ContextOf(visit));
     }
 
-    std::size_t LineCount() const { return FLineCount; }
+    /// The same for every entry line, repeated keys as often as they occur
+    /// (the first of a name is the one a read finds). Needs no key index: the
+    /// way for a reader that looks at every key anyway.
+    template <typename F>
+    void ForEachEntryLine(std::string_view section, F&& visit) const
+    {
+        if (const std::size_t s = FindSection(section); s != None)
+            ForEachEntryLineOf(FSections[s], visit);
+    }
+
+    /// The number of lines the profile's file has.
+    std::size_t LineCount() const;
 
     /// The file's bytes, every line followed by CR LF.
     std::string Serialize() const&;
@@ -84,18 +139,27 @@ public:
     std::string Serialize() &&;
 
 private:
-    // A line's bytes: in FBytes below FBytes.size(), else in FAdded.
+    // Bytes in FBytes below FBytes.size(), else in FAdded.
     struct TSpan {
         std::size_t Offset = 0;
         std::size_t Size = 0;
     };
 
-    // The lines a section holds after its header, once it has been written to:
-    // Lines up to its last non-blank one (new keys go at their end), then the
-    // blank lines before the next section.
-    struct TBody {
-        std::vector<TSpan> Lines;
+    static constexpr std::size_t None = SIZE_MAX;
+
+    // A section's body is its raw bytes (every line with its break) until it is
+    // first used; then its lines. Once written to, Lines runs up to the last
+    // non-blank line (new keys go at its end) and Tail holds the blank lines
+    // before the next section.
+    struct TSection {
+        TSpan Header;
+        TSpan Name;
+        TSpan Raw;
+        mutable bool Split = false;
+        mutable std::vector<TSpan> Lines;
+        bool Edited = false;
         std::vector<TSpan> Tail;
+        mutable std::size_t Index = None; // into FIndexes
     };
 
     // The first entry of each key, by position in the section's lines; open
@@ -106,32 +170,53 @@ private:
         bool HasRepeats = false;
     };
 
-    static constexpr std::size_t None = SIZE_MAX;
-
-    struct TSection {
-        TSpan Header;
-        TSpan Name;
-        std::size_t First = 0; // body lines FLines[First, End) while Body is None
-        std::size_t End = 0;
-        std::size_t Body = None;          // into FBodies
-        mutable std::size_t Index = None; // into FIndexes
-    };
-
     using TVisitEntry = void (*)(void* context, std::string_view key, std::string_view value);
-    void VisitEntries(std::string_view section, TVisitEntry visit, void* context) const;
+    template <typename F>
+    static void Thunk(void* context, std::string_view key, std::string_view value)
+    {
+        (*static_cast<std::remove_reference_t<F>*>(context))(key, value);
+    }
+    template <typename F>
+    static void* ContextOf(F& visit)
+    {
+        return const_cast<void*>(static_cast<const void*>(std::addressof(visit)));
+    }
+    void VisitEntries(std::string_view section, bool firstOnly, TVisitEntry visit, void* context) const;
+
+    // The raw lines of a section not split yet.
+    template <typename F>
+    void ForEachRawLine(const TSection& section, F&& line) const
+    {
+        ForEachLine(Text(section.Raw), line, FNoLoneCr);
+    }
+
+    template <typename F>
+    void ForEachEntryLineOf(const TSection& section, F&& visit) const
+    {
+        auto each = [&](std::string_view line) {
+            if (const auto entry = profile_rules::SplitEntry(line))
+                visit(entry->Key, profile_rules::CleanValue(entry->RawValue));
+        };
+        // The tail of an edited section holds blank lines only.
+        if (section.Split)
+            for (const TSpan line : section.Lines)
+                each(Text(line));
+        else
+            ForEachRawLine(section, each);
+    }
 
     std::string_view Text(TSpan span) const;
     bool Holds(std::string_view part) const;
     std::size_t FindSection(std::string_view name) const;
     std::size_t AddSection(std::string_view name);
-    std::span<const TSpan> BodyLines(const TSection& section) const;
-    TBody& EditBody(std::size_t section);
+    const std::vector<TSpan>& BodyLines(const TSection& section) const;
+    TSection& EditBody(std::size_t section);
     TSpan AddEntryLine(std::string_view key, std::string_view value);
     void ReplaceEntryLine(TSpan& line, std::string_view key, std::string_view value);
     void Discard(TSpan span);
     void CompactAdded();
     template <typename F>
-    void ForEachOutputLine(F&& line) const;
+    void ForEachOutputPart(F&& part) const;
 
     const TKeyIndex& KeyIndex(const TSection& section) const;
     void IndexBuild(const TSection& section) const;
@@ -144,13 +229,13 @@ private:
     std::string FAdded;               // the text of lines written since, each followed by CR LF
     std::size_t FAddedUnused = 0;     // bytes of FAdded no line refers to any more
     bool FAddedIsFile = true;         // FAdded is the whole file, lines in order
-    std::vector<TSpan> FLines;        // every line of the parsed file
-    std::size_t FLeadingLines = 0;    // lines before the first section
+    TSpan FLeading;                   // the raw lines before the first section
     std::vector<TSection> FSections;  // in file order, added sections last
-    std::vector<TBody> FBodies;
     mutable std::vector<TKeyIndex> FIndexes;
     mutable std::size_t FLastSection = None; // the section found last
-    std::size_t FLineCount = 0;
+    std::size_t FParsedLines = 0;     // the lines of the parsed file
+    bool FNoLoneCr = true;            // the parsed file breaks lines with LF or CR LF only
+    std::ptrdiff_t FLinesSince = 0;   // lines added less lines removed since
 };
 
 /// Writes one key to the profile file `fileName`, creating the file or the

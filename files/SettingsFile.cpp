@@ -6,8 +6,9 @@
 #include "Profile.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,7 +17,7 @@ namespace nfo {
 
 namespace {
 
-constexpr int LoadedLinesAtLeast = 501;
+constexpr std::size_t LoadedLinesAtLeast = 501;
 
 std::string_view Flag(bool value)
 {
@@ -32,26 +33,43 @@ void NumberedKey(std::string& key, std::string_view name, std::size_t index)
     key += ')';
 }
 
-// The index of a numbered key of `name` as a reader would look it up
-// (decimal, no leading zeros), or nothing for any other key.
+// A numbered key split into its name and index as a reader would look it up:
+// "Name (N)" with N decimal without leading zeros; an index too large for
+// size_t reads as SIZE_MAX. Nothing for any other key.
+struct TNumberedKey {
+    std::string_view Name;
+    std::size_t Index = 0;
+};
+
+std::optional<TNumberedKey> SplitNumberedKey(std::string_view key)
+{
+    if (key.size() < 4 || key.back() != ')')
+        return std::nullopt;
+    std::size_t first = key.size() - 1; // of the digits
+    while (first > 0 && key[first - 1] >= '0' && key[first - 1] <= '9')
+        --first;
+    const std::size_t digits = key.size() - 1 - first;
+    if (digits == 0 || first < 2 || key[first - 1] != '(' || key[first - 2] != ' ' ||
+        (digits > 1 && key[first] == '0'))
+        return std::nullopt;
+    constexpr std::size_t SafeDigits = std::numeric_limits<std::size_t>::digits10; // never overflow
+    std::size_t index = 0;
+    for (std::size_t i = first; i + 1 < key.size(); ++i) {
+        const std::size_t digit = static_cast<std::size_t>(key[i] - '0');
+        if (i - first >= SafeDigits && index > (SIZE_MAX - digit) / 10)
+            return TNumberedKey{key.substr(0, first - 2), SIZE_MAX};
+        index = index * 10 + digit;
+    }
+    return TNumberedKey{key.substr(0, first - 2), index};
+}
+
+// The index of a numbered key of `name`, or nothing for any other key.
 std::optional<std::size_t> NumberedIndex(std::string_view key, std::string_view name)
 {
-    const std::size_t prefix = name.size() + 2;
-    if (key.size() < prefix + 2 || key.back() != ')' || !EqualsNoCase(key.substr(0, name.size()), name) ||
-        key.substr(name.size(), 2) != " (")
+    const auto numbered = SplitNumberedKey(key);
+    if (!numbered || !EqualsNoCase(numbered->Name, name))
         return std::nullopt;
-    std::string_view digits = key.substr(prefix, key.size() - prefix - 1);
-    if (digits.empty() || (digits.size() > 1 && digits.front() == '0'))
-        return std::nullopt;
-    std::size_t index = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    if (end != digits.data() + digits.size())
-        return std::nullopt;
-    if (error == std::errc::result_out_of_range)
-        return SIZE_MAX;
-    if (error != std::errc())
-        return std::nullopt;
-    return index;
+    return numbered->Index;
 }
 
 void StoreText(TProfile& profile, std::string_view name, const std::string& text)
@@ -68,25 +86,55 @@ void StoreText(TProfile& profile, std::string_view name, const std::string& text
     });
 }
 
-// The text of the numbered lines that exist, given as {index, value}: each
-// line followed by CR LF, missing ones empty, without the empty lines after
-// the last non-empty one.
-std::string JoinLines(std::vector<std::pair<std::size_t, std::string_view>>& lines)
-{
-    std::sort(lines.begin(), lines.end());
-    std::string text;
-    std::size_t next = 0; // the index of the line the text has come to
-    for (const auto& [index, value] : lines) {
+// The text of numbered lines given as {index, value} in file order: each line
+// followed by CR LF, missing ones empty, without the empty lines after the
+// last non-empty one. Of lines with the same index the first counts, as it is
+// the one a read of that key finds.
+class TTextLines {
+public:
+    /// Joined as they come while the indices rise, as a save writes them.
+    // Not inlined: where the caller has cut the value to 254 bytes, GCC would
+    // copy it with an inline "rep movs", which costs more than the call.
+    [[gnu::noinline]] void Add(std::size_t index, std::string_view value)
+    {
+        if (!FRising)
+            return;
+        if (FAny && index <= FLast) {
+            FRising = false; // gathered again and sorted by JoinSorted
+            return;
+        }
+        FAny = true;
+        FLast = index;
         if (value.empty())
-            continue;
-        for (; next < index; ++next)
-            text += "\r\n";
-        text += value;
-        text += "\r\n";
-        next = index + 1;
+            return;
+        for (; FNext < index; ++FNext)
+            FText += "\r\n";
+        FText += value;
+        FText.push_back('\r'); // inline, where an append of two bytes is a library call
+        FText.push_back('\n');
+        FNext = index + 1;
     }
-    return text;
-}
+
+    bool Rising() const { return FRising; }
+    std::string Take() { return std::move(FText); }
+
+    static std::string JoinSorted(std::vector<std::pair<std::size_t, std::string_view>>& lines)
+    {
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        TTextLines text;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (i == 0 || lines[i].first != lines[i - 1].first)
+                text.Add(lines[i].first, lines[i].second);
+        return text.Take();
+    }
+
+private:
+    std::string FText;
+    std::size_t FNext = 0; // the index of the line the text has come to
+    std::size_t FLast = 0;
+    bool FAny = false;
+    bool FRising = true;
+};
 
 std::string_view WithoutByteOrderMark(std::string_view bytes)
 {
@@ -112,6 +160,18 @@ std::optional<std::string> FindPicture(const std::string& stored, const std::str
         return stored;
     return std::nullopt;
 }
+
+// The rows of the key table that hold multi-line texts.
+constexpr auto LinesKeyRows = [] {
+    constexpr std::size_t count =
+        std::count_if(std::begin(SettingsKeys), std::end(SettingsKeys),
+                      [](const TSettingsKey& key) { return key.Kind == TSettingsKind::Lines; });
+    std::array<std::size_t, count> rows{};
+    for (std::size_t k = 0, n = 0; k < std::size(SettingsKeys); ++k)
+        if (SettingsKeys[k].Kind == TSettingsKind::Lines)
+            rows[n++] = k;
+    return rows;
+}();
 
 } // namespace
 
@@ -145,34 +205,67 @@ void StoreSettings(TProfile& profile, const TNfoProject& project)
 
 TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std::string* missingPicture)
 {
-    TNfoProject project;
+    constexpr std::size_t KeyCount = std::size(SettingsKeys);
     // Lines 0 to 500 at least, further when the file holds higher indices. An
     // index beyond the file's own line count cannot come from a saved text, so
     // it does not stretch the range (a tiny file cannot ask for a billion lines).
-    const std::size_t indexLimit = std::max<std::size_t>(LoadedLinesAtLeast - 1, profile.LineCount());
-    // The numbered lines that exist, found in one walk over the section.
-    std::vector<std::pair<std::size_t, std::string_view>> lines[std::size(SettingsKeys)];
-    profile.ForEachEntry(SettingsSection, [&](std::string_view key, std::string_view value) {
-        if (key.empty() || key.back() != ')')
+    auto inRange = [&](std::size_t index) { return index < LoadedLinesAtLeast || index <= profile.LineCount(); };
+    // The numbered key of a multi-line text: the text's row in the key table and the index.
+    std::size_t lastRow = LinesKeyRows[0];
+    auto numbered = [&](std::string_view key) -> std::optional<std::pair<std::size_t, std::size_t>> {
+        const auto split = SplitNumberedKey(key);
+        if (!split)
+            return std::nullopt;
+        // A text's keys come together: its row is tried first.
+        auto matches = [&](std::size_t k) {
+            return SettingsKeys[k].Key.size() == split->Name.size() && EqualsNoCase(SettingsKeys[k].Key, split->Name);
+        };
+        if (matches(lastRow))
+            return std::pair(lastRow, split->Index);
+        for (const std::size_t k : LinesKeyRows)
+            if (matches(k))
+                return std::pair(lastRow = k, split->Index);
+        return std::nullopt;
+    };
+
+    // One walk over the section's entry lines; of repeated keys the first counts.
+    TTextLines texts[KeyCount];
+    std::optional<std::string_view> values[KeyCount];
+    profile.ForEachEntryLine(SettingsSection, [&](std::string_view key, std::string_view value) {
+        if (const auto line = numbered(key)) {
+            if (inRange(line->second))
+                texts[line->first].Add(line->second, value.substr(0, ProfileValueLimit));
             return;
-        for (std::size_t k = 0; k < std::size(SettingsKeys); ++k)
-            if (SettingsKeys[k].Kind == TSettingsKind::Lines)
-                if (auto index = NumberedIndex(key, SettingsKeys[k].Key); index && *index <= indexLimit) {
-                    lines[k].emplace_back(*index, value.substr(0, ProfileValueLimit));
-                    return;
-                }
+        }
+        for (std::size_t k = 0; k < KeyCount; ++k)
+            if (SettingsKeys[k].Kind != TSettingsKind::Lines && !values[k] && EqualsNoCase(SettingsKeys[k].Key, key)) {
+                values[k] = value.substr(0, ProfileValueLimit);
+                return;
+            }
     });
-    for (std::size_t k = 0; k < std::size(SettingsKeys); ++k) {
+
+    TNfoProject project;
+    for (std::size_t k = 0; k < KeyCount; ++k) {
         const TSettingsKey& entry = SettingsKeys[k];
         switch (entry.Kind) {
         case TSettingsKind::Text:
-            project.*entry.Text = profile.Read(SettingsSection, entry.Key);
+            project.*entry.Text = values[k].value_or(std::string_view());
             break;
         case TSettingsKind::Flag:
-            project.*entry.Flag = profile.ReadView(SettingsSection, entry.Key) == "1";
+            project.*entry.Flag = values[k] == "1";
             break;
         case TSettingsKind::Lines:
-            project.*entry.Text = JoinLines(lines[k]);
+            if (texts[k].Rising()) {
+                project.*entry.Text = texts[k].Take();
+                break;
+            }
+            // Keys out of order, as a hand-edited file may have them.
+            std::vector<std::pair<std::size_t, std::string_view>> lines;
+            profile.ForEachEntryLine(SettingsSection, [&](std::string_view key, std::string_view value) {
+                if (const auto line = numbered(key); line && line->first == k && inRange(line->second))
+                    lines.emplace_back(line->second, value.substr(0, ProfileValueLimit));
+            });
+            project.*entry.Text = TTextLines::JoinSorted(lines);
             break;
         }
     }
