@@ -1,5 +1,7 @@
 #include "Composer.h"
 
+#include <algorithm>
+
 #include "Layout.h"
 
 namespace nfo {
@@ -88,16 +90,48 @@ void AppendRow(TNfoDocument& doc, const TNfoProject& project, std::string_view l
     doc.Append(row);
 }
 
-// A body row: the frame, `indent` spaces, the text padded to `width` bytes, the frame.
-void AppendBodyRow(TNfoDocument& doc, std::string& row, int indent, std::string_view text, int width)
+// A body row: the frame, `indent` spaces, the text padded to `width` bytes,
+// the frame. Built on the stack: a long sheet has hundreds of thousands.
+void AppendBodyRow(TNfoDocument& doc, int indent, std::string_view text, int width)
 {
-    row.assign(1, Cp::Vertical);
-    row.append(static_cast<std::size_t>(indent), ' ');
-    row += text;
-    if (Length(text) < width)
-        row.append(static_cast<std::size_t>(width - Length(text)), ' ');
-    row += Cp::Vertical;
-    doc.Append(row);
+    char row[2 * SheetWidth];
+    const auto pad = static_cast<std::size_t>(std::max(0, width - Length(text)));
+    const std::size_t size = 2 + static_cast<std::size_t>(indent) + text.size() + pad;
+    if (size > sizeof row) { // not made by Section, whose rows are the sheet's width
+        std::string wide(1, Cp::Vertical);
+        wide.append(static_cast<std::size_t>(indent), ' ');
+        wide += text;
+        wide += Cp::Vertical;
+        doc.Append(wide);
+        return;
+    }
+    char* out = row;
+    *out++ = Cp::Vertical;
+    out = std::fill_n(out, indent, ' ');
+    out = std::copy(text.begin(), text.end(), out);
+    out = std::fill_n(out, pad, ' ');
+    *out++ = Cp::Vertical;
+    doc.Append(std::string_view(row, size));
+}
+
+// At least the bytes of a section's rows: every row is the sheet's width and
+// a break, a line takes at most two rows and one more for every 70 bytes, and
+// there are at most as many lines as LFs and one. Reserved memory that is
+// never written is never touched, so a loose bound costs nothing, where a
+// sheet outgrowing its buffer would copy it whole.
+std::size_t SectionSizeBound(std::string_view body)
+{
+    const auto lines = static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n')) + 1;
+    constexpr auto row = static_cast<std::size_t>(SheetWidth + 2);
+    return row * (2 * lines + body.size() / static_cast<std::size_t>(BodySplit) + 8);
+}
+
+std::size_t SheetSizeBound(const TNfoProject& project)
+{
+    std::size_t bound = 16384 + 2 * project.TitleCustomText.size();
+    for (const std::string* body : {&project.InformationText, &project.InstallText, &project.GreetingsText})
+        bound += SectionSizeBound(*body);
+    return bound;
 }
 
 void Report(const TComposeHooks& hooks, int value)
@@ -207,30 +241,27 @@ void Section(TNfoDocument& doc, const TNfoProject& project, std::string_view tit
     doc.Append(BoxDivider());
     doc.Append(BoxEmpty());
 
-    std::string row;
-    row.reserve(SheetWidth);
     auto appendLine = [&](std::string_view s) {
         if (Length(s) < BodySplit) {
-            AppendBodyRow(doc, row, 4, s, 72);
+            AppendBodyRow(doc, 4, s, 72);
             return;
         }
-        AppendBodyRow(doc, row, 3, Head(s, BodySplit), 73);
+        AppendBodyRow(doc, 3, Head(s, BodySplit), 73);
         const std::string_view rest = Tail(s, BodySplit);
         if (Length(rest) < BodySplit) {
-            AppendBodyRow(doc, row, 3, rest, 73);
+            AppendBodyRow(doc, 3, rest, 73);
             return;
         }
-        AppendBodyRow(doc, row, 3, Head(rest, BodySplit), 73);
+        AppendBodyRow(doc, 3, Head(rest, BodySplit), 73);
         // A tail that would not fit the frame goes on in rows of 70 bytes.
         std::string_view tail = Tail(rest, BodySplit);
         while (Length(tail) > 73) {
-            AppendBodyRow(doc, row, 3, Head(tail, BodySplit), 73);
+            AppendBodyRow(doc, 3, Head(tail, BodySplit), 73);
             tail = Tail(tail, BodySplit);
         }
-        AppendBodyRow(doc, row, 3, tail, 73);
+        AppendBodyRow(doc, 3, tail, 73);
     };
-    for (std::string_view line : SplitLines(body))
-        appendLine(line);
+    ForEachCrLfLine(body, appendLine);
     appendLine({});
 
     doc.Append(BoxEmpty());
@@ -267,8 +298,7 @@ void Compose(TNfoDocument& doc, const TNfoProject& project, const TComposeHooks&
 {
     Report(hooks, 0);
     doc.Clear();
-    doc.Reserve(4096 + project.InformationText.size() + project.InstallText.size() + project.GreetingsText.size() +
-                project.TitleCustomText.size());
+    doc.Reserve(SheetSizeBound(project));
     Title(doc, project, project.TitleStyle(), hooks);
     Report(hooks, 2);
     Release(doc, project);

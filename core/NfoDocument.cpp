@@ -24,12 +24,14 @@ void TNfoDocument::Append(std::string_view text)
     }
 }
 
-std::string NormaliseLineBreaks(std::string_view bytes)
+namespace {
+
+// Appends `bytes` up to the first zero byte with line breaks made uniform.
+void AppendNormalised(std::string& out, std::string_view bytes)
 {
     if (std::size_t zero = bytes.find('\0'); zero != std::string_view::npos)
         bytes = bytes.substr(0, zero);
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 32);
+    out.reserve(out.size() + bytes.size() + bytes.size() / 32);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         char c = bytes[i];
         if (c == '\r') {
@@ -42,12 +44,22 @@ std::string NormaliseLineBreaks(std::string_view bytes)
             out += c;
         }
     }
+}
+
+} // namespace
+
+std::string NormaliseLineBreaks(std::string_view bytes)
+{
+    std::string out;
+    AppendNormalised(out, bytes);
     return out;
 }
 
 void TNfoDocument::ReplaceByFileBytes(std::string_view bytes)
 {
-    FText = NormaliseLineBreaks(bytes);
+    // Into the buffer the sheet has reserved.
+    FText.clear();
+    AppendNormalised(FText, bytes);
 }
 
 std::string TNfoDocument::PreviewCopy() const

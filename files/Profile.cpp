@@ -509,6 +509,22 @@ void TProfile::VisitEntries(std::string_view section, bool firstOnly, TVisitEntr
     }
 }
 
+std::size_t TProfile::SectionSize(std::string_view section) const
+{
+    const std::size_t s = FindSection(section);
+    if (s == None)
+        return 0;
+    const TSection& found = FSections[s];
+    if (!found.Split)
+        return found.Raw.Size;
+    std::size_t size = 0;
+    for (const TSpan line : found.Lines)
+        size += line.Size + 2;
+    for (const TSpan line : found.Tail)
+        size += line.Size + 2;
+    return size;
+}
+
 std::size_t TProfile::LineCount() const
 {
     return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(FParsedLines) + FLinesSince);

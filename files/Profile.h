@@ -129,6 +129,9 @@ public:
             ForEachEntryLineOf(FSections[s], visit);
     }
 
+    /// The bytes of the section's lines, each with a CR LF; 0 for a missing section.
+    std::size_t SectionSize(std::string_view section) const;
+
     /// The number of lines the profile's file has.
     std::size_t LineCount() const;
 

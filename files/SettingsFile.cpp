@@ -95,10 +95,12 @@ public:
     /// Joined as they come while the indices rise, as a save writes them.
     // Not inlined: where the caller has cut the value to 254 bytes, GCC would
     // copy it with an inline "rep movs", which costs more than the call.
-    [[gnu::noinline]] void Add(std::size_t index, std::string_view value)
+    [[gnu::noinline]] void Add(std::size_t index, std::string_view value, std::size_t sizeHint = 0)
     {
         if (!FRising)
             return;
+        if (!FAny)
+            FText.reserve(sizeHint);
         if (FAny && index <= FLast) {
             FRising = false; // gathered again and sorted by JoinSorted
             return;
@@ -231,10 +233,15 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
     // One walk over the section's entry lines; of repeated keys the first counts.
     TTextLines texts[KeyCount];
     std::optional<std::string_view> values[KeyCount];
+    // A text is at most the bytes of the section that follow its first line:
+    // reserved up front, a long text is written once instead of being copied
+    // as it grows; what is never written is never touched.
+    std::size_t unread = profile.SectionSize(SettingsSection);
     profile.ForEachEntryLine(SettingsSection, [&](std::string_view key, std::string_view value) {
+        unread -= std::min(unread, key.size() + value.size() + 3);
         if (const auto line = numbered(key)) {
             if (inRange(line->second))
-                texts[line->first].Add(line->second, value.substr(0, ProfileValueLimit));
+                texts[line->first].Add(line->second, value.substr(0, ProfileValueLimit), unread + value.size() + 2);
             return;
         }
         for (std::size_t k = 0; k < KeyCount; ++k)
