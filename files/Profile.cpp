@@ -498,7 +498,7 @@ void TProfile::VisitEntries(std::string_view section, bool firstOnly, TVisitEntr
         return;
     const TSection& found = FSections[s];
     if (!firstOnly || !KeyIndex(found).HasRepeats) {
-        ForEachEntryLineOf(found, [&](std::string_view key, std::string_view value) { visit(context, key, value); });
+        ForEachEntryLine(section, [&](std::string_view key, std::string_view value) { visit(context, key, value); });
         return;
     }
     const auto& lines = BodyLines(found);

@@ -54,11 +54,10 @@ struct TEntry {
 
 inline std::optional<TEntry> SplitEntry(std::string_view line)
 {
-    // Keys are short: a plain loop finds "=" sooner than a library search.
-    for (std::size_t equals = 0; equals < line.size(); ++equals)
-        if (line[equals] == '=')
-            return TEntry{TrimBlanks(line.substr(0, equals)), line.substr(equals + 1)};
-    return std::nullopt;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return std::nullopt;
+    return TEntry{TrimBlanks(line.substr(0, equals)), line.substr(equals + 1)};
 }
 
 } // namespace profile_rules
@@ -102,6 +101,10 @@ public:
     /// reader would otherwise change (outer blanks, outer quotes) are quoted.
     void Write(std::string_view section, std::string_view key, std::string_view value);
 
+    /// Makes room for about `bytes` of lines to be written, so that a long
+    /// run of writes does not copy them as they grow.
+    void ReserveForWrites(std::size_t bytes) { FAdded.reserve(FAdded.size() + bytes); }
+
     /// Removes every entry of `section` whose key name satisfies `drop`.
     void RemoveKeys(std::string_view section, const std::function<bool(std::string_view key)>& drop);
 
@@ -119,14 +122,33 @@ public:
         VisitEntries(section, true, Thunk<F>, ContextOf(visit));
     }
 
+    /// Calls `visit(line)` for each line of `section`, in file order, as the
+    /// file has it (without its break). The view lasts until the profile changes.
+    template <typename F>
+    void ForEachLineOf(std::string_view section, F&& visit) const
+    {
+        const std::size_t s = FindSection(section);
+        if (s == None)
+            return;
+        const TSection& found = FSections[s];
+        // The tail of an edited section holds blank lines only.
+        if (found.Split)
+            for (const TSpan line : found.Lines)
+                visit(Text(line));
+        else
+            ForEachRawLine(found, visit);
+    }
+
     /// The same for every entry line, repeated keys as often as they occur
     /// (the first of a name is the one a read finds). Needs no key index: the
     /// way for a reader that looks at every key anyway.
     template <typename F>
     void ForEachEntryLine(std::string_view section, F&& visit) const
     {
-        if (const std::size_t s = FindSection(section); s != None)
-            ForEachEntryLineOf(FSections[s], visit);
+        ForEachLineOf(section, [&](std::string_view line) {
+            if (const auto entry = profile_rules::SplitEntry(line))
+                visit(entry->Key, profile_rules::CleanValue(entry->RawValue));
+        });
     }
 
     /// The bytes of the section's lines, each with a CR LF; 0 for a missing section.
@@ -193,20 +215,6 @@ private:
         ForEachLine(Text(section.Raw), line, FNoLoneCr);
     }
 
-    template <typename F>
-    void ForEachEntryLineOf(const TSection& section, F&& visit) const
-    {
-        auto each = [&](std::string_view line) {
-            if (const auto entry = profile_rules::SplitEntry(line))
-                visit(entry->Key, profile_rules::CleanValue(entry->RawValue));
-        };
-        // The tail of an edited section holds blank lines only.
-        if (section.Split)
-            for (const TSpan line : section.Lines)
-                each(Text(line));
-        else
-            ForEachRawLine(section, each);
-    }
 
     std::string_view Text(TSpan span) const;
     bool Holds(std::string_view part) const;

@@ -18,6 +18,7 @@ namespace nfo {
 namespace {
 
 constexpr std::size_t LoadedLinesAtLeast = 501;
+constexpr std::size_t ReservedTextAtLeast = std::size_t{1} << 20;
 
 std::string_view Flag(bool value)
 {
@@ -99,7 +100,7 @@ public:
     {
         if (!FRising)
             return;
-        if (!FAny)
+        if (!FAny && sizeHint >= ReservedTextAtLeast)
             FText.reserve(sizeHint);
         if (FAny && index <= FLast) {
             FRising = false; // gathered again and sorted by JoinSorted
@@ -163,6 +164,56 @@ std::optional<std::string> FindPicture(const std::string& stored, const std::str
     return std::nullopt;
 }
 
+// The line a save writes after a numbered key, "Name (N+1)=", so that the
+// lines of a saved text are known by one comparison each. A line that is not
+// spelt so exactly goes the general way.
+class TNextKey {
+public:
+    void Follow(std::size_t row, std::size_t index)
+    {
+        FRow = row;
+        FIndex = index + 1;
+        FKey.assign(SettingsKeys[row].Key);
+        FKey += " (";
+        FDigits = FKey.size();
+        FKey += std::to_string(FIndex);
+        FKey += ")=";
+    }
+
+    /// The value of `line` when it is the next key's, and a reader keeps it as it stands.
+    std::optional<std::string_view> ValueIn(std::string_view line) const
+    {
+        if (FKey.empty() || !line.starts_with(FKey))
+            return std::nullopt;
+        const std::string_view value = line.substr(FKey.size());
+        if (profile_rules::CleanValue(value).size() != value.size())
+            return std::nullopt;
+        return value;
+    }
+
+    std::size_t Row() const { return FRow; }
+    std::size_t Index() const { return FIndex; }
+
+    /// On to the key after, counting up the digits in place.
+    void Advance()
+    {
+        ++FIndex;
+        std::size_t i = FKey.size() - 2; // past the last digit
+        while (i > FDigits && FKey[i - 1] == '9')
+            FKey[--i] = '0';
+        if (i == FDigits)
+            FKey.insert(FKey.begin() + static_cast<std::ptrdiff_t>(FDigits), '1');
+        else
+            ++FKey[i - 1];
+    }
+
+private:
+    std::string FKey; // empty until a numbered key has been read
+    std::size_t FDigits = 0;
+    std::size_t FRow = 0;
+    std::size_t FIndex = 0;
+};
+
 // The rows of the key table that hold multi-line texts.
 constexpr auto LinesKeyRows = [] {
     constexpr std::size_t count =
@@ -187,6 +238,15 @@ const TSettingsKey* FindSettingsKey(std::string_view key)
 
 void StoreSettings(TProfile& profile, const TNfoProject& project)
 {
+    // Enough for every key: a text's lines each become a numbered key.
+    std::size_t bytes = 4096;
+    for (const TSettingsKey& entry : SettingsKeys)
+        if (entry.Kind != TSettingsKind::Flag) {
+            const std::string& text = project.*entry.Text;
+            const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 2;
+            bytes += text.size() + lines * (entry.Key.size() + 16);
+        }
+    profile.ReserveForWrites(bytes);
     for (const TSettingsKey& entry : SettingsKeys) {
         switch (entry.Kind) {
         case TSettingsKind::Text:
@@ -230,18 +290,33 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
         return std::nullopt;
     };
 
-    // One walk over the section's entry lines; of repeated keys the first counts.
+    // One walk over the section's lines; of repeated keys the first counts.
     TTextLines texts[KeyCount];
+    TNextKey next;
     std::optional<std::string_view> values[KeyCount];
     // A text is at most the bytes of the section that follow its first line:
     // reserved up front, a long text is written once instead of being copied
-    // as it grows; what is never written is never touched.
+    // as it grows; what is never written is never touched. (Short texts grow
+    // in the heap's warm memory, where a large reserve would be mapped afresh.)
     std::size_t unread = profile.SectionSize(SettingsSection);
-    profile.ForEachEntryLine(SettingsSection, [&](std::string_view key, std::string_view value) {
-        unread -= std::min(unread, key.size() + value.size() + 3);
-        if (const auto line = numbered(key)) {
-            if (inRange(line->second))
-                texts[line->first].Add(line->second, value.substr(0, ProfileValueLimit), unread + value.size() + 2);
+    profile.ForEachLineOf(SettingsSection, [&](std::string_view line) {
+        unread -= std::min(unread, line.size() + 2);
+        if (const auto value = next.ValueIn(line); value && inRange(next.Index())) {
+            texts[next.Row()].Add(next.Index(), value->substr(0, ProfileValueLimit), unread + value->size() + 2);
+            next.Advance();
+            return;
+        }
+        const auto entry = profile_rules::SplitEntry(line);
+        if (!entry)
+            return;
+        const std::string_view key = entry->Key;
+        const std::string_view value = profile_rules::CleanValue(entry->RawValue);
+        if (const auto numberedLine = numbered(key)) {
+            if (inRange(numberedLine->second)) {
+                texts[numberedLine->first].Add(numberedLine->second, value.substr(0, ProfileValueLimit),
+                                               unread + value.size() + 2);
+                next.Follow(numberedLine->first, numberedLine->second);
+            }
             return;
         }
         for (std::size_t k = 0; k < KeyCount; ++k)
