@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 using namespace nfo;
 using nfo::test::Slurp;
@@ -221,6 +222,48 @@ TEST(SettingsFileTest, LoadingMatchesKeyByKeyReads)
     EXPECT_EQ(project.URL, std::string(254, 'u'));
     EXPECT_EQ(project.Size, "1");
     EXPECT_EQ(project.InformationText, "a\r\n\r\nc\r\n");
+}
+
+// A text's lines are read in file order, most of them by the key a save would
+// write next; every line spelt or placed otherwise must still read as a look-up
+// of each numbered key would.
+TEST(SettingsFileTest, TextLinesReadAsLookUpsOfEachKey)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines; // after "Install-Text "
+        std::string text;
+    };
+    std::vector<std::string> twelve;
+    std::string twelveText;
+    for (int i = 0; i < 12; ++i) {
+        twelve.push_back("(" + std::to_string(i) + ")=v" + std::to_string(i));
+        twelveText += "v" + std::to_string(i) + "\r\n";
+    }
+    const Case cases[] = {
+        {"saved", {"(0)=a", "(1)=b", "(2)=c"}, "a\r\nb\r\nc\r\n"},
+        {"past 9 and 10", twelve, twelveText},
+        {"repeated, the first counts", {"(0)=a", "(1)=b", "(1)=again", "(0)=again", "(2)=c"}, "a\r\nb\r\nc\r\n"},
+        {"out of order", {"(0)=a", "(2)=c", "(1)=b"}, "a\r\nb\r\nc\r\n"},
+        {"backwards", {"(2)=c", "(1)=b", "(0)=a"}, "a\r\nb\r\nc\r\n"},
+        {"empty and missing lines", {"(0)=a", "(1)=", "(3)=d", "(4)="}, "a\r\n\r\n\r\nd\r\n"},
+        {"blanks and quotes", {"(0)=a", "(1)= b ", "(2)=\"c\"", "(3)='d", "(4)=e"}, "a\r\nb\r\nc\r\n'd\r\ne\r\n"},
+        {"a line without its key", {"(0)=a", "(1)b", "(2)=c"}, "a\r\n\r\nc\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::string file = "[Vorlane]\r\n";
+        for (const std::string& line : c.lines)
+            file += "Install-Text " + line + "\r\n";
+        EXPECT_EQ(LoadSettings(TProfile::Parse(file)).InstallText, c.text) << c.name;
+    }
+    // Other spellings of the key in the middle of a saved run.
+    const std::string spelt[] = {"install-TEXT (1)=b", "  Install-Text (1)  =b", "Install-Text (01)=x\r\nInstall-Text (1)=b",
+                                 "Install-Text(1)=x\r\nInstall-Text (1)=b"};
+    for (const std::string& line : spelt)
+        EXPECT_EQ(LoadSettings(TProfile::Parse("[Vorlane]\nInstall-Text (0)=a\r\n" + line + "\rInstall-Text (2)=c\n"))
+                      .InstallText,
+                  "a\r\nb\r\nc\r\n")
+            << line;
 }
 
 TEST(SettingsFileTest, PicturePathOfNoFileIsEmptied)
