@@ -151,9 +151,7 @@ TProfile TProfile::Parse(std::string&& bytes)
         region = from = end;
     }
     closeRegion(size);
-    const TBreakCounts breaks = CountBreaks(all);
-    profile.FNoLoneCr = breaks.NoLoneCr();
-    profile.FParsedLines = CountLines(all, breaks);
+    profile.FNoLoneCr = CountBreaks(all).NoLoneCr();
     profile.FAddedIsFile = profile.FBytes.empty();
     return profile;
 }
@@ -260,6 +258,7 @@ void TProfile::ReplaceEntryLine(TSpan& line, std::string_view key, std::string_v
         FAddedIsFile = false;
         return;
     }
+    LineCount(); // counted before the file's bytes change
     char* out = line.Offset < FBytes.size() ? FBytes.data() + line.Offset : FAdded.data() + (line.Offset - FBytes.size());
     auto put = [&](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
     put(key);
@@ -527,6 +526,8 @@ std::size_t TProfile::SectionSize(std::string_view section) const
 
 std::size_t TProfile::LineCount() const
 {
+    if (FParsedLines == None)
+        FParsedLines = CountLines(FBytes);
     return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(FParsedLines) + FLinesSince);
 }
 

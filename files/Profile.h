@@ -244,7 +244,7 @@ private:
     std::vector<TSection> FSections;  // in file order, added sections last
     mutable std::vector<TKeyIndex> FIndexes;
     mutable std::size_t FLastSection = None; // the section found last
-    std::size_t FParsedLines = 0;     // the lines of the parsed file
+    mutable std::size_t FParsedLines = None; // the lines of the parsed file, once counted
     bool FNoLoneCr = true;            // the parsed file breaks lines with LF or CR LF only
     std::ptrdiff_t FLinesSince = 0;   // lines added less lines removed since
 };

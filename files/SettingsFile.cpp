@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -164,6 +166,26 @@ std::optional<std::string> FindPicture(const std::string& stored, const std::str
     return std::nullopt;
 }
 
+// Whether `text` starts with `prefix`, eight bytes at a time: one memcmp call
+// costs more than the whole comparison of a key.
+bool StartsWith(std::string_view text, std::string_view prefix)
+{
+    const std::size_t n = prefix.size();
+    if (text.size() < n)
+        return false;
+    if (n < 8)
+        return text.substr(0, n) == prefix;
+    auto word = [](const char* at) {
+        std::uint64_t w;
+        std::memcpy(&w, at, 8);
+        return w;
+    };
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+        if (word(text.data() + i) != word(prefix.data() + i))
+            return false;
+    return word(text.data() + n - 8) == word(prefix.data() + n - 8); // the last eight, overlapping
+}
+
 // The line a save writes after a numbered key, "Name (N+1)=", so that the
 // lines of a saved text are known by one comparison each. A line that is not
 // spelt so exactly goes the general way.
@@ -183,7 +205,7 @@ public:
     /// The value of `line` when it is the next key's, and a reader keeps it as it stands.
     std::optional<std::string_view> ValueIn(std::string_view line) const
     {
-        if (FKey.empty() || !line.starts_with(FKey))
+        if (FKey.empty() || !StartsWith(line, FKey))
             return std::nullopt;
         const std::string_view value = line.substr(FKey.size());
         if (profile_rules::CleanValue(value).size() != value.size())
@@ -299,13 +321,8 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
     // as it grows; what is never written is never touched. (Short texts grow
     // in the heap's warm memory, where a large reserve would be mapped afresh.)
     std::size_t unread = profile.SectionSize(SettingsSection);
-    profile.ForEachLineOf(SettingsSection, [&](std::string_view line) {
-        unread -= std::min(unread, line.size() + 2);
-        if (const auto value = next.ValueIn(line); value && inRange(next.Index())) {
-            texts[next.Row()].Add(next.Index(), value->substr(0, ProfileValueLimit), unread + value->size() + 2);
-            next.Advance();
-            return;
-        }
+    // Any line but the next one of a saved text: read by the general rules.
+    auto readEntry = [&](std::string_view line) {
         const auto entry = profile_rules::SplitEntry(line);
         if (!entry)
             return;
@@ -324,6 +341,15 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
                 values[k] = value.substr(0, ProfileValueLimit);
                 return;
             }
+    };
+    profile.ForEachLineOf(SettingsSection, [&](std::string_view line) {
+        unread -= std::min(unread, line.size() + 2);
+        if (const auto value = next.ValueIn(line); value && inRange(next.Index())) {
+            texts[next.Row()].Add(next.Index(), value->substr(0, ProfileValueLimit), unread + value->size() + 2);
+            next.Advance();
+        } else {
+            readEntry(line);
+        }
     });
 
     TNfoProject project;
