@@ -58,6 +58,7 @@ std::size_t CountLineFeeds(std::string_view text)
 
 TConsoleView::TConsoleView(QWidget* parent)
     : QAbstractScrollArea(parent)
+    , FBytes(std::make_shared<const std::string>())
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -71,18 +72,24 @@ TConsoleView::TConsoleView(QWidget* parent)
 
 void TConsoleView::SetText(std::string_view text)
 {
+    std::string bytes;
+    bytes.reserve(text.size());
+    nfo::ui::AdviseHugePages(bytes.data(), text.size());
+    bytes.assign(text);
+    SetText(std::make_shared<const std::string>(std::move(bytes)));
+}
+
+void TConsoleView::SetText(std::shared_ptr<const std::string> text)
+{
     // Fresh buffers: a short text after a long one gives the memory back.
-    FBytes = std::string();
-    FBytes.reserve(text.size());
-    nfo::ui::AdviseHugePages(FBytes.data(), text.size());
-    FBytes.assign(text);
+    FBytes = text ? std::move(text) : std::make_shared<const std::string>();
     FEdits = std::string();
     FLines = std::vector<TLine>();
-    FLines.reserve(CountLineFeeds(FBytes) + 1);
+    FLines.reserve(CountLineFeeds(*FBytes) + 1);
     nfo::ui::AdviseHugePages(FLines.data(), FLines.capacity() * sizeof(TLine));
     FWidest = 0;
-    const char* start = FBytes.data();
-    nfo::ForEachCrLfLine(FBytes, [this, start](std::string_view line) {
+    const char* start = FBytes->data();
+    nfo::ForEachCrLfLine(*FBytes, [this, start](std::string_view line) {
         FLines.push_back({static_cast<std::size_t>(line.data() - start), line.size()});
         FWidest = std::max(FWidest, line.size());
     });
@@ -138,20 +145,21 @@ std::string_view TConsoleView::Line(std::size_t row) const
     const TLine& line = FLines[row];
     if (line.Length == 0)
         return {};
-    if (line.Offset < FBytes.size())
-        return std::string_view(FBytes).substr(line.Offset, line.Length);
-    return std::string_view(FEdits).substr(line.Offset - FBytes.size(), line.Length);
+    if (line.Offset < FBytes->size())
+        return std::string_view(*FBytes).substr(line.Offset, line.Length);
+    return std::string_view(FEdits).substr(line.Offset - FBytes->size(), line.Length);
 }
 
 std::size_t TConsoleView::EditableLine(std::size_t row)
 {
     TLine& line = FLines[row];
-    if (line.Offset >= FBytes.size() && line.Offset - FBytes.size() + line.Length == FEdits.size())
-        return line.Offset - FBytes.size();
+    const std::size_t editsStart = FBytes->size();
+    if (line.Offset >= editsStart && line.Offset - editsStart + line.Length == FEdits.size())
+        return line.Offset - editsStart;
     const std::string bytes(Line(row));
     const std::size_t at = FEdits.size();
     FEdits += bytes;
-    line.Offset = FBytes.size() + at;
+    line.Offset = editsStart + at;
     return at;
 }
 

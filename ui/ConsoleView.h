@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     /// Replaces the lines by those of `text` (CR LF separated; a final break
     /// does not start a row of its own).
     void SetText(std::string_view text);
+    /// The same with bytes the view shares instead of copying: they are only
+    /// read, edits go to the view's own lines.
+    void SetText(std::shared_ptr<const std::string> text);
     /// The lines joined by CR LF.
     std::string Text() const;
     std::size_t LineCount() const { return FLines.size(); }
@@ -48,10 +52,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // A line is a piece of FBytes, the text as set, or past its end of
-    // FEdits, where a changed line is moved to grow and shrink in place (an
-    // empty line points nowhere in particular). What a changed line leaves
-    // behind is reclaimed by SetText.
+    // A line is a piece of FBytes, the text as set (never changed, so it can
+    // be shared), or past its end of FEdits, where a changed line is moved to
+    // grow and shrink in place (an empty line points nowhere in particular).
+    // What a changed line leaves behind is reclaimed by SetText.
     struct TLine {
         std::size_t Offset = 0;
         std::size_t Length = 0;
@@ -69,7 +73,7 @@ private:
     std::size_t EditableLine(std::size_t row);
     void JoinWithNext(std::size_t row);
 
-    std::string FBytes;
+    std::shared_ptr<const std::string> FBytes;
     std::string FEdits;
     std::vector<TLine> FLines;
     std::size_t FWidest = 0;

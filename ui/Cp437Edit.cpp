@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTextDocument>
 #include <QValidator>
 
@@ -190,9 +191,42 @@ TCp437TextEdit::TCp437TextEdit(QWidget* parent)
     // One pixel between frame and text puts column n at a fixed offset for the
     // danger markers.
     document()->setDocumentMargin(1);
+    // The document reports a change before it tells the editor's own
+    // listeners (textChanged), so no one reads bytes that are out of date.
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        ++FChanges;
+        if (!FSetting)
+            FBytesCurrent = false;
+    });
 }
 
 std::string TCp437TextEdit::Bytes() const
+{
+    if (!FBytesCurrent)
+        ConvertDocument();
+    return FBytes;
+}
+
+std::string TCp437TextEdit::LendBytes()
+{
+    if (!FBytesCurrent)
+        ConvertDocument();
+    FBytesCurrent = false;
+    FLentAt = FChanges;
+    return std::move(FBytes);
+}
+
+void TCp437TextEdit::ReturnBytes(std::string&& bytes)
+{
+    // Bytes read again meanwhile are as good; bytes of an older text are not.
+    if (!FBytesCurrent && FLentAt == FChanges) {
+        FBytes = std::move(bytes);
+        FBytesCurrent = true;
+    }
+    FLentAt.reset();
+}
+
+void TCp437TextEdit::ConvertDocument() const
 {
     // One pass over the document's characters: a block break (U+2029) becomes
     // CR LF, every other character its byte. The raw text is the cheapest way
@@ -200,11 +234,15 @@ std::string TCp437TextEdit::Bytes() const
     const QString text = document()->toRawText();
     const auto breaks = static_cast<std::size_t>(document()->blockCount() - 1);
     const std::size_t size = static_cast<std::size_t>(text.size()) + breaks;
-    std::string out;
-    out.reserve(size);
-    nfo::ui::AdviseHugePages(out.data(), size);
-    out.resize(size);
-    char* next = out.data();
+    // The buffer of an earlier conversion is reused when it is large enough:
+    // its memory is already in place.
+    if (FBytes.capacity() < size || FBytes.capacity() > 2 * size + 4096) {
+        FBytes = std::string();
+        FBytes.reserve(size);
+        nfo::ui::AdviseHugePages(FBytes.data(), size);
+    }
+    FBytes.resize(size);
+    char* next = FBytes.data();
     const std::vector<char>& stored = nfo::ui::Tables().Stored;
     // The document counts its own breaks, so the size is exact; a break beyond
     // the count (there is none) would be stored as one byte and so still fit.
@@ -218,13 +256,25 @@ std::string TCp437TextEdit::Bytes() const
             *next++ = stored[ch.unicode()];
         }
     }
-    out.resize(static_cast<std::size_t>(next - out.data()));
-    return out;
+    FBytes.resize(static_cast<std::size_t>(next - FBytes.data()));
+    FBytesCurrent = true;
 }
 
 void TCp437TextEdit::SetBytes(std::string_view text)
 {
-    setPlainText(nfo::ui::TextToGlyphs(text));
+    // The document is to show exactly these bytes (the glyph table is one to
+    // one and CR LF is the only break), so they are the bytes from now on,
+    // already for whoever reads them on the change signals of the setting.
+    const QString glyphs = nfo::ui::TextToGlyphs(text);
+    FBytes = std::string(text);
+    FBytesCurrent = true;
+    const QScopedValueRollback<bool> setting(FSetting, true);
+    try {
+        setPlainText(glyphs);
+    } catch (...) {
+        FBytesCurrent = false;
+        throw;
+    }
 }
 
 void TCp437TextEdit::keyPressEvent(QKeyEvent* event)

@@ -64,6 +64,12 @@ public:
     std::string Bytes() const;
     void SetBytes(std::string_view text);
 
+    /// Bytes() without a copy, for a reader that gives them back with
+    /// ReturnBytes when done; until then Bytes() reads the document again.
+    std::string LendBytes();
+    /// Takes lent bytes back, unless the text changed since they were lent.
+    void ReturnBytes(std::string&& bytes);
+
 signals:
     void InputRefused();
 
@@ -71,4 +77,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    /// The bytes of the document's characters, converted in one pass.
+    void ConvertDocument() const;
+
+    // The bytes of the text as it stands, kept from SetBytes or the last
+    // conversion until the document changes: reading a long text back out of
+    // Qt's document costs a copy of all of it in fresh memory.
+    mutable std::string FBytes;
+    mutable bool FBytesCurrent = false;
+    bool FSetting = false;
+    // Changes of the text so far, and their count when the bytes were lent.
+    unsigned FChanges = 0;
+    std::optional<unsigned> FLentAt;
 };

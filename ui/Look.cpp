@@ -1,6 +1,7 @@
 #include "Look.h"
 
 #include "CellFont.h"
+#include "Memory.h"
 
 #include <ConsoleRenderer.h>
 #include <Cp437.h>
@@ -276,6 +277,7 @@ void SetUpApplication(QApplication& app)
     QApplication::setApplicationName(QStringLiteral("Vorlane Plakarto"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vorlane Plakarto"));
     ApplyLook(app);
+    KeepFreedBlocks();
 }
 
 void ShowRefusal(QWidget* editor)

@@ -46,8 +46,8 @@ QFont WindowFont();
 /// Fusion with our own palette, so the program looks the same on every desktop.
 void ApplyLook(QApplication& app);
 
-/// The program's name (window titles, the error box) and its look: what every
-/// start does before it builds the main window.
+/// The program's name (window titles, the error box), its look and how it
+/// keeps freed memory: what every start does before it builds the main window.
 void SetUpApplication(QApplication& app);
 
 inline constexpr char MinimumTabSize[] = "minimumTabSize";

@@ -4,6 +4,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace nfo::ui {
 
 void AdviseHugePages(void* data, std::size_t bytes)
@@ -18,6 +22,16 @@ void AdviseHugePages(void* data, std::size_t bytes)
 #else
     (void)data;
     (void)bytes;
+#endif
+}
+
+void KeepFreedBlocks()
+{
+#if defined(__GLIBC__)
+    // Setting them fixes glibc's own thresholds, which otherwise only grow
+    // towards these after the first large block has been freed.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
 #endif
 }
 

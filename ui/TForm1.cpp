@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -178,6 +179,7 @@ QString FileNameText(const std::string& name)
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent)
     , FUi(std::make_unique<Ui::TForm1>())
+    , FDocument(std::make_shared<nfo::TNfoDocument>())
 {
     setFont(nfo::ui::WindowFont());
     FUi->setupUi(this);
@@ -211,7 +213,9 @@ void TForm1::FormCreate()
     // One empty line, which a form file cannot hold.
     FUi->Memo4->SetBytes("\r\n");
 
-    // Memo1 holds the document below the client area, never seen.
+    // Memo1 lies below the client area, never seen; it takes the document
+    // only when shown (see eventFilter), so that no one waits for the rows of
+    // a long sheet to be made for a view that no one sees.
     FUi->Memo1->setVisible(false);
 
     FUi->L1->setUniformItemSizes(true);
@@ -424,17 +428,39 @@ void TForm1::PlaceDangerMarkers()
     place(FUi->Edit24, FUi->Memo7, 69);
 }
 
+nfo::TNfoDocument& TForm1::UnsharedDocument()
+{
+    if (FDocument.use_count() > 1)
+        FDocument = std::make_shared<nfo::TNfoDocument>();
+    return *FDocument;
+}
+
 nfo::TNfoProject TForm1::Project() const
 {
+    return ProjectOf(false);
+}
+
+nfo::TNfoProject TForm1::ProjectOf(bool lendTexts) const
+{
     nfo::TNfoProject p;
-    for (const TField& field : Fields)
-        p.*field.Member = FieldBytes(*FUi, field);
+    for (const TField& field : Fields) {
+        const TTextEditor* text = std::get_if<TTextEditor>(&field.Editor);
+        p.*field.Member = lendTexts && text ? ((*FUi).**text)->LendBytes() : FieldBytes(*FUi, field);
+    }
     p.TitlePictureFile = FileNameBytes(FUi->Edit2->text());
     p.TitleFont = FUi->ComboFont->currentData().toString().toStdString();
     p.TitleIsText = FTitleIsText;
     p.ReleaseIsTools = FReleaseIsTools;
     p.AddCredit = FUi->CC1->isChecked();
     return p;
+}
+
+void TForm1::ReturnTexts(nfo::TNfoProject& project) const
+{
+    for (const TField& field : Fields) {
+        if (const TTextEditor* text = std::get_if<TTextEditor>(&field.Editor))
+            ((*FUi).**text)->ReturnBytes(std::move(project.*field.Member));
+    }
 }
 
 void TForm1::ApplyProject(const nfo::TNfoProject& p, const std::string* picture)
@@ -483,7 +509,9 @@ void TForm1::Button1Click()
 {
     FUi->BitBtn5->setEnabled(false);
     FUi->ProgressBar1->setValue(0);
-    nfo::TNfoProject project = Project();
+    // A long text is not copied for the composition, only lent.
+    nfo::TNfoProject project = ProjectOf(true);
+    const auto giveBack = qScopeGuard([this, &project] { ReturnTexts(project); });
     nfo::TComposeHooks hooks;
     hooks.Progress = [this](int position) { FUi->ProgressBar1->setValue(position); };
     hooks.Warning = [this](std::string_view message) {
@@ -494,8 +522,9 @@ void TForm1::Button1Click()
     };
     hooks.ReadPicture = [this](const std::string& path) { return ReadTitlePicture(path); };
     hooks.BannerRows = nfo::BannerRowsFor(project);
-    nfo::Compose(FDocument, project, hooks);
-    FUi->Memo1->SetText(FDocument.Text());
+    nfo::Compose(UnsharedDocument(), project, hooks);
+    if (FUi->Memo1->isVisible())
+        FUi->Memo1->SetText(std::shared_ptr<const std::string>(FDocument, &FDocument->Text()));
     FUi->BitBtn5->setEnabled(true);
     FUi->BitBtn4->setEnabled(true);
 }
@@ -528,7 +557,7 @@ void TForm1::BitBtn4Click()
             Log(QStringLiteral("NFO file was not saved successfully."));
             return;
         }
-        nfo::SaveDocumentAsNfo(FDocument, FileNameBytes(name));
+        nfo::SaveDocumentAsNfo(*FDocument, FileNameBytes(name));
         RememberFolder(NfoFolderKey, name);
         Log(QStringLiteral("NFO file was saved successfully."));
     });
@@ -537,7 +566,7 @@ void TForm1::BitBtn4Click()
 void TForm1::BitBtn5Click()
 {
     TDialogs::Guard(this, [this] {
-        TFrm_Preview preview(FDocument, this);
+        TFrm_Preview preview(std::shared_ptr<const nfo::TNfoDocument>(FDocument), this);
         TDialogs::Exec(preview);
     });
 }
@@ -684,7 +713,7 @@ void TForm1::SetTitlePicture(const QString& fileName)
     // Read first: a file that cannot be read leaves path, document and view as they were.
     const std::optional<std::string> bytes = ReadTitlePicture(FileNameBytes(fileName));
     FUi->Edit2->setText(fileName);
-    FDocument.Clear();
+    UnsharedDocument().Clear();
     FUi->Memo1->Clear();
     if (bytes)
         FUi->Memo3->SetText(*bytes);
@@ -874,6 +903,10 @@ void TForm1::dropEvent(QDropEvent* event)
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Show:
+        if (watched == FUi->Memo1)
+            FUi->Memo1->SetText(std::shared_ptr<const std::string>(FDocument, &FDocument->Text()));
+        break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:

@@ -39,7 +39,7 @@ public:
     /// view when the record names a picture.
     void ApplyProject(const nfo::TNfoProject& project, const std::string* picture);
 
-    const nfo::TNfoDocument& Document() const { return FDocument; }
+    const nfo::TNfoDocument& Document() const { return *FDocument; }
     bool TitleIsText() const { return FTitleIsText; }
     bool ReleaseIsTools() const { return FReleaseIsTools; }
 
@@ -125,6 +125,12 @@ private:
     /// The picture chooser after its dialog: reads the picture, then sets it.
     void SetTitlePicture(const QString& fileName);
     void PlaceDangerMarkers();
+    /// The document to compose into: the present one unless it is shared.
+    nfo::TNfoDocument& UnsharedDocument();
+    /// Project(); with `lendTexts` the multi-line editors lend their bytes
+    /// instead of copying them, and ReturnTexts gives them back.
+    nfo::TNfoProject ProjectOf(bool lendTexts) const;
+    void ReturnTexts(nfo::TNfoProject& project) const;
     void FillButtonClick(const QPushButton* button);
     /// Composes afresh between the log entries "Making started" and "End".
     void MakeDocument();
@@ -138,7 +144,9 @@ private:
     TStartPage* FStartPage = nullptr;
     TAboutPage* FAboutPage = nullptr;
     TSupportPrompt* FSupportPrompt = nullptr;
-    nfo::TNfoDocument FDocument;
+    // Shared with an open preview, which shows it without a copy; composing
+    // again while it is shared makes a new one.
+    std::shared_ptr<nfo::TNfoDocument> FDocument;
     bool FTitleIsText = true;
     bool FReleaseIsTools = true;
     bool FPainted = false;

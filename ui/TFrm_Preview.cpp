@@ -16,6 +16,23 @@ using nfo::ui::TDialogs;
 using nfo::ui::TFileRequest;
 
 TFrm_Preview::TFrm_Preview(const nfo::TNfoDocument& document, QWidget* parent)
+    : TFrm_Preview(parent)
+{
+    FormCreate(std::make_shared<const std::string>(document.Text()));
+}
+
+TFrm_Preview::TFrm_Preview(std::shared_ptr<const nfo::TNfoDocument> document, QWidget* parent)
+    : TFrm_Preview(parent)
+{
+    if (document) {
+        const std::string& text = document->Text();
+        FormCreate(std::shared_ptr<const std::string>(std::move(document), &text));
+    } else {
+        FormCreate(nullptr);
+    }
+}
+
+TFrm_Preview::TFrm_Preview(QWidget* parent)
     : QDialog(parent)
     , FUi(std::make_unique<Ui::TFrm_Preview>())
 {
@@ -42,8 +59,6 @@ TFrm_Preview::TFrm_Preview(const nfo::TNfoDocument& document, QWidget* parent)
         FUi->Memo1->addAction(action);
     }
     FUi->Memo1->setContextMenuPolicy(Qt::ActionsContextMenu);
-
-    FormCreate(document);
 }
 
 TFrm_Preview::~TFrm_Preview() = default;
@@ -54,12 +69,12 @@ void TFrm_Preview::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TFrm_Preview::FormCreate(const nfo::TNfoDocument& document)
+void TFrm_Preview::FormCreate(std::shared_ptr<const std::string> sheet)
 {
     // One row per document line; a line wider than the window scrolls sideways.
     // The view splits the document's own bytes: a last line without a break
     // is a row as it is.
-    FUi->Memo1->SetText(document.Text());
+    FUi->Memo1->SetText(std::move(sheet));
 }
 
 void TFrm_Preview::SavePngExecute()

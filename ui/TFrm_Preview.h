@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <string>
 
 class QAction;
 
@@ -22,13 +23,17 @@ class TFrm_Preview : public QDialog {
 
 public:
     explicit TFrm_Preview(const nfo::TNfoDocument& document, QWidget* parent = nullptr);
+    /// Shares the document's bytes instead of copying them; the view never
+    /// changes them, so the copy it shows is still its own.
+    explicit TFrm_Preview(std::shared_ptr<const nfo::TNfoDocument> document, QWidget* parent = nullptr);
     ~TFrm_Preview() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormCreate(const nfo::TNfoDocument& document);
+    explicit TFrm_Preview(QWidget* parent);
+    void FormCreate(std::shared_ptr<const std::string> sheet);
     void SavePngExecute();
     void CopyUnicodeExecute();
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,56 @@ TEST(Cp437EditTest, EveryByteShowsAsItsGlyphAndComesBack)
     memo.SetBytes(text);
     EXPECT_EQ(memo.Bytes(), text);
     EXPECT_EQ(memo.document()->blockCount(), 4);
+}
+
+// The bytes given are kept until the text changes; every way of changing it
+// must bring back exactly the bytes the document then shows.
+TEST(Cp437EditTest, BytesFollowEveryChangeOfTheText)
+{
+    const std::string text = std::string(1, '\0') + AllBytes() + "\r\n\r\rsecond\n\r\n";
+    TCp437TextEdit memo;
+    memo.show();
+    memo.SetBytes(text);
+    ASSERT_EQ(memo.Bytes(), text);
+
+    memo.moveCursor(QTextCursor::End);
+    Type(&memo, QStringLiteral("\u2591"));
+    EXPECT_EQ(memo.Bytes(), text + "\xB0");
+    memo.undo();
+    EXPECT_EQ(memo.Bytes(), text);
+    memo.redo();
+    EXPECT_EQ(memo.Bytes(), text + "\xB0");
+    QTest::keyClick(&memo, Qt::Key_Return);
+    EXPECT_EQ(memo.Bytes(), text + "\xB0\r\n");
+
+    // Straight through the document, past the editor's own functions.
+    memo.document()->setPlainText(QStringLiteral("x\ny"));
+    EXPECT_EQ(memo.Bytes(), "x\r\ny");
+    memo.SetBytes("kept");
+    memo.clear();
+    EXPECT_EQ(memo.Bytes(), "");
+}
+
+TEST(Cp437EditTest, LentBytesComeBackOnlyToTheTextTheyWereLentFrom)
+{
+    TCp437TextEdit memo;
+    memo.SetBytes("one\r\ntwo");
+    std::string lent = memo.LendBytes();
+    EXPECT_EQ(lent, "one\r\ntwo");
+    EXPECT_EQ(memo.Bytes(), "one\r\ntwo");
+    memo.ReturnBytes(std::move(lent));
+    EXPECT_EQ(memo.Bytes(), "one\r\ntwo");
+
+    lent = memo.LendBytes();
+    memo.moveCursor(QTextCursor::End);
+    memo.insertPlainText(QStringLiteral("!"));
+    memo.ReturnBytes(std::move(lent));
+    EXPECT_EQ(memo.Bytes(), "one\r\ntwo!");
+
+    lent = memo.LendBytes();
+    memo.SetBytes("new");
+    memo.ReturnBytes(std::move(lent));
+    EXPECT_EQ(memo.Bytes(), "new");
 }
 
 struct TTypingCase {

@@ -576,6 +576,24 @@ TEST_F(TForm1Test, PreviewShowsACopyThatNeverFlowsBack)
     EXPECT_EQ(Form->Document().Text(), document);
 }
 
+// The preview shows the document without copying it, so a sheet composed
+// while it is open must be a new one.
+TEST_F(TForm1Test, ComposingAgainLeavesAnOpenPreviewAsItWas)
+{
+    Edit("Edit1")->SetBytes("FIRST");
+    Form->BitBtn6Click();
+    const std::string first = Form->Document().Text();
+    TDialogs::SetModalHandler([&](QDialog& preview) {
+        Edit("Edit1")->SetBytes("SECOND, A LONGER NAME");
+        Form->BitBtn6Click();
+        EXPECT_NE(Form->Document().Text(), first);
+        EXPECT_EQ(preview.findChild<TConsoleView*>(QStringLiteral("Memo1"))->Text() + "\r\n", first);
+        return int(QDialog::Rejected);
+    });
+    Form->BitBtn5Click();
+    EXPECT_NE(Form->Document().Text().find("SECOND"), std::string::npos);
+}
+
 TEST_F(TForm1Test, StartAndAboutPagesLeadIntoTheWindow)
 {
     auto* outer = Find<QTabWidget>("Vorlane");
