@@ -3,13 +3,14 @@
 // kernel as huge-page memory (MADV_HUGEPAGE) before it is first touched.
 //
 // A long sheet moves tens of megabytes through a few buffers: the file's
-// bytes, the record's texts, the composed sheet. On machines whose page
-// faults are costly (virtual machines above all) faulting those buffers in
-// 4 KiB at a time takes longer than all the work done on them; 2 MiB pages
-// take a five-hundredth of the faults. Transparent huge pages are usually
-// configured "madvise", so the advice is what turns them on. Blocks are
-// still malloc's own and go back through free as before; the advice only
-// covers the whole 2 MiB pages inside a block.
+// bytes, the record's texts, the composed sheet, the editors' bytes and the
+// preview's lines. On machines whose page faults are costly (virtual machines
+// above all) faulting those buffers in 4 KiB at a time takes longer than all
+// the work done on them; 2 MiB pages take a five-hundredth of the faults.
+// Transparent huge pages are usually configured "madvise", so the advice is
+// what turns them on. Such a block starts on a 2 MiB boundary, so that all of
+// it but its end is on huge pages; it is still malloc's own and goes back
+// through free as before.
 //
 // Sanitizer builds keep their own operator new.
 
@@ -44,16 +45,24 @@ void AdviseHugePages(void* block, std::size_t size)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE); // advice only: failure is harmless
 }
 
+void* Allocate(std::size_t size)
+{
+    if (size < LargeBlock)
+        return std::malloc(size == 0 ? 1 : size);
+    void* block = nullptr;
+    if (::posix_memalign(&block, HugePage, size) != 0)
+        return nullptr;
+    AdviseHugePages(block, size);
+    return block;
+}
+
 } // namespace
 
 void* operator new(std::size_t size)
 {
     for (;;) {
-        if (void* block = std::malloc(size == 0 ? 1 : size)) {
-            if (size >= LargeBlock)
-                AdviseHugePages(block, size);
+        if (void* block = Allocate(size))
             return block;
-        }
         const std::new_handler handler = std::get_new_handler();
         if (!handler)
             throw std::bad_alloc();

@@ -20,7 +20,6 @@ namespace nfo {
 namespace {
 
 constexpr std::size_t LoadedLinesAtLeast = 501;
-constexpr std::size_t ReservedTextAtLeast = std::size_t{1} << 20;
 
 std::string_view Flag(bool value)
 {
@@ -102,7 +101,7 @@ public:
     {
         if (!FRising)
             return;
-        if (!FAny && sizeHint >= ReservedTextAtLeast)
+        if (!FAny)
             FText.reserve(sizeHint);
         if (FAny && index <= FLast) {
             FRising = false; // gathered again and sorted by JoinSorted
@@ -317,9 +316,8 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
     TNextKey next;
     std::optional<std::string_view> values[KeyCount];
     // A text is at most the bytes of the section that follow its first line:
-    // reserved up front, a long text is written once instead of being copied
-    // as it grows; what is never written is never touched. (Short texts grow
-    // in the heap's warm memory, where a large reserve would be mapped afresh.)
+    // reserved up front, a text is written once instead of being copied as it
+    // grows; what is never written is never touched.
     std::size_t unread = profile.SectionSize(SettingsSection);
     // Any line but the next one of a saved text: read by the general rules.
     auto readEntry = [&](std::string_view line) {

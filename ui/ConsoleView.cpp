@@ -2,7 +2,6 @@
 
 #include "Cp437Edit.h"
 #include "Look.h"
-#include "Memory.h"
 
 #include <ConsoleRenderer.h>
 #include <CrLfLines.h>
@@ -72,11 +71,7 @@ TConsoleView::TConsoleView(QWidget* parent)
 
 void TConsoleView::SetText(std::string_view text)
 {
-    std::string bytes;
-    bytes.reserve(text.size());
-    nfo::ui::AdviseHugePages(bytes.data(), text.size());
-    bytes.assign(text);
-    SetText(std::make_shared<const std::string>(std::move(bytes)));
+    SetText(std::make_shared<const std::string>(text));
 }
 
 void TConsoleView::SetText(std::shared_ptr<const std::string> text)
@@ -86,7 +81,6 @@ void TConsoleView::SetText(std::shared_ptr<const std::string> text)
     FEdits = std::string();
     FLines = std::vector<TLine>();
     FLines.reserve(CountLineFeeds(*FBytes) + 1);
-    nfo::ui::AdviseHugePages(FLines.data(), FLines.capacity() * sizeof(TLine));
     FWidest = 0;
     const char* start = FBytes->data();
     nfo::ForEachCrLfLine(*FBytes, [this, start](std::string_view line) {

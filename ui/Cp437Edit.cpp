@@ -1,7 +1,6 @@
 #include "Cp437Edit.h"
 
 #include "Look.h"
-#include "Memory.h"
 
 #include <Cp437.h>
 
@@ -239,7 +238,6 @@ void TCp437TextEdit::ConvertDocument() const
     if (FBytes.capacity() < size || FBytes.capacity() > 2 * size + 4096) {
         FBytes = std::string();
         FBytes.reserve(size);
-        nfo::ui::AdviseHugePages(FBytes.data(), size);
     }
     FBytes.resize(size);
     char* next = FBytes.data();
