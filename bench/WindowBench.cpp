@@ -9,8 +9,8 @@
 //   plakarto-window-bench [LINES]
 //
 // Output, one "key value" pair a line: startup_ms, baseline_kb, loaded_kb,
-// document_lines, document_bytes, start_ms, start_preview_ms, peak_kb (the
-// sizes 0 where /proc cannot tell).
+// kept_kb, document_lines, document_bytes, start_ms, start_preview_ms,
+// peak_kb (the sizes 0 where /proc cannot tell).
 
 #include "Dialogs.h"
 #include "Look.h"
@@ -20,6 +20,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -80,7 +82,11 @@ void Measure(TForm1& form, const QElapsedTimer& sinceMain, int lines)
         dialog.close();
         return int(QDialog::Accepted);
     });
-    std::printf("loaded_kb %ld\n", StatusKb("VmRSS"));
+    // Of the loaded window's memory, ours rather than Qt's: the bytes the
+    // editor keeps of its text, and freed heap memory kept for reuse, which
+    // "&Start" may fill without the resident set growing.
+    std::printf("loaded_kb %ld\nkept_kb %zu\n", StatusKb("VmRSS"),
+                (form.Project().InformationText.size() + mallinfo2().fordblks) / 1024);
     ResetPeak();
     QElapsedTimer timer;
     timer.start();

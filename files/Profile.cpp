@@ -151,7 +151,7 @@ TProfile TProfile::Parse(std::string&& bytes)
         region = from = end;
     }
     closeRegion(size);
-    profile.FNoLoneCr = CountBreaks(all).NoLoneCr();
+    profile.FNoLoneCr = !HasLoneCr(all);
     profile.FAddedIsFile = profile.FBytes.empty();
     return profile;
 }

@@ -219,13 +219,14 @@ public:
     void Advance()
     {
         ++FIndex;
-        std::size_t i = FKey.size() - 2; // past the last digit
-        while (i > FDigits && FKey[i - 1] == '9')
-            FKey[--i] = '0';
-        if (i == FDigits)
+        char* const digits = FKey.data() + FDigits;
+        char* last = FKey.data() + FKey.size() - 3;
+        while (last >= digits && *last == '9')
+            *last-- = '0';
+        if (last < digits)
             FKey.insert(FKey.begin() + static_cast<std::ptrdiff_t>(FDigits), '1');
         else
-            ++FKey[i - 1];
+            ++*last;
     }
 
 private:
