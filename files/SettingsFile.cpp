@@ -94,7 +94,8 @@ void StoreText(TProfile& profile, std::string_view name, const std::string& text
 // the one a read of that key finds.
 class TTextLines {
 public:
-    /// Joined as they come while the indices rise, as a save writes them.
+    /// Joined as they come while the indices rise, as a save writes them;
+    /// `sizeHint` is reserved before the first line.
     // Not inlined: where the caller has cut the value to 254 bytes, GCC would
     // copy it with an inline "rep movs", which costs more than the call.
     [[gnu::noinline]] void Add(std::size_t index, std::string_view value, std::size_t sizeHint = 0)
