@@ -11,9 +11,6 @@ struct TBreakCounts {
     std::size_t Cr = 0;
     std::size_t Lf = 0;
     std::size_t CrLf = 0;
-
-    /// No CR stands alone, so LF alone marks every break.
-    bool NoLoneCr() const { return Cr == CrLf; }
 };
 
 /// One branch-free pass that the compiler vectorises: many times faster than
@@ -81,16 +78,11 @@ inline std::size_t CountLines(std::string_view bytes)
 /// Calls `line(piece)` for each line of bytes read from a file: CR LF, a lone
 /// LF and a lone CR all break, and the empty piece after a trailing break is
 /// not a line of its own. `noLoneCr` tells that every CR of `bytes` is
-/// followed by LF (as CountBreaks finds), which saves a search on every line.
+/// followed by LF (as HasLoneCr finds), which saves a search on every line.
 template <typename F>
 void ForEachLine(std::string_view bytes, F&& line, bool noLoneCr)
 {
-    constexpr std::size_t None = std::string_view::npos;
     const char* data = bytes.data();
-    auto next = [&](char c, std::size_t from) {
-        const void* found = std::memchr(data + from, c, bytes.size() - from);
-        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : None;
-    };
     if (bytes.empty())
         return;
     if (noLoneCr) {
@@ -111,6 +103,11 @@ void ForEachLine(std::string_view bytes, F&& line, bool noLoneCr)
     }
     // The next CR and the next LF are each found with memchr and kept until the
     // line start passes them, so every byte is searched at most once for each.
+    constexpr std::size_t None = std::string_view::npos;
+    auto next = [&](char c, std::size_t from) {
+        const void* found = std::memchr(data + from, c, bytes.size() - from);
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : None;
+    };
     std::size_t start = 0;
     std::size_t cr = next('\r', 0);
     std::size_t lf = next('\n', 0);

@@ -490,13 +490,13 @@ void TProfile::ForEachKey(std::string_view section, const std::function<void(std
     ForEachEntryLine(section, [&](std::string_view key, std::string_view) { visit(key); });
 }
 
-void TProfile::VisitEntries(std::string_view section, bool firstOnly, TVisitEntry visit, void* context) const
+void TProfile::VisitEntries(std::string_view section, TVisitEntry visit, void* context) const
 {
     const std::size_t s = FindSection(section);
     if (s == None)
         return;
     const TSection& found = FSections[s];
-    if (!firstOnly || !KeyIndex(found).HasRepeats) {
+    if (!KeyIndex(found).HasRepeats) {
         ForEachEntryLine(section, [&](std::string_view key, std::string_view value) { visit(context, key, value); });
         return;
     }
@@ -568,9 +568,7 @@ bool IsCrLfClosed(std::string_view raw, const TBreakCounts& counts)
 // The bytes of raw lines once every line is followed by CR LF.
 std::size_t CrLfClosedSize(std::string_view raw, const TBreakCounts& counts)
 {
-    const std::size_t breakBytes = counts.Cr + counts.Lf;
-    const std::size_t lines = CountLines(raw);
-    return raw.size() - breakBytes + 2 * lines;
+    return raw.size() - (counts.Cr + counts.Lf) + 2 * CountLines(raw, counts);
 }
 
 } // namespace

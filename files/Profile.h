@@ -119,7 +119,13 @@ public:
     template <typename F>
     void ForEachEntry(std::string_view section, F&& visit) const
     {
-        VisitEntries(section, true, Thunk<F>, ContextOf(visit));
+        using TVisit = std::remove_reference_t<F>;
+        VisitEntries(
+            section,
+            [](void* context, std::string_view key, std::string_view value) {
+                (*static_cast<TVisit*>(context))(key, value);
+            },
+            const_cast<void*>(static_cast<const void*>(std::addressof(visit))));
     }
 
     /// Calls `visit(line)` for each line of `section`, in file order, as the
@@ -196,17 +202,7 @@ private:
     };
 
     using TVisitEntry = void (*)(void* context, std::string_view key, std::string_view value);
-    template <typename F>
-    static void Thunk(void* context, std::string_view key, std::string_view value)
-    {
-        (*static_cast<std::remove_reference_t<F>*>(context))(key, value);
-    }
-    template <typename F>
-    static void* ContextOf(F& visit)
-    {
-        return const_cast<void*>(static_cast<const void*>(std::addressof(visit)));
-    }
-    void VisitEntries(std::string_view section, bool firstOnly, TVisitEntry visit, void* context) const;
+    void VisitEntries(std::string_view section, TVisitEntry visit, void* context) const;
 
     // The raw lines of a section not split yet.
     template <typename F>
@@ -214,7 +210,6 @@ private:
     {
         ForEachLine(Text(section.Raw), line, FNoLoneCr);
     }
-
 
     std::string_view Text(TSpan span) const;
     bool Holds(std::string_view part) const;
