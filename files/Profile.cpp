@@ -508,6 +508,14 @@ void TProfile::VisitEntries(std::string_view section, TVisitEntry visit, void* c
     }
 }
 
+std::optional<std::string_view> TProfile::PlainLinesOf(std::string_view section) const
+{
+    const std::size_t s = FindSection(section);
+    if (s == None || FSections[s].Split || !FNoLoneCr)
+        return std::nullopt;
+    return Text(FSections[s].Raw);
+}
+
 std::size_t TProfile::SectionSize(std::string_view section) const
 {
     const std::size_t s = FindSection(section);

@@ -157,6 +157,11 @@ public:
         });
     }
 
+    /// The section's lines as the file holds them, for reading with
+    /// TPlainLines: only while the section is unused and every CR of the file
+    /// is followed by LF. Nothing otherwise; ForEachLineOf reads any section.
+    std::optional<std::string_view> PlainLinesOf(std::string_view section) const;
+
     /// The bytes of the section's lines, each with a CR LF; 0 for a missing section.
     std::size_t SectionSize(std::string_view section) const;
 

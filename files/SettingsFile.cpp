@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include "AnyBreakLines.h"
 #include "CrLfLines.h"
 #include "FileIo.h"
 #include "InputLimits.h"
@@ -120,6 +121,17 @@ public:
         FNext = index + 1;
     }
 
+    /// Whether line `index` would be written straight after the text so far:
+    /// it is the line after the last one added, and no empty lines wait.
+    bool FollowsOn(std::size_t index) const { return FRising && FAny && FLast + 1 == index && FNext == index; }
+    /// That line, as the file holds it: a value that is not empty, then CR LF.
+    /// Not inlined, as Add.
+    [[gnu::noinline]] void AppendNext(std::string_view valueAndBreak)
+    {
+        FText += valueAndBreak;
+        FLast = FNext++;
+    }
+
     bool Rising() const { return FRising; }
     std::string Take() { return std::move(FText); }
 
@@ -195,44 +207,75 @@ public:
     {
         FRow = row;
         FIndex = index + 1;
-        FKey.assign(SettingsKeys[row].Key);
-        FKey += " (";
-        FDigits = FKey.size();
-        FKey += std::to_string(FIndex);
-        FKey += ")=";
+        FName.assign(SettingsKeys[row].Key);
+        FName += " (";
     }
 
     /// The value of `line` when it is the next key's, and a reader keeps it as it stands.
     std::optional<std::string_view> ValueIn(std::string_view line) const
     {
-        if (FKey.empty() || !StartsWith(line, FKey))
+        const std::size_t key = KeySize(line);
+        if (key == 0)
             return std::nullopt;
-        const std::string_view value = line.substr(FKey.size());
+        const std::string_view value = line.substr(key);
         if (profile_rules::CleanValue(value).size() != value.size())
             return std::nullopt;
         return value;
     }
 
-    std::size_t Row() const { return FRow; }
-    std::size_t Index() const { return FIndex; }
-
-    /// On to the key after, counting up the digits in place.
-    void Advance()
+    /// Reads on from `lines` for as long as they are the next keys' as a save
+    /// writes them (the value not empty, within the cut, kept as it stands,
+    /// the line broken by CR LF) and their index `inRange`: each value goes
+    /// into `text` with its break in one copy.
+    template <typename F>
+    void ReadRun(TPlainLines& lines, TTextLines& text, F&& inRange)
     {
-        ++FIndex;
-        char* const digits = FKey.data() + FDigits;
-        char* last = FKey.data() + FKey.size() - 3;
-        while (last >= digits && *last == '9')
-            *last-- = '0';
-        if (last < digits)
-            FKey.insert(FKey.begin() + static_cast<std::ptrdiff_t>(FDigits), '1');
-        else
-            ++*last;
+        if (FName.empty() || !text.FollowsOn(FIndex))
+            return;
+        for (;;) {
+            const std::size_t key = KeySize(lines.Rest());
+            if (key == 0 || !inRange(FIndex))
+                return;
+            const char* const start = lines.Position();
+            bool crLf = false;
+            const std::string_view value = lines.Next(crLf, key).substr(key);
+            if (!crLf || value.empty() || value.size() > ProfileValueLimit ||
+                profile_rules::CleanValue(value).size() != value.size()) {
+                lines.Return(start);
+                return;
+            }
+            text.AppendNext(std::string_view(value.data(), value.size() + 2));
+            ++FIndex;
+        }
     }
 
+    std::size_t Row() const { return FRow; }
+    std::size_t Index() const { return FIndex; }
+    void Advance() { ++FIndex; }
+
 private:
-    std::string FKey; // empty until a numbered key has been read
-    std::size_t FDigits = 0;
+    // The length of "Name (N)=" when `line` starts with the next key, else 0.
+    // The index is read as a number rather than compared as text: a key kept
+    // as text and counted up byte by byte is read back as whole words just
+    // after those byte writes, which costs the processor a stall each line.
+    std::size_t KeySize(std::string_view line) const
+    {
+        if (FName.empty() || !StartsWith(line, FName))
+            return 0;
+        constexpr std::size_t MaxDigits = std::numeric_limits<std::size_t>::digits10;
+        const std::size_t first = FName.size();
+        std::size_t at = first;
+        std::size_t index = 0;
+        for (; at < line.size() && line[at] >= '0' && line[at] <= '9' && at - first < MaxDigits; ++at)
+            index = index * 10 + static_cast<std::size_t>(line[at] - '0');
+        const std::size_t digits = at - first;
+        if (digits == 0 || index != FIndex || (digits > 1 && line[first] == '0') || line.size() - at < 2 ||
+            line[at] != ')' || line[at + 1] != '=')
+            return 0;
+        return at + 2;
+    }
+
+    std::string FName; // "Name (", empty until a numbered key has been read
     std::size_t FRow = 0;
     std::size_t FIndex = 0;
 };
@@ -342,15 +385,30 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
                 return;
             }
     };
-    profile.ForEachLineOf(SettingsSection, [&](std::string_view line) {
-        unread -= std::min(unread, line.size() + 2);
+    auto readLine = [&](std::string_view line) {
         if (const auto value = next.ValueIn(line); value && inRange(next.Index())) {
             texts[next.Row()].Add(next.Index(), value->substr(0, ProfileValueLimit), unread + value->size() + 2);
             next.Advance();
         } else {
             readEntry(line);
         }
-    });
+    };
+    if (const auto plain = profile.PlainLinesOf(SettingsSection)) {
+        TPlainLines lines(*plain);
+        for (;;) {
+            next.ReadRun(lines, texts[next.Row()], inRange);
+            if (lines.AtEnd())
+                break;
+            const std::string_view line = lines.Next();
+            unread = lines.Rest().size();
+            readLine(line);
+        }
+    } else {
+        profile.ForEachLineOf(SettingsSection, [&](std::string_view line) {
+            unread -= std::min(unread, line.size() + 2);
+            readLine(line);
+        });
+    }
 
     TNfoProject project;
     for (std::size_t k = 0; k < KeyCount; ++k) {

@@ -249,6 +249,9 @@ TEST(SettingsFileTest, TextLinesReadAsLookUpsOfEachKey)
         {"empty and missing lines", {"(0)=a", "(1)=", "(3)=d", "(4)="}, "a\r\n\r\n\r\nd\r\n"},
         {"blanks and quotes", {"(0)=a", "(1)= b ", "(2)=\"c\"", "(3)='d", "(4)=e"}, "a\r\nb\r\nc\r\n'd\r\ne\r\n"},
         {"a line without its key", {"(0)=a", "(1)b", "(2)=c"}, "a\r\n\r\nc\r\n"},
+        {"a line broken by LF alone", {"(0)=a", "(1)=b\nInstall-Text (2)=c", "(3)=d"}, "a\r\nb\r\nc\r\nd\r\n"},
+        {"a line past the cut", {"(0)=a", "(1)=" + std::string(300, 'x'), "(2)=c"},
+         "a\r\n" + std::string(254, 'x') + "\r\nc\r\n"},
     };
     for (const Case& c : cases) {
         std::string file = "[Vorlane]\r\n";
