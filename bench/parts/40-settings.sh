@@ -8,7 +8,7 @@
 # repository).
 set -e
 : "${BUILD:?BUILD must name the build folder}" "${ROOT:?ROOT must name the repository}"
-runs=3
+runs=5
 
 missing=""
 [ -x /usr/bin/time ] || missing="$missing time"
