@@ -200,7 +200,7 @@ bool StartsWith(std::string_view text, std::string_view prefix)
 
 // The line a save writes after a numbered key, "Name (N+1)=", so that the
 // lines of a saved text are known by one comparison each. A line that is not
-// spelt so exactly goes the general way.
+// spelt so exactly, or that the run does not take, goes the general way.
 class TNextKey {
 public:
     void Follow(std::size_t row, std::size_t index)
@@ -209,18 +209,6 @@ public:
         FIndex = index + 1;
         FName.assign(SettingsKeys[row].Key);
         FName += " (";
-    }
-
-    /// The value of `line` when it is the next key's, and a reader keeps it as it stands.
-    std::optional<std::string_view> ValueIn(std::string_view line) const
-    {
-        const std::size_t key = KeySize(line);
-        if (key == 0)
-            return std::nullopt;
-        const std::string_view value = line.substr(key);
-        if (profile_rules::CleanValue(value).size() != value.size())
-            return std::nullopt;
-        return value;
     }
 
     /// Reads on from `lines` for as long as they are the next keys' as a save
@@ -250,8 +238,6 @@ public:
     }
 
     std::size_t Row() const { return FRow; }
-    std::size_t Index() const { return FIndex; }
-    void Advance() { ++FIndex; }
 
 private:
     // The length of "Name (N)=" when `line` starts with the next key, else 0.
@@ -364,8 +350,8 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
     // reserved up front, a text is written once instead of being copied as it
     // grows; what is never written is never touched.
     std::size_t unread = profile.SectionSize(SettingsSection);
-    // Any line but the next one of a saved text: read by the general rules.
-    auto readEntry = [&](std::string_view line) {
+    // Any line that is not read in a run of a saved text: read by the general rules.
+    auto readLine = [&](std::string_view line) {
         const auto entry = profile_rules::SplitEntry(line);
         if (!entry)
             return;
@@ -384,14 +370,6 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
                 values[k] = value.substr(0, ProfileValueLimit);
                 return;
             }
-    };
-    auto readLine = [&](std::string_view line) {
-        if (const auto value = next.ValueIn(line); value && inRange(next.Index())) {
-            texts[next.Row()].Add(next.Index(), value->substr(0, ProfileValueLimit), unread + value->size() + 2);
-            next.Advance();
-        } else {
-            readEntry(line);
-        }
     };
     if (const auto plain = profile.PlainLinesOf(SettingsSection)) {
         TPlainLines lines(*plain);
