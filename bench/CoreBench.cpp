@@ -1,6 +1,6 @@
-#include "BannerFont.h"
-#include "Composer.h"
-#include "SettingsFile.h"
+#include "files/BannerFont.h"
+#include "core/Composer.h"
+#include "files/SettingsFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Settings files at scale: parse plus load of the record, from bytes in memory
 // (the copy into the profile stands in for the file read).
 
-#include "Profile.h"
-#include "SettingsFile.h"
+#include "files/Profile.h"
+#include "files/SettingsFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,9 +12,9 @@
 // kept_kb, document_lines, document_bytes, start_ms, start_preview_ms,
 // peak_kb (the sizes 0 where /proc cannot tell).
 
-#include "Dialogs.h"
-#include "Look.h"
-#include "TForm1.h"
+#include "ui/Dialogs.h"
+#include "ui/Look.h"
+#include "ui/TForm1.h"
 
 #include <QApplication>
 #include <QDialog>

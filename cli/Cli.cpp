@@ -1,10 +1,10 @@
-#include "Cli.h"
+#include "cli/Cli.h"
 
-#include "CliSupport.h"
-#include "Commands.h"
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
 
-#include "InputLimits.h"
-#include "SettingsFile.h"
+#include "files/InputLimits.h"
+#include "files/SettingsFile.h"
 
 #include <ostream>
 

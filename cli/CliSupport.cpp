@@ -1,9 +1,9 @@
-#include "CliSupport.h"
+#include "cli/CliSupport.h"
 
-#include "FileIo.h"
-#include "NfoDocument.h"
-#include "PictureFile.h"
-#include "SettingsFile.h"
+#include "files/FileIo.h"
+#include "core/NfoDocument.h"
+#include "files/PictureFile.h"
+#include "files/SettingsFile.h"
 
 #include <istream>
 #include <ostream>

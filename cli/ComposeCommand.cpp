@@ -1,10 +1,10 @@
-#include "Cli.h"
-#include "CliSupport.h"
-#include "Commands.h"
+#include "cli/Cli.h"
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
 
-#include "BannerFont.h"
-#include "Composer.h"
-#include "Exporters.h"
+#include "files/BannerFont.h"
+#include "core/Composer.h"
+#include "files/Exporters.h"
 
 #include <ostream>
 

@@ -1,10 +1,10 @@
-#include "Cli.h"
-#include "CliSupport.h"
-#include "Commands.h"
+#include "cli/Cli.h"
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
 
-#include "BannerFont.h"
-#include "Cp437.h"
-#include "PictureImport.h"
+#include "files/BannerFont.h"
+#include "core/Cp437.h"
+#include "core/PictureImport.h"
 
 #include <ostream>
 

@@ -1,11 +1,11 @@
-#include "Cli.h"
-#include "CliSupport.h"
-#include "Commands.h"
+#include "cli/Cli.h"
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
 
-#include "ConsoleRenderer.h"
-#include "Exporters.h"
-#include "FileIo.h"
-#include "PictureFile.h"
+#include "core/ConsoleRenderer.h"
+#include "files/Exporters.h"
+#include "files/FileIo.h"
+#include "files/PictureFile.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
-#include "CliSupport.h"
-#include "Cli.h"
-#include "Commands.h"
+#include "cli/CliSupport.h"
+#include "cli/Cli.h"
+#include "cli/Commands.h"
 
-#include "SettingsFile.h"
+#include "files/SettingsFile.h"
 
 namespace nfo::cli {
 

@@ -1,8 +1,8 @@
-#include "Composer.h"
+#include "core/Composer.h"
 
 #include <algorithm>
 
-#include "Layout.h"
+#include "core/Layout.h"
 
 namespace nfo {
 

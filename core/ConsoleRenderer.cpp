@@ -1,6 +1,6 @@
-#include "ConsoleRenderer.h"
+#include "core/ConsoleRenderer.h"
 
-#include "AnyBreakLines.h"
+#include "core/AnyBreakLines.h"
 
 #include <algorithm>
 #include <cstring>

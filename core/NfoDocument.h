@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CrLfLines.h"
+#include "core/CrLfLines.h"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,10 @@
-#include "PictureImport.h"
+#include "core/PictureImport.h"
 
-#include "ConsoleRenderer.h"
-#include "Cp437.h"
-#include "CrLfLines.h"
-#include "Layout.h"
-#include "NfoDocument.h"
+#include "core/ConsoleRenderer.h"
+#include "core/Cp437.h"
+#include "core/CrLfLines.h"
+#include "core/Layout.h"
+#include "core/NfoDocument.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "BannerFont.h"
+#include "files/BannerFont.h"
 
-#include "Cp437.h"
-#include "FileIo.h"
+#include "core/Cp437.h"
+#include "files/FileIo.h"
 
 #include <caca.h>
 

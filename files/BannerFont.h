@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NfoProject.h"
+#include "core/NfoProject.h"
 
 #include <memory>
 #include <stdexcept>

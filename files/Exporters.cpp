@@ -1,8 +1,8 @@
-#include "Exporters.h"
+#include "files/Exporters.h"
 
-#include "ConsoleRenderer.h"
-#include "Cp437.h"
-#include "FileIo.h"
+#include "core/ConsoleRenderer.h"
+#include "core/Cp437.h"
+#include "files/FileIo.h"
 
 #include <png.h>
 #include <zlib.h>

@@ -1,5 +1,5 @@
-#include "FileIo.h"
-#include "FileIoSeams.h"
+#include "files/FileIo.h"
+#include "files/FileIoSeams.h"
 
 #include <atomic>
 #include <cerrno>

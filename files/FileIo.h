@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InputLimits.h"
+#include "files/InputLimits.h"
 
 #include <optional>
 #include <stdexcept>

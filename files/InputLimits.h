@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConsoleRenderer.h"
+#include "core/ConsoleRenderer.h"
 
 #include <cstddef>
 #include <string_view>

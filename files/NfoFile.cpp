@@ -1,6 +1,6 @@
-#include "NfoFile.h"
+#include "files/NfoFile.h"
 
-#include "Exporters.h"
+#include "files/Exporters.h"
 
 namespace nfo {
 

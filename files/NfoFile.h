@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NfoDocument.h"
+#include "core/NfoDocument.h"
 
 #include <string>
 

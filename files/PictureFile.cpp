@@ -1,6 +1,6 @@
-#include "PictureFile.h"
+#include "files/PictureFile.h"
 
-#include "FileIo.h"
+#include "files/FileIo.h"
 
 namespace nfo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureImport.h"
+#include "core/PictureImport.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "Profile.h"
+#include "files/Profile.h"
 
-#include "AnyBreakLines.h"
-#include "FileIo.h"
+#include "core/AnyBreakLines.h"
+#include "files/FileIo.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnyBreakLines.h"
+#include "core/AnyBreakLines.h"
 
 #include <cstddef>
 #include <cstdint>

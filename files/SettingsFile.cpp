@@ -1,10 +1,10 @@
-#include "SettingsFile.h"
+#include "files/SettingsFile.h"
 
-#include "AnyBreakLines.h"
-#include "CrLfLines.h"
-#include "FileIo.h"
-#include "InputLimits.h"
-#include "Profile.h"
+#include "core/AnyBreakLines.h"
+#include "core/CrLfLines.h"
+#include "files/FileIo.h"
+#include "files/InputLimits.h"
+#include "files/Profile.h"
 
 #include <algorithm>
 #include <array>

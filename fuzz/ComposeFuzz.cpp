@@ -1,9 +1,9 @@
 // Compose of any record, with any picture.
 
-#include "FuzzRecord.h"
+#include "fuzz/FuzzRecord.h"
 
-#include "Composer.h"
-#include "NfoDocument.h"
+#include "core/Composer.h"
+#include "core/NfoDocument.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 // Records built from fuzz bytes, shared by the harnesses.
 
-#include "NfoProject.h"
+#include "core/NfoProject.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

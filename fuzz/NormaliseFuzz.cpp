@@ -1,8 +1,8 @@
 // The picture normaliser: any bytes become CR LF lines.
 
-#include "AnyBreakLines.h"
-#include "CrLfLines.h"
-#include "NfoDocument.h"
+#include "core/AnyBreakLines.h"
+#include "core/CrLfLines.h"
+#include "core/NfoDocument.h"
 
 #include <cstdint>
 #include <cstdlib>

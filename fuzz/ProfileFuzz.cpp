@@ -1,8 +1,8 @@
 // The profile parser and the settings loader on any file.
 
-#include "NfoProject.h"
-#include "Profile.h"
-#include "SettingsFile.h"
+#include "core/NfoProject.h"
+#include "files/Profile.h"
+#include "files/SettingsFile.h"
 
 #include <cstdint>
 #include <cstdlib>

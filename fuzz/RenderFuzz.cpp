@@ -1,6 +1,6 @@
 // The console renderer on any sheet within the picture bounds.
 
-#include "ConsoleRenderer.h"
+#include "core/ConsoleRenderer.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -2,10 +2,10 @@
 // every one-line field within its editor's limit, the texts in the form a
 // load gives them (each line followed by CR LF, no empty lines at the end).
 
-#include "FuzzRecord.h"
+#include "fuzz/FuzzRecord.h"
 
-#include "Profile.h"
-#include "SettingsFile.h"
+#include "files/Profile.h"
+#include "files/SettingsFile.h"
 
 #include <algorithm>
 #include <cstdint>

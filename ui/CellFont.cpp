@@ -1,6 +1,6 @@
-#include "CellFont.h"
+#include "ui/CellFont.h"
 
-#include <Cp437.h>
+#include "core/Cp437.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,10 +1,10 @@
-#include "ConsoleView.h"
+#include "ui/ConsoleView.h"
 
-#include "Cp437Edit.h"
-#include "Look.h"
+#include "ui/Cp437Edit.h"
+#include "ui/Look.h"
 
-#include <ConsoleRenderer.h>
-#include <CrLfLines.h>
+#include "core/ConsoleRenderer.h"
+#include "core/CrLfLines.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
-#include "Cp437Edit.h"
+#include "ui/Cp437Edit.h"
 
-#include "Look.h"
+#include "ui/Look.h"
 
-#include <Cp437.h>
+#include "core/Cp437.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
-#include "Look.h"
+#include "ui/Look.h"
 
-#include "CellFont.h"
-#include "Memory.h"
+#include "ui/CellFont.h"
+#include "ui/Memory.h"
 
-#include <ConsoleRenderer.h>
-#include <Cp437.h>
+#include "core/ConsoleRenderer.h"
+#include "core/Cp437.h"
 
 #include <QApplication>
 #include <QEvent>

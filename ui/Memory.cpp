@@ -1,4 +1,4 @@
-#include "Memory.h"
+#include "ui/Memory.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

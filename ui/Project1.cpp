@@ -1,9 +1,9 @@
 // Start-up of the desktop program: --help and --version, else the main window,
 // an optional file to open, then the message loop.
 
-#include "CommandLine.h"
-#include "Look.h"
-#include "TForm1.h"
+#include "ui/CommandLine.h"
+#include "ui/Look.h"
+#include "ui/TForm1.h"
 
 #include <QApplication>
 #include <QCoreApplication>

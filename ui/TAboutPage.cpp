@@ -1,7 +1,7 @@
-#include "TAboutPage.h"
+#include "ui/TAboutPage.h"
 
-#include "Pictures.h"
-#include "TLinkLabel.h"
+#include "ui/Pictures.h"
+#include "ui/TLinkLabel.h"
 #include "ui_TAboutPage.h"
 
 #include <QDesktopServices>

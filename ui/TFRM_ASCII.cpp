@@ -1,10 +1,10 @@
-#include "TFRM_ASCII.h"
+#include "ui/TFRM_ASCII.h"
 
-#include "Dialogs.h"
-#include "Look.h"
+#include "ui/Dialogs.h"
+#include "ui/Look.h"
 #include "ui_TFRM_ASCII.h"
 
-#include <Cp437.h>
+#include "core/Cp437.h"
 
 #include <QPushButton>
 

@@ -1,23 +1,23 @@
-#include "TForm1.h"
+#include "ui/TForm1.h"
 
 #include "ui_TForm1.h"
 
-#include "Cp437Edit.h"
-#include "Dialogs.h"
-#include "Look.h"
-#include "Pictures.h"
-#include "TAboutPage.h"
-#include "TFRM_ASCII.h"
-#include "TFrm_Preview.h"
-#include "TStartPage.h"
-#include "TSupportPrompt.h"
+#include "ui/Cp437Edit.h"
+#include "ui/Dialogs.h"
+#include "ui/Look.h"
+#include "ui/Pictures.h"
+#include "ui/TAboutPage.h"
+#include "ui/TFRM_ASCII.h"
+#include "ui/TFrm_Preview.h"
+#include "ui/TStartPage.h"
+#include "ui/TSupportPrompt.h"
 
-#include <BannerFont.h>
-#include <Composer.h>
-#include <FileIo.h>
-#include <NfoFile.h>
-#include <PictureFile.h>
-#include <SettingsFile.h>
+#include "files/BannerFont.h"
+#include "core/Composer.h"
+#include "files/FileIo.h"
+#include "files/NfoFile.h"
+#include "files/PictureFile.h"
+#include "files/SettingsFile.h"
 
 #include <QAction>
 #include <QApplication>

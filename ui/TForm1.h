@@ -1,7 +1,7 @@
 #pragma once
 
-#include <NfoDocument.h>
-#include <NfoProject.h>
+#include "core/NfoDocument.h"
+#include "core/NfoProject.h"
 
 #include <QString>
 #include <QWidget>

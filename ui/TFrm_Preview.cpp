@@ -1,11 +1,11 @@
-#include "TFrm_Preview.h"
+#include "ui/TFrm_Preview.h"
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 #include "ui_TFrm_Preview.h"
 
-#include <ConsoleRenderer.h>
-#include <Exporters.h>
-#include <NfoDocument.h>
+#include "core/ConsoleRenderer.h"
+#include "files/Exporters.h"
+#include "core/NfoDocument.h"
 
 #include <QAction>
 #include <QClipboard>

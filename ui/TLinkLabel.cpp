@@ -1,4 +1,4 @@
-#include "TLinkLabel.h"
+#include "ui/TLinkLabel.h"
 
 #include <QMouseEvent>
 

@@ -1,7 +1,7 @@
-#include "TStartPage.h"
+#include "ui/TStartPage.h"
 
-#include "Pictures.h"
-#include "TLinkLabel.h"
+#include "ui/Pictures.h"
+#include "ui/TLinkLabel.h"
 #include "ui_TStartPage.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "TSupportPrompt.h"
+#include "ui/TSupportPrompt.h"
 
 #include <QCheckBox>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Cli.h"
-#include "RunProgram.h"
+#include "cli/Cli.h"
+#include "tests/support/RunProgram.h"
 
 #include <sstream>
 

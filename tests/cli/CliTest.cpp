@@ -1,11 +1,11 @@
-#include "BannerFont.h"
-#include "Composer.h"
-#include "Cp437.h"
-#include "FileIo.h"
-#include "PictureFile.h"
-#include "RecordPrinter.h"
-#include "CliRun.h"
-#include "SettingsFile.h"
+#include "files/BannerFont.h"
+#include "core/Composer.h"
+#include "core/Cp437.h"
+#include "files/FileIo.h"
+#include "files/PictureFile.h"
+#include "tests/support/RecordPrinter.h"
+#include "tests/cli/CliRun.h"
+#include "files/SettingsFile.h"
 
 #include <gtest/gtest.h>
 

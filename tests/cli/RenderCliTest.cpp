@@ -1,5 +1,5 @@
-#include "ConsoleRenderer.h"
-#include "CliRun.h"
+#include "core/ConsoleRenderer.h"
+#include "tests/cli/CliRun.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

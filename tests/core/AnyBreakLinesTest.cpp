@@ -1,4 +1,4 @@
-#include "AnyBreakLines.h"
+#include "core/AnyBreakLines.h"
 
 #include <gtest/gtest.h>
 

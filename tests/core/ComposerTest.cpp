@@ -1,5 +1,5 @@
-#include "Composer.h"
-#include "Layout.h"
+#include "core/Composer.h"
+#include "core/Layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ConsoleRenderer.h"
+#include "core/ConsoleRenderer.h"
 
 #include <gtest/gtest.h>
 

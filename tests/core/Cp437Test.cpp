@@ -1,4 +1,4 @@
-#include "Cp437.h"
+#include "core/Cp437.h"
 
 #include <gtest/gtest.h>
 

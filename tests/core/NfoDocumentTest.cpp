@@ -1,4 +1,4 @@
-#include "NfoDocument.h"
+#include "core/NfoDocument.h"
 
 #include <gtest/gtest.h>
 

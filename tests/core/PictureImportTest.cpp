@@ -1,7 +1,7 @@
-#include "Cp437.h"
-#include "PictureImport.h"
+#include "core/Cp437.h"
+#include "core/PictureImport.h"
 
-#include "NfoDocument.h"
+#include "core/NfoDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "BannerFont.h"
-#include "Cp437.h"
-#include "TempDir.h"
+#include "files/BannerFont.h"
+#include "core/Cp437.h"
+#include "tests/support/TempDir.h"
 
-#include "ErrorOf.h"
+#include "tests/support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ConsoleRenderer.h"
-#include "Exporters.h"
-#include "FileIo.h"
-#include "TempDir.h"
+#include "core/ConsoleRenderer.h"
+#include "files/Exporters.h"
+#include "files/FileIo.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "FileIo.h"
-#include "FileIoSeams.h"
-#include "NfoFile.h"
-#include "TempDir.h"
+#include "files/FileIo.h"
+#include "files/FileIoSeams.h"
+#include "files/NfoFile.h"
+#include "tests/support/TempDir.h"
 
-#include "ErrorOf.h"
+#include "tests/support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 

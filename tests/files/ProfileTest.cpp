@@ -1,6 +1,6 @@
-#include "FileIo.h"
-#include "Profile.h"
-#include "TempDir.h"
+#include "files/FileIo.h"
+#include "files/Profile.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "FileIo.h"
-#include "Profile.h"
-#include "RecordPrinter.h"
-#include "SettingsFile.h"
-#include "TempDir.h"
+#include "files/FileIo.h"
+#include "files/Profile.h"
+#include "tests/support/RecordPrinter.h"
+#include "files/SettingsFile.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

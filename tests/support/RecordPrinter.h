@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsFile.h"
+#include "files/SettingsFile.h"
 
 #include <ostream>
 

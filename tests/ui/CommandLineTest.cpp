@@ -1,12 +1,12 @@
-#include "CommandLine.h"
-#include "Dialogs.h"
-#include "TForm1.h"
-#include "WindowTest.h"
+#include "ui/CommandLine.h"
+#include "ui/Dialogs.h"
+#include "ui/TForm1.h"
+#include "tests/ui/WindowTest.h"
 
-#include <ConsoleView.h>
-#include <Cp437Edit.h>
-#include <FileIo.h>
-#include <SettingsFile.h>
+#include "ui/ConsoleView.h"
+#include "ui/Cp437Edit.h"
+#include "files/FileIo.h"
+#include "files/SettingsFile.h"
 
 #include <QDir>
 #include <QRadioButton>

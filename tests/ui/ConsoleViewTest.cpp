@@ -1,8 +1,8 @@
-#include "ConsoleView.h"
-#include "Look.h"
-#include "UiTestSupport.h"
+#include "ui/ConsoleView.h"
+#include "ui/Look.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include <ConsoleRenderer.h>
+#include "core/ConsoleRenderer.h"
 
 #include <QKeyEvent>
 #include <QTest>

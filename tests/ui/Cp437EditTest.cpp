@@ -1,5 +1,5 @@
-#include "Cp437Edit.h"
-#include "UiTestSupport.h"
+#include "ui/Cp437Edit.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <QClipboard>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "Look.h"
-#include "UiTestSupport.h"
+#include "ui/Look.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include <ConsoleRenderer.h>
-#include <Cp437.h>
+#include "core/ConsoleRenderer.h"
+#include "core/Cp437.h"
 
 #include <QFontMetricsF>
 #include <QImage>

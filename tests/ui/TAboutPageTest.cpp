@@ -1,6 +1,6 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include <TAboutPage.h>
+#include "ui/TAboutPage.h"
 
 #include <QDesktopServices>
 #include <QLabel>

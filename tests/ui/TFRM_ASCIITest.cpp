@@ -1,6 +1,6 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include <TFRM_ASCII.h>
+#include "ui/TFRM_ASCII.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,11 +1,11 @@
-#include "Dialogs.h"
-#include "TAboutPage.h"
-#include "TForm1.h"
-#include "TStartPage.h"
-#include "WindowTest.h"
+#include "ui/Dialogs.h"
+#include "ui/TAboutPage.h"
+#include "ui/TForm1.h"
+#include "ui/TStartPage.h"
+#include "tests/ui/WindowTest.h"
 
-#include <Cp437Edit.h>
-#include <SettingsFile.h>
+#include "ui/Cp437Edit.h"
+#include "files/SettingsFile.h"
 
 #include <QApplication>
 #include <QCheckBox>

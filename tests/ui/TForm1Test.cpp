@@ -1,14 +1,14 @@
-#include "Dialogs.h"
-#include "TAboutPage.h"
-#include "TForm1.h"
-#include "TStartPage.h"
-#include "WindowTest.h"
+#include "ui/Dialogs.h"
+#include "ui/TAboutPage.h"
+#include "ui/TForm1.h"
+#include "ui/TStartPage.h"
+#include "tests/ui/WindowTest.h"
 
-#include <Composer.h>
-#include <ConsoleView.h>
-#include <Cp437Edit.h>
-#include <FileIo.h>
-#include <SettingsFile.h>
+#include "core/Composer.h"
+#include "ui/ConsoleView.h"
+#include "ui/Cp437Edit.h"
+#include "files/FileIo.h"
+#include "files/SettingsFile.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "Dialogs.h"
-#include "TFrm_Preview.h"
-#include "UiTestSupport.h"
+#include "ui/Dialogs.h"
+#include "ui/TFrm_Preview.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include <ConsoleRenderer.h>
-#include <ConsoleView.h>
-#include <NfoDocument.h>
+#include "core/ConsoleRenderer.h"
+#include "ui/ConsoleView.h"
+#include "core/NfoDocument.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QImage>
 
-#include <Exporters.h>
+#include "files/Exporters.h"
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTemporaryDir>

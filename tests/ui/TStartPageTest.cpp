@@ -1,6 +1,6 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include <TStartPage.h>
+#include "ui/TStartPage.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // Small helpers of the UI tests: readable failure messages for the values they
 // compare, and the mouse as the window system moves it.
 
-#include "RecordPrinter.h"
+#include "tests/support/RecordPrinter.h"
 
 #include <QApplication>
 #include <QImage>

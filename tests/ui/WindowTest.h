@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Dialogs.h"
-#include "TForm1.h"
-#include "UiTestSupport.h"
+#include "ui/Dialogs.h"
+#include "ui/TForm1.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <QListWidget>
 #include <QRegularExpression>
