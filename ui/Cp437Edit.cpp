@@ -193,7 +193,6 @@ TCp437TextEdit::TCp437TextEdit(QWidget* parent)
     // The document reports a change before it tells the editor's own
     // listeners (textChanged), so no one reads bytes that are out of date.
     connect(document(), &QTextDocument::contentsChange, this, [this] {
-        ++FChanges;
         if (!FSetting)
             FBytesCurrent = false;
     });
@@ -204,25 +203,6 @@ std::string TCp437TextEdit::Bytes() const
     if (!FBytesCurrent)
         ConvertDocument();
     return FBytes;
-}
-
-std::string TCp437TextEdit::LendBytes()
-{
-    if (!FBytesCurrent)
-        ConvertDocument();
-    FBytesCurrent = false;
-    FLentAt = FChanges;
-    return std::move(FBytes);
-}
-
-void TCp437TextEdit::ReturnBytes(std::string&& bytes)
-{
-    // Bytes read again meanwhile are as good; bytes of an older text are not.
-    if (!FBytesCurrent && FLentAt == FChanges) {
-        FBytes = std::move(bytes);
-        FBytesCurrent = true;
-    }
-    FLentAt.reset();
 }
 
 void TCp437TextEdit::ConvertDocument() const

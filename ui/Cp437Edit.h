@@ -64,12 +64,6 @@ public:
     std::string Bytes() const;
     void SetBytes(std::string_view text);
 
-    /// Bytes() without a copy, for a reader that gives them back with
-    /// ReturnBytes when done; until then Bytes() reads the document again.
-    std::string LendBytes();
-    /// Takes lent bytes back, unless the text changed since they were lent.
-    void ReturnBytes(std::string&& bytes);
-
 signals:
     void InputRefused();
 
@@ -88,7 +82,4 @@ private:
     mutable std::string FBytes;
     mutable bool FBytesCurrent = false;
     bool FSetting = false;
-    // Changes of the text so far, and their count when the bytes were lent.
-    unsigned FChanges = 0;
-    std::optional<unsigned> FLentAt;
 };

@@ -1,7 +1,6 @@
 #include "ui/Look.h"
 
 #include "ui/CellFont.h"
-#include "ui/Memory.h"
 
 #include "core/ConsoleRenderer.h"
 #include "core/Cp437.h"
@@ -277,7 +276,6 @@ void SetUpApplication(QApplication& app)
     QApplication::setApplicationName(QStringLiteral("Vorlane Plakarto"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vorlane Plakarto"));
     ApplyLook(app);
-    KeepFreedBlocks();
 }
 
 void ShowRefusal(QWidget* editor)

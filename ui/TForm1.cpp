@@ -30,7 +30,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -437,30 +436,15 @@ nfo::TNfoDocument& TForm1::UnsharedDocument()
 
 nfo::TNfoProject TForm1::Project() const
 {
-    return ProjectOf(false);
-}
-
-nfo::TNfoProject TForm1::ProjectOf(bool lendTexts) const
-{
     nfo::TNfoProject p;
-    for (const TField& field : Fields) {
-        const TTextEditor* text = std::get_if<TTextEditor>(&field.Editor);
-        p.*field.Member = lendTexts && text ? ((*FUi).**text)->LendBytes() : FieldBytes(*FUi, field);
-    }
+    for (const TField& field : Fields)
+        p.*field.Member = FieldBytes(*FUi, field);
     p.TitlePictureFile = FileNameBytes(FUi->Edit2->text());
     p.TitleFont = FUi->ComboFont->currentData().toString().toStdString();
     p.TitleIsText = FTitleIsText;
     p.ReleaseIsTools = FReleaseIsTools;
     p.AddCredit = FUi->CC1->isChecked();
     return p;
-}
-
-void TForm1::ReturnTexts(nfo::TNfoProject& project) const
-{
-    for (const TField& field : Fields) {
-        if (const TTextEditor* text = std::get_if<TTextEditor>(&field.Editor))
-            ((*FUi).**text)->ReturnBytes(std::move(project.*field.Member));
-    }
 }
 
 void TForm1::ApplyProject(const nfo::TNfoProject& p, const std::string* picture)
@@ -509,9 +493,7 @@ void TForm1::Button1Click()
 {
     FUi->BitBtn5->setEnabled(false);
     FUi->ProgressBar1->setValue(0);
-    // A long text is not copied for the composition, only lent.
-    nfo::TNfoProject project = ProjectOf(true);
-    const auto giveBack = qScopeGuard([this, &project] { ReturnTexts(project); });
+    const nfo::TNfoProject project = Project();
     nfo::TComposeHooks hooks;
     hooks.Progress = [this](int position) { FUi->ProgressBar1->setValue(position); };
     hooks.Warning = [this](std::string_view message) {

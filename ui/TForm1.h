@@ -127,10 +127,6 @@ private:
     void PlaceDangerMarkers();
     /// The document to compose into: the present one unless it is shared.
     nfo::TNfoDocument& UnsharedDocument();
-    /// Project(); with `lendTexts` the multi-line editors lend their bytes
-    /// instead of copying them, and ReturnTexts gives them back.
-    nfo::TNfoProject ProjectOf(bool lendTexts) const;
-    void ReturnTexts(nfo::TNfoProject& project) const;
     void FillButtonClick(const QPushButton* button);
     /// Composes afresh between the log entries "Making started" and "End".
     void MakeDocument();

@@ -37,7 +37,7 @@ mb() { awk -v kb="$1" 'BEGIN { printf "%.0f", kb / 1024 }'; }
 measure 100000 7
 measure 1000000 5
 # For comparison: glibc's malloc asking for 2 MiB pages for every large block
-# (the program itself asks for them for its own large blocks, not for Qt's).
+# (the program leaves memory to the C library's defaults).
 (export GLIBC_TUNABLES=glibc.malloc.hugetlb=1 && measure 1000000 3 huge)
 small="$work/100000.txt" large="$work/1000000.txt"
 
@@ -50,14 +50,14 @@ kept=$(median "$large" kept_kb)
 peak=$(median "$large" peak_kb)
 # Our memory at the peak of "&Start" plus "Preview", against the sheet's bytes:
 # the peak beyond the window with the description in its editor, plus what of
-# that loaded window is ours (the editor's bytes of the text, freed memory kept
-# for reuse); what is left is Qt's own.
+# that loaded window is ours (the editor's bytes of the text); what is left is
+# Qt's own.
 ours=$((peak - loaded + kept))
 ratio=$(awk -v o="$ours" -v s="$sheet_large" 'BEGIN { printf "%.1f", o * 1024 / s }')
 
 echo "## Desktop program"
 echo
-echo "\`plakarto-window-bench LINES\` under $display, median of 7 runs at 100,000 lines and of 5 at 1,000,000. Start-up counts from the launch of the process to the first paint of the main window; \"&Start\" plus \"Preview\" counts from the click to the painted preview. Memory is the resident set: the window alone takes $(mb "$baseline") MB, with the 1,000,000-line description in its editor $(mb "$loaded") MB, of which $(mb "$kept") MB are ours (the editor's bytes of the text and freed memory kept for reuse) and the rest Qt's text document; the peak is taken from the click to the painted preview."
+echo "\`plakarto-window-bench LINES\` under $display, median of 7 runs at 100,000 lines and of 5 at 1,000,000. Start-up counts from the launch of the process to the first paint of the main window; \"&Start\" plus \"Preview\" counts from the click to the painted preview. Memory is the resident set: the window alone takes $(mb "$baseline") MB, with the 1,000,000-line description in its editor $(mb "$loaded") MB, of which $(mb "$kept") MB are ours (the editor's bytes of the text) and the rest Qt's text document; the peak is taken from the click to the painted preview."
 echo
 echo "| Measure | Result | Target | Met |"
 echo "|---|---:|---:|---|"

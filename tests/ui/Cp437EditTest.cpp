@@ -80,28 +80,6 @@ TEST(Cp437EditTest, BytesFollowEveryChangeOfTheText)
     EXPECT_EQ(memo.Bytes(), "");
 }
 
-TEST(Cp437EditTest, LentBytesComeBackOnlyToTheTextTheyWereLentFrom)
-{
-    TCp437TextEdit memo;
-    memo.SetBytes("one\r\ntwo");
-    std::string lent = memo.LendBytes();
-    EXPECT_EQ(lent, "one\r\ntwo");
-    EXPECT_EQ(memo.Bytes(), "one\r\ntwo");
-    memo.ReturnBytes(std::move(lent));
-    EXPECT_EQ(memo.Bytes(), "one\r\ntwo");
-
-    lent = memo.LendBytes();
-    memo.moveCursor(QTextCursor::End);
-    memo.insertPlainText(QStringLiteral("!"));
-    memo.ReturnBytes(std::move(lent));
-    EXPECT_EQ(memo.Bytes(), "one\r\ntwo!");
-
-    lent = memo.LendBytes();
-    memo.SetBytes("new");
-    memo.ReturnBytes(std::move(lent));
-    EXPECT_EQ(memo.Bytes(), "new");
-}
-
 struct TTypingCase {
     const char* Typed; // UTF-8
     std::string Bytes;
