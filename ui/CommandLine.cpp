@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QHash>
 
 namespace nfo::ui {
 
@@ -30,13 +31,75 @@ struct TParser {
     QCommandLineOption Version;
 };
 
+// The options QGuiApplication and QApplication take out of the line, with a
+// single or a double dash; those before the bar take a value.
+const QStringList ToolkitValueOptions{QStringLiteral("platform"), QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"), QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"),
+    QStringLiteral("qwindowicon"), QStringLiteral("qwindowtitle"), QStringLiteral("session"),
+    QStringLiteral("display"), QStringLiteral("geometry"), QStringLiteral("name"), QStringLiteral("title"),
+    QStringLiteral("style"), QStringLiteral("stylesheet"), QStringLiteral("qmljsdebugger")};
+const QStringList ToolkitFlags{QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+    QStringLiteral("dograb"), QStringLiteral("sync")};
+
+// The option's name without its dashes and any "=value", or empty for an
+// argument that is no toolkit option.
+QString ToolkitOption(const QString& argument)
+{
+    if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-") || argument == QLatin1String("--"))
+        return {};
+    QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    name.truncate(name.indexOf(QLatin1Char('=')) < 0 ? name.size() : name.indexOf(QLatin1Char('=')));
+    return ToolkitValueOptions.contains(name) || ToolkitFlags.contains(name) ? name : QString();
+}
+
+// The arguments without the toolkit's options; `values` gets each option's value.
+QStringList WithoutToolkitOptions(const QStringList& arguments, QHash<QString, QString>* values = nullptr)
+{
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const QString name = i == 0 ? QString() : ToolkitOption(argument);
+        if (argument == QLatin1String("--")) {
+            rest += arguments.mid(i);
+            break;
+        }
+        if (name.isEmpty()) {
+            rest << argument;
+            continue;
+        }
+        QString value;
+        if (argument.contains(QLatin1Char('=')))
+            value = argument.mid(argument.indexOf(QLatin1Char('=')) + 1);
+        else if (ToolkitValueOptions.contains(name) && i + 1 < arguments.size())
+            value = arguments[++i];
+        if (values)
+            values->insert(name, value);
+    }
+    return rest;
+}
+
 } // namespace
+
+QString MissingDisplay(const QStringList& arguments, const QString& platform, const QString& x11, const QString& wayland)
+{
+    QHash<QString, QString> options;
+    WithoutToolkitOptions(arguments, &options);
+    const QString chosen = options.value(QStringLiteral("platform"), platform).section(QLatin1Char(':'), 0, 0);
+    const bool hasX11 = !x11.isEmpty() || options.contains(QStringLiteral("display"));
+    // Platforms that draw without a window system (offscreen, vnc, eglfs ...)
+    // need no display.
+    if (chosen == QLatin1String("xcb") ? hasX11
+        : chosen.startsWith(QLatin1String("wayland")) ? !wayland.isEmpty()
+        : !chosen.isEmpty() || hasX11 || !wayland.isEmpty())
+        return {};
+    return QStringLiteral("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+}
 
 TCommandLine ParseCommandLine(const QStringList& arguments)
 {
     TParser p;
     TCommandLine line;
-    const bool parsed = p.Parser.parse(arguments);
+    const bool parsed = p.Parser.parse(WithoutToolkitOptions(arguments));
     // Asked for help or the version, the rest of the line does not matter.
     if (p.Parser.isSet(p.Help)) {
         line.Request = TCommandLine::TRequest::Help;

@@ -69,6 +69,7 @@ std::string TFRM_ASCII::Result() const
 void TFRM_ASCII::ButtonClick(unsigned char byte)
 {
     FUi->Edit1->setText(Glyph(byte));
+    FPicked = true;
     close();
 }
 

@@ -21,6 +21,8 @@ public:
     /// The picked byte (code page 437), or a single space when the picker was
     /// closed without a choice.
     std::string Result() const;
+    /// True once a character was clicked; closing or Escape picks nothing.
+    bool Picked() const { return FPicked; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -29,4 +31,5 @@ private:
     void ButtonClick(unsigned char byte);
 
     std::unique_ptr<Ui::TFRM_ASCII> FUi;
+    bool FPicked = false;
 };

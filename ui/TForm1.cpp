@@ -706,10 +706,10 @@ void TForm1::Button19Click()
     TDialogs::Guard(this, [this] {
         TFRM_ASCII picker(this);
         TDialogs::Exec(picker);
-        std::string picked = picker.Result();
-        if (picked.empty())
-            picked = " ";
-        FUi->Edit19->SetBytes(picked);
+        // Cancelled (Escape, the close button): the fill stays as it was.
+        if (!picker.Picked())
+            return;
+        FUi->Edit19->SetBytes(picker.Result());
         // Setting the same byte again is still a change to the user: select it.
         Memo2Change();
     });

@@ -58,11 +58,42 @@ INSTANTIATE_TEST_SUITE_P(Lines, TCommandLineTest,
         TLineCase{"ShortVersion", {"-v"}, TRequest::Version, nullptr},
         // Before QApplication has taken its own options out of the line.
         TLineCase{"VersionAmongQtOptions", {"-platform", "offscreen", "-v"}, TRequest::Version, nullptr},
-        TLineCase{"QtOptionIsNoVersion", {"-reverse"}, TRequest::Error, nullptr},
+        TLineCase{"QtOptionIsNoVersion", {"-reverse"}, TRequest::Run, nullptr},
+        TLineCase{"QtOptionValueIsNoFile", {"-style", "fusion", "--platform=offscreen", "a.VRLP"}, TRequest::Run, "a.VRLP"},
+        TLineCase{"UnknownOptionWithQtOptions", {"-platform", "offscreen", "--bogus"}, TRequest::Error, nullptr},
         TLineCase{"HelpWinsOverAFile", {"a.VRLP", "--help"}, TRequest::Help, nullptr},
         TLineCase{"TwoFiles", {"a.VRLP", "b.VRLP"}, TRequest::Error, nullptr},
         TLineCase{"UnknownOption", {"--open", "a.VRLP"}, TRequest::Error, nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// Whether the toolkit would find a display: {arguments, QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY}.
+TEST(CommandLineDisplay, IsMissingOnlyWhenTheChosenPlatformNeedsOneThatIsNotThere)
+{
+    struct TCase {
+        QStringList Arguments;
+        const char* Platform;
+        const char* X11;
+        const char* Wayland;
+        bool Missing;
+    };
+    const TCase cases[] = {
+        {{}, "", "", "", true},
+        {{}, "", ":0", "", false},
+        {{}, "", "", "wayland-0", false},
+        {{}, "xcb", "", "wayland-0", true},
+        {{}, "wayland", ":0", "", true},
+        {{}, "offscreen", "", "", false},
+        {{"-platform", "offscreen"}, "", "", "", false},
+        {{"-platform", "xcb"}, "offscreen", "", "", true},
+        {{"-display", ":1"}, "", "", "", false},
+        {{"--platform=vnc:size=800x600"}, "", "", "", false},
+    };
+    for (const TCase& c : cases) {
+        const QString why = nfo::ui::MissingDisplay(QStringList{"plakarto"} + c.Arguments, QString::fromLatin1(c.Platform),
+            QString::fromLatin1(c.X11), QString::fromLatin1(c.Wayland));
+        EXPECT_EQ(!why.isEmpty(), c.Missing) << c.Arguments.join(' ').toStdString() << " / " << c.Platform;
+    }
+}
 
 TEST(CommandLineText, HelpNamesTheOptionsAndTheFile)
 {

@@ -179,7 +179,7 @@ TEST_F(TForm1PagesTest, OtherAsciiOpensAFreshPickerEveryTime)
 
     pick = nullptr;
     QTest::mouseClick(Find<QPushButton>("Button19"), Qt::LeftButton);
-    EXPECT_EQ(releaseFill->Bytes(), " ");
+    EXPECT_EQ(releaseFill->Bytes(), "\x02"); // closed without a choice: kept
     EXPECT_EQ(resultAtOpening, QStringList({" ", " "}));
 }
 

@@ -550,9 +550,18 @@ TEST_F(TForm1Test, OtherAsciiPutsThePickedByteIntoTheReleaseFill)
     EXPECT_EQ(Edit("Edit19")->Bytes(), "\x0B");
     EXPECT_EQ(Edit("Edit19")->selectedText(), Edit("Edit19")->text());
 
-    TDialogs::SetModalHandler([](QDialog&) { return int(QDialog::Rejected); });
-    Form->Button19Click();
-    EXPECT_EQ(Edit("Edit19")->Bytes(), " ");
+    // Closed without a click, by Escape or by its close button: nothing changes.
+    const bool modified = Form->isWindowModified();
+    for (const auto close : {+[](QDialog& picker) { QTest::keyClick(&picker, Qt::Key_Escape); },
+             +[](QDialog& picker) { picker.close(); }}) {
+        TDialogs::SetModalHandler([close](QDialog& picker) {
+            close(picker);
+            return int(QDialog::Rejected);
+        });
+        Form->Button19Click();
+        EXPECT_EQ(Edit("Edit19")->Bytes(), "\x0B");
+        EXPECT_EQ(Form->isWindowModified(), modified);
+    }
 }
 
 TEST_F(TForm1Test, PreviewShowsACopyThatNeverFlowsBack)

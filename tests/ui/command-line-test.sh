@@ -33,6 +33,19 @@ for option in --help -h; do
     done
 done
 
+# Mistakes and a missing display are told in words, with status 1, never by
+# the toolkit's abort.
+for line in "--bogus" "" "-platform xcb"; do
+    # shellcheck disable=SC2086
+    run $line >/dev/null && code=0 || code=$?
+    [ "$code" -eq 1 ] || { echo "plakarto $line without a display exited $code"; cat "$err"; status=1; }
+    [ "$(wc -l < "$err")" -le 2 ] || { echo "plakarto $line: more than a short message:"; cat "$err"; status=1; }
+done
+run --bogus >/dev/null || true
+grep -qi "unknown option" "$err" || { echo "plakarto --bogus does not say unknown option:"; cat "$err"; status=1; }
+run >/dev/null || true
+grep -q "no display" "$err" || { echo "plakarto without a display does not say so:"; cat "$err"; status=1; }
+
 help=$(run --help)
 manText=$(sed 's/\\-/-/g' "$page")
 for option in $(printf '%s\n' "$help" | grep -o -E -e '(^|[ ,])--?[a-z][a-z-]*' | sed 's/^[ ,]*//' | sort -u); do
