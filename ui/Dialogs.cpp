@@ -12,6 +12,7 @@ namespace nfo::ui {
 bool TDialogs::FAutomatic = false;
 std::deque<QString> TDialogs::FNextFileNames;
 std::deque<TSaveAnswer> TDialogs::FNextAnswers;
+std::deque<bool> TDialogs::FNextReplaces;
 std::function<int(QDialog&)> TDialogs::FModalHandler;
 QStringList TDialogs::FMessages;
 TFileRequest TDialogs::FLastRequest;
@@ -61,6 +62,21 @@ QString TDialogs::AskSaveFileName(QWidget* parent, const TFileRequest& request)
 QString TDialogs::AskOpenFileName(QWidget* parent, const TFileRequest& request)
 {
     return AskFileName(parent, request, QFileDialog::AcceptOpen);
+}
+
+bool TDialogs::AskReplace(QWidget* parent, const QString& text)
+{
+    FMessages.append(text);
+    if (!FNextReplaces.empty()) {
+        const bool replace = FNextReplaces.front();
+        FNextReplaces.pop_front();
+        return replace;
+    }
+    if (FAutomatic)
+        return false;
+    return QMessageBox::question(parent, QApplication::applicationDisplayName(), text,
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 TSaveAnswer TDialogs::AskSaveChanges(QWidget* parent, const QString& text)
@@ -123,6 +139,7 @@ void TDialogs::SetAutomatic(bool automatic)
     if (!automatic) {
         FNextFileNames.clear();
         FNextAnswers.clear();
+        FNextReplaces.clear();
         FModalHandler = nullptr;
     }
 }
@@ -135,6 +152,11 @@ void TDialogs::SetNextFileName(const QString& name)
 void TDialogs::SetNextAnswer(TSaveAnswer answer)
 {
     FNextAnswers.push_back(answer);
+}
+
+void TDialogs::SetNextReplace(bool replace)
+{
+    FNextReplaces.push_back(replace);
 }
 
 void TDialogs::SetModalHandler(std::function<int(QDialog&)> handler)

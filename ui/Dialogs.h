@@ -35,6 +35,8 @@ public:
 
     /// Asks whether to save changes before they would be lost.
     static TSaveAnswer AskSaveChanges(QWidget* parent, const QString& text);
+    /// Asks whether to replace an existing file; No is the default answer.
+    static bool AskReplace(QWidget* parent, const QString& text);
 
     /// The application's error box: every failure of a command ends up here.
     static void ShowError(QWidget* parent, const QString& text);
@@ -54,6 +56,7 @@ public:
     static void SetAutomatic(bool automatic);
     static void SetNextFileName(const QString& name);
     static void SetNextAnswer(TSaveAnswer answer);
+    static void SetNextReplace(bool replace);
     /// Handles the next modal windows instead of their own loop.
     static void SetModalHandler(std::function<int(QDialog&)> handler);
     /// Messages shown since the last call, and the last file request.
@@ -66,6 +69,7 @@ private:
     static bool FAutomatic;
     static std::deque<QString> FNextFileNames;
     static std::deque<TSaveAnswer> FNextAnswers;
+    static std::deque<bool> FNextReplaces;
     static std::function<int(QDialog&)> FModalHandler;
     static QStringList FMessages;
     static TFileRequest FLastRequest;

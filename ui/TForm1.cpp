@@ -533,13 +533,19 @@ void TForm1::BitBtn4Click()
         request.Filter = QStringLiteral("NFO Files (*.NFO)");
         request.Folder = LastFolder(NfoFolderKey);
         request.InitialName = QStringLiteral("Untitled");
+        // The dialog cannot know the name finally written (".NFO" may be
+        // added), so the question about replacing comes after it.
         request.ConfirmOverwrite = false;
         const QString name = TDialogs::AskSaveFileName(this, request);
-        if (name.isEmpty()) {
+        const std::string fileName = name.isEmpty() ? std::string() : nfo::NfoFileName(FileNameBytes(name));
+        if (name.isEmpty()
+            || (nfo::FileExists(fileName)
+                && !TDialogs::AskReplace(this, QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                                   .arg(QFileInfo(QFile::decodeName(fileName.c_str())).fileName())))) {
             Log(QStringLiteral("NFO file was not saved successfully."));
             return;
         }
-        nfo::SaveDocumentAsNfo(*FDocument, FileNameBytes(name));
+        nfo::SaveDocumentAsNfo(*FDocument, fileName);
         RememberFolder(NfoFolderKey, name);
         Log(QStringLiteral("NFO file was saved successfully."));
     });
@@ -590,6 +596,8 @@ bool TForm1::SaveSettings()
 void TForm1::BitBtn3Click()
 {
     TDialogs::Guard(this, [this] {
+        if (!MayDropChanges(QStringLiteral("loading another file")))
+            return;
         TFileRequest request;
         request.Title = QStringLiteral("Load Setting");
         request.Filter = QString::fromLatin1(SettingsFilter);
@@ -607,7 +615,10 @@ void TForm1::BitBtn3Click()
 
 void TForm1::LoadSettingsFile(const QString& fileName)
 {
-    TDialogs::Guard(this, [this, &fileName] { LoadSettingsFileUnguarded(fileName); });
+    TDialogs::Guard(this, [this, &fileName] {
+        if (MayDropChanges(QStringLiteral("loading another file")))
+            LoadSettingsFileUnguarded(fileName);
+    });
 }
 
 void TForm1::LoadSettingsFileUnguarded(const QString& fileName)
@@ -812,27 +823,30 @@ void TForm1::paintEvent(QPaintEvent* event)
     }
 }
 
+bool TForm1::MayDropChanges(const QString& action)
+{
+    if (!isWindowModified())
+        return true;
+    const QString sheet = FSettingsFile.isEmpty() ? QStringLiteral("This sheet")
+                                                  : QLatin1Char('"') + QFileInfo(FSettingsFile).fileName() + QLatin1Char('"');
+    switch (TDialogs::AskSaveChanges(this, sheet + QStringLiteral(" has changes that were not saved.\nSave them before %1?").arg(action))) {
+    case nfo::ui::TSaveAnswer::Save:
+        // A cancelled or failed save keeps the inputs.
+        return SaveSettings();
+    case nfo::ui::TSaveAnswer::Discard:
+        return true;
+    case nfo::ui::TSaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (isWindowModified()) {
-        const QString sheet = FSettingsFile.isEmpty() ? QStringLiteral("This sheet")
-                                                      : QLatin1Char('"') + QFileInfo(FSettingsFile).fileName() + QLatin1Char('"');
-        switch (TDialogs::AskSaveChanges(this, sheet + QStringLiteral(" has changes that were not saved.\nSave them before closing?"))) {
-        case nfo::ui::TSaveAnswer::Save:
-            // A cancelled or failed save keeps the window and its inputs.
-            if (!SaveSettings()) {
-                event->ignore();
-                return;
-            }
-            break;
-        case nfo::ui::TSaveAnswer::Discard:
-            break;
-        case nfo::ui::TSaveAnswer::Cancel:
-            event->ignore();
-            return;
-        }
-    }
-    event->accept();
+    if (MayDropChanges(QStringLiteral("closing")))
+        event->accept();
+    else
+        event->ignore();
 }
 
 QString TForm1::DraggedFile(QDropEvent* event) const

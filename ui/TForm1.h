@@ -122,6 +122,9 @@ private:
     bool TakeDrag(QDropEvent* event);
     /// The dialog of "&Save Settings"; true when the file was written.
     bool SaveSettings();
+    /// True when the inputs may be replaced or closed: unchanged, or the user
+    /// saved them or chose to discard them before `action` ("closing").
+    bool MayDropChanges(const QString& action);
     /// The picture chooser after its dialog: reads the picture, then sets it.
     void SetTitlePicture(const QString& fileName);
     void PlaceDangerMarkers();

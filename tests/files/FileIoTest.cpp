@@ -58,13 +58,14 @@ protected:
 
 } // namespace
 
-TEST(NfoFileTest, AppendsDotNfoAlwaysAndWritesTheBytesAsHeld)
+TEST(NfoFileTest, AppendsDotNfoUnlessTypedAndWritesTheBytesAsHeld)
 {
     nfo::test::TTempDir dir;
     struct Case {
         std::string chosen, written;
     };
-    const Case cases[] = {{"Untitled", "Untitled.NFO"}, {"rel.nfo", "rel.nfo.NFO"}, {"x.NFO", "x.NFO.NFO"}};
+    const Case cases[] = {{"Untitled", "Untitled.NFO"}, {"rel.nfo", "rel.nfo"}, {"x.NFO", "x.NFO"}, {"y.Nfo", "y.Nfo"},
+        {"rel.v2", "rel.v2.NFO"}, {"nfo", "nfo.NFO"}, {"a.nfo.txt", "a.nfo.txt.NFO"}};
     TNfoDocument doc;
     doc.Append("\xDB\xB2 line");
     for (const Case& c : cases) {

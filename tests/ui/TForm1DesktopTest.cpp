@@ -132,6 +132,7 @@ TEST_F(TForm1DesktopTest, TitleNamesTheSettingsFileAndMarksChanges)
     Edit1()->SetBytes("OTHER");
     EXPECT_EQ(ShownTitle(), "sheet.VRLP* - Vorlane Plakarto");
 
+    TDialogs::SetNextAnswer(TSaveAnswer::Discard);
     TDialogs::SetNextFileName(WriteSettings("other.VRLP", "LOADED"));
     Form->BitBtn3Click();
     EXPECT_EQ(ShownTitle(), "other.VRLP - Vorlane Plakarto");
@@ -139,11 +140,12 @@ TEST_F(TForm1DesktopTest, TitleNamesTheSettingsFileAndMarksChanges)
     // A refused load and a failed save name no other file and keep the mark.
     Edit1()->SetBytes("CHANGED");
     WriteFile("not-settings.nfo", "text\r\n");
+    TDialogs::SetNextAnswer(TSaveAnswer::Discard);
     TDialogs::SetNextFileName(Path("not-settings.nfo"));
     Form->BitBtn3Click();
     TDialogs::SetNextFileName(Path("no-such-folder/x.VRLP"));
     Form->SaveSettingsExecute();
-    EXPECT_EQ(TDialogs::TakeMessages().size(), 2);
+    EXPECT_EQ(TDialogs::TakeMessages().size(), 4); // two questions about changes, the refusal, the failure
     EXPECT_EQ(ShownTitle(), "other.VRLP* - Vorlane Plakarto");
 }
 
@@ -255,6 +257,64 @@ INSTANTIATE_TEST_SUITE_P(Answers, TForm1CloseTest,
             {"Saving Started.", "File name : kept.VRLP", "Save dir : <dir>/no-such-folder/kept.VRLP"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Every way of loading a settings file asks first, as closing does.
+enum class TLoadWay { LoadSetting, RecentFile, Dropped };
+
+class TForm1LoadAsksTest : public TForm1DesktopTest, public ::testing::WithParamInterface<TLoadWay> {
+protected:
+    // `goesOn`: the load goes on past the question about changes.
+    void Load(const QString& file, bool goesOn = true)
+    {
+        switch (GetParam()) {
+        case TLoadWay::LoadSetting:
+            if (goesOn)
+                TDialogs::SetNextFileName(file);
+            Form->BitBtn3Click();
+            break;
+        case TLoadWay::RecentFile:
+            emit Form->StartPage()->RecentFileRequested(file);
+            break;
+        case TLoadWay::Dropped:
+            Drop(Form.get(), *Files({QUrl::fromLocalFile(file)}));
+            break;
+        }
+    }
+};
+
+TEST_P(TForm1LoadAsksTest, LoadingOverChangesAsksFirst)
+{
+    const QString file = WriteSettings("other.VRLP", "LOADED");
+    Form->show();
+    Edit1()->SetBytes("UNSAVED");
+    // Cancelled: nothing is asked for or loaded, the inputs stay.
+    TDialogs::SetNextAnswer(TSaveAnswer::Cancel);
+    Load(file, false);
+    EXPECT_EQ(Edit1()->Bytes(), "UNSAVED");
+    EXPECT_EQ(TDialogs::TakeMessages(),
+        QStringList{"This sheet has changes that were not saved.\nSave them before loading another file?"});
+    EXPECT_EQ(LogMessages(), QStringList());
+
+    TDialogs::SetNextAnswer(TSaveAnswer::Save);
+    TDialogs::SetNextFileName(Path("kept.VRLP"));
+    Load(file);
+    EXPECT_EQ(nfo::ReadSettingsFile(QFile::encodeName(Path("kept.VRLP")).toStdString()).TitleName, "UNSAVED");
+    EXPECT_EQ(Edit1()->Bytes(), "LOADED");
+
+    // Unchanged inputs are replaced without a question.
+    TDialogs::TakeMessages();
+    Load(WriteSettings("third.VRLP", "THIRD"));
+    EXPECT_EQ(Edit1()->Bytes(), "THIRD");
+    EXPECT_EQ(TDialogs::TakeMessages(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TForm1LoadAsksTest,
+    ::testing::Values(TLoadWay::LoadSetting, TLoadWay::RecentFile, TLoadWay::Dropped),
+    [](const auto& info) {
+        return std::string(info.param == TLoadWay::LoadSetting ? "LoadSetting"
+                : info.param == TLoadWay::RecentFile           ? "RecentFile"
+                                                               : "Dropped");
+    });
+
 TEST_F(TForm1DesktopTest, ExitOnTheStartPageAsksToo)
 {
     Form->show();
@@ -357,13 +417,14 @@ TEST_F(TForm1DesktopTest, DroppedSettingsLoadAsLoadSettingDoes)
     for (QWidget* target : {static_cast<QWidget*>(Form.get()), static_cast<QWidget*>(Edit1()),
              Find<TCp437TextEdit>("Memo5")->viewport()}) {
         Edit1()->SetBytes("BEFORE");
+        TDialogs::SetNextAnswer(TSaveAnswer::Discard);
         Find<QListWidget>("L1")->clear();
         EXPECT_TRUE(Drop(target, *Files({QUrl::fromLocalFile(file)}))) << target->objectName().toStdString();
         EXPECT_EQ(LogMessages(), QStringList({"Please wait...", "Personal file loaded."}));
         EXPECT_EQ(Edit1()->Bytes(), "DROPPED");
         EXPECT_EQ(ShownTitle(), "dropped.VRLP - Vorlane Plakarto");
     }
-    EXPECT_EQ(TDialogs::TakeMessages(), QStringList());
+    EXPECT_EQ(TDialogs::TakeMessages().size(), 3); // the question about BEFORE, each time
     EXPECT_EQ(StoredRecentFiles(), QStringList{file});
 }
 

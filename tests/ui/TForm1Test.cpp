@@ -254,6 +254,30 @@ TEST_F(TForm1Test, SaveNfoLogsItsCourseAndWritesTheFreshDocument)
     EXPECT_EQ(nfo::ReadWholeFile(QFile::encodeName(Path("sheet.NFO")).toStdString()), Form->Document().Text());
 }
 
+TEST_F(TForm1Test, SaveNfoKeepsATypedExtensionAndAsksBeforeReplacing)
+{
+    Form->BitBtn6Click();
+    const std::string sheet = Form->Document().Text();
+    TDialogs::SetNextFileName(Path("rel.nfo"));
+    Form->BitBtn4Click();
+    EXPECT_EQ(nfo::ReadWholeFile(QFile::encodeName(Path("rel.nfo")).toStdString()), sheet);
+    EXPECT_FALSE(QFile::exists(Path("rel.nfo.NFO")));
+    EXPECT_EQ(TDialogs::TakeMessages(), QStringList());
+
+    // An existing file: the question names it, and No leaves it as it was.
+    nfo::WriteFileAtomically(QFile::encodeName(Path("rel.nfo")).toStdString(), "old");
+    for (const bool replace : {false, true}) {
+        TDialogs::SetNextFileName(Path("rel.nfo"));
+        TDialogs::SetNextReplace(replace);
+        LogMessages();
+        Form->BitBtn4Click();
+        EXPECT_EQ(TDialogs::TakeMessages(), QStringList{"rel.nfo already exists.\nDo you want to replace it?"});
+        EXPECT_EQ(nfo::ReadWholeFile(QFile::encodeName(Path("rel.nfo")).toStdString()), replace ? sheet : "old");
+        EXPECT_EQ(LogMessages().constLast(),
+            replace ? "NFO file was saved successfully." : "NFO file was not saved successfully.");
+    }
+}
+
 TEST_F(TForm1Test, SaveSettingsLogsItsCourse)
 {
     Form->SaveSettingsExecute();
@@ -302,8 +326,9 @@ TEST_F(TForm1Test, RefusedLargeFileLeavesTheEditorsAsTheyWere)
         huge.write("[Vorlane]\r\n");
         ASSERT_TRUE(huge.resize(qint64(64) * 1024 * 1024 + 1));
     }
+    TDialogs::SetNextAnswer(nfo::ui::TSaveAnswer::Discard);
     LoadThroughWindow(Path("huge.VRLP"));
-    const QStringList errors = TDialogs::TakeMessages();
+    const QStringList errors = TDialogs::TakeMessages().mid(1); // after the question about KEEP
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(QStringLiteral("larger than 64 MiB"))) << errors[0].toStdString();
     EXPECT_EQ(Form->Project(), before);
