@@ -166,7 +166,7 @@ private:
 
 int CellScale(qreal devicePixelRatio)
 {
-    return std::max(1, static_cast<int>(std::floor(devicePixelRatio + 0.01)));
+    return std::max(1, static_cast<int>(std::lround(devicePixelRatio)));
 }
 
 QFont EditorFont()

@@ -15,8 +15,8 @@ class QWidget;
 namespace nfo::ui {
 
 /// How many device pixels wide and high each pixel of a bitmap cell is drawn
-/// at `devicePixelRatio`: the largest whole number that keeps a cell within
-/// its size at 1x, so glyphs are never blurred and columns keep their place.
+/// at `devicePixelRatio`: the nearest whole number, at least 1, so glyphs are
+/// never blurred and grow with the rest of the window (1.5 draws 2x cells).
 int CellScale(qreal devicePixelRatio);
 
 /// The editors' font: the glyphs of the Terminus 6 x 12 strike in cells of

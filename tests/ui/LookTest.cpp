@@ -18,7 +18,8 @@ namespace {
 
 TEST(LookTest, CellsGrowByWholeDevicePixelsOnly)
 {
-    const std::pair<qreal, int> cases[] = {{1.0, 1}, {1.25, 1}, {1.5, 1}, {1.75, 1}, {2.0, 2}, {2.5, 2}, {3.0, 3}};
+    const std::pair<qreal, int> cases[] = {
+        {0.5, 1}, {1.0, 1}, {1.25, 1}, {1.5, 2}, {1.75, 2}, {2.0, 2}, {2.25, 2}, {2.5, 3}, {3.0, 3}};
     for (const auto& [ratio, scale] : cases)
         EXPECT_EQ(nfo::ui::CellScale(ratio), scale) << ratio;
 }
@@ -103,13 +104,16 @@ TEST_P(LookGlyphCaptionTest, ButtonShowsItsGlyphAsAWholeConsoleCell)
         const QImage image = Render(button, ratio);
         const QRgb ink = button.palette().color(QPalette::Active, QPalette::ButtonText).rgb();
 
-        // Centred, each glyph pixel a whole square of device pixels.
+        // Centred, each glyph pixel a whole square of device pixels; at 1.5 the
+        // cell is a little taller than the button, which clips it.
         const int left = static_cast<int>(std::floor((20 * ratio - nfo::ConsoleCellWidth * scale) / 2));
         const int top = static_cast<int>(std::floor((20 * ratio - nfo::ConsoleCellHeight * scale) / 2));
         int wrong = 0;
         for (int y = 0; y < nfo::ConsoleCellHeight * scale; ++y) {
             for (int x = 0; x < nfo::ConsoleCellWidth * scale; ++x) {
                 const bool lit = (nfo::GlyphRows(byte)[y / scale] >> (7 - x / scale)) & 1;
+                if (!image.valid(left + x, top + y))
+                    continue;
                 wrong += lit != (image.pixel(left + x, top + y) == ink);
             }
         }
