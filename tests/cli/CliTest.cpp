@@ -1,8 +1,6 @@
-#include "files/BannerFont.h"
-#include "core/Composer.h"
 #include "core/Cp437.h"
+#include "files/ComposeSheet.h"
 #include "files/FileIo.h"
-#include "files/PictureFile.h"
 #include "tests/support/RecordPrinter.h"
 #include "tests/cli/CliRun.h"
 #include "files/SettingsFile.h"
@@ -24,13 +22,8 @@ namespace {
 std::string Composed(TNfoProject project)
 {
     TNfoDocument doc;
-    TComposeHooks hooks;
-    hooks.ReadPicture = [](const std::string& path) -> std::optional<std::string> {
-        auto picture = ReadPictureFile(path);
-        return picture ? std::optional(picture->Bytes) : std::nullopt;
-    };
-    hooks.BannerRows = BannerRowsFor(project);
-    Compose(doc, project, hooks);
+    TComposeSink quiet;
+    ComposeSheet(doc, project, quiet);
     return doc.Text();
 }
 
