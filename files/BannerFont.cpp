@@ -235,7 +235,8 @@ std::string NotAFontMessage(std::string_view name, const std::string& path, cons
 
 std::string OutsideMessage(std::string_view name, char32_t ch)
 {
-    return FontLabel(name) + " draws its letters with " + CodePointName(ch) + ", a character code page 437 does not have";
+    return FontLabel(name) + " draws its letters with " + CodePointName(ch) +
+           ", a character code page 437 does not have";
 }
 
 // The canvas of a loaded font, drawn the way toilet draws one line of text:
@@ -400,8 +401,9 @@ std::vector<std::string> TBannerFont::Rows(std::string_view title) const
                     std::string glyph;
                     char32_t ch = Cp437ToUnicode(static_cast<unsigned char>(byte));
                     AppendUtf8(glyph, ch);
-                    throw TBannerFontError(FontLabel(FState->Name) + " draws " + Quoted(glyph) + " (" + CodePointName(ch)
-                                           + ") with " + CodePointName(*own) + ", a character code page 437 does not have");
+                    throw TBannerFontError(FontLabel(FState->Name) + " draws " + Quoted(glyph) + " (" +
+                                           CodePointName(ch) + ") with " + CodePointName(*own) +
+                                           ", a character code page 437 does not have");
                 }
             }
             throw TBannerFontError(OutsideMessage(FState->Name, *outside));

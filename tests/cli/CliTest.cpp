@@ -90,6 +90,17 @@ TEST_F(CliTest, MissingPictureWarnsWritesTheRestAndExitsWithOne)
     EXPECT_EQ(Slurp(Dir.Path("out.nfo")), Composed(project));
 }
 
+TEST_F(CliTest, PictureRemarksAreWarningsAndTheRunSucceeds)
+{
+    const std::string logo = Dir.Path("logo.ans");
+    Spit(logo, "\x1B[1;31m\xDB\xDB logo\r\n");
+    const auto run =
+        Cli({"compose", "--set", "Title-Text=0", "--set", "Title-FileName=" + logo, "-o", Dir.Path("out.nfo")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "plakarto-cli: warning: \"" + logo + "\": ANSI codes were removed\n");
+    EXPECT_EQ(Slurp(Dir.Path("out.nfo")).substr(0, 9), "\xDB\xDB logo\r\n");
+}
+
 TEST_F(CliTest, ErrorsExitWithTwoAndWriteNothing)
 {
     Spit(Dir.Path("keep.nfo"), "old");

@@ -166,7 +166,6 @@ TEST(TitleTest, MissingPictureWarnsAndAppendsNothing)
     TFakeHost host;
     TNfoProject project;
     project.TitleIsText = false;
-    project.TitlePictureFile = "absent.nfo";
     TNfoDocument doc;
     Compose(doc, project, {}, host.Hooks());
     ASSERT_EQ(host.Warnings.size(), 1u);
