@@ -1,5 +1,5 @@
 #include "files/BannerFont.h"
-#include "core/Composer.h"
+#include "files/ComposeSheet.h"
 #include "files/SettingsFile.h"
 
 #include <benchmark/benchmark.h>
@@ -15,9 +15,10 @@ namespace {
 void BM_ComposeFreshRecord(benchmark::State& state)
 {
     TNfoDocument doc;
+    TComposeSink quiet;
     for (auto _ : state) {
         TNfoProject project;
-        Compose(doc, project);
+        ComposeSheet(doc, project, quiet);
         benchmark::DoNotOptimize(doc.Text().data());
     }
 }
@@ -31,8 +32,9 @@ void BM_ComposeBodyLines(benchmark::State& state)
     for (int i = 0; i < state.range(0); ++i)
         project.InformationText += line;
     TNfoDocument doc;
+    TComposeSink quiet;
     for (auto _ : state) {
-        Compose(doc, project);
+        ComposeSheet(doc, project, quiet);
         benchmark::DoNotOptimize(doc.Text().data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

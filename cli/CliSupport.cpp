@@ -2,7 +2,6 @@
 
 #include "files/FileIo.h"
 #include "core/NfoDocument.h"
-#include "files/PictureFile.h"
 #include "files/SettingsFile.h"
 
 #include <istream>
@@ -109,14 +108,15 @@ TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams)
     return project;
 }
 
-std::optional<std::string> ReadTitlePicture(TStreams& streams, const std::string& path)
+void TCliComposeSink::PictureWarning(const std::string& path, const std::string& warning)
 {
-    std::optional<TPictureImport> picture = ReadPictureFile(path);
-    if (!picture)
-        return std::nullopt;
-    for (const std::string& warning : picture->Warnings)
-        streams.Warn("\"" + path + "\": " + warning);
-    return std::move(picture->Bytes);
+    FStreams.Warn("\"" + path + "\": " + warning);
+}
+
+void TCliComposeSink::PictureMissing(std::string_view message)
+{
+    FStreams.PictureMissing = true;
+    FStreams.Err << message << '\n';
 }
 
 bool IsStandardStream(const std::string& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/NfoProject.h"
+#include "files/ComposeSheet.h"
 
 #include <cstddef>
 #include <iosfwd>
@@ -52,8 +53,17 @@ int ParseScale(const std::string& text);
 /// TFileError.
 TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams);
 
-/// Reads the title picture for the composer, with the import's warnings.
-std::optional<std::string> ReadTitlePicture(TStreams& streams, const std::string& path);
+/// Composing from files, told on standard error: the picture import's remarks
+/// as warnings, a missing picture as its message (the run then ends with status 1).
+class TCliComposeSink : public TComposeSink {
+public:
+    explicit TCliComposeSink(TStreams& streams) : FStreams(streams) {}
+    void PictureWarning(const std::string& path, const std::string& warning) override;
+    void PictureMissing(std::string_view message) override;
+
+private:
+    TStreams& FStreams;
+};
 
 /// True for an output or input path that means a standard stream.
 bool IsStandardStream(const std::string& path);

@@ -2,8 +2,7 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 
-#include "files/BannerFont.h"
-#include "core/Composer.h"
+#include "files/ComposeSheet.h"
 #include "files/Exporters.h"
 
 #include <ostream>
@@ -54,15 +53,9 @@ int RunCompose(const std::vector<std::string>& args, TStreams& streams)
         outputs.push_back({textExporter, out});
 
     const TNfoProject project = BuildRecord(options, streams);
-    TComposeHooks hooks;
-    hooks.Warning = [&](std::string_view message) {
-        streams.PictureMissing = true;
-        streams.Err << message << '\n';
-    };
-    hooks.ReadPicture = [&](const std::string& path) { return ReadTitlePicture(streams, path); };
-    hooks.BannerRows = BannerRowsFor(project);
+    TCliComposeSink sink(streams);
     TNfoDocument doc;
-    Compose(doc, project, hooks);
+    ComposeSheet(doc, project, sink);
 
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         const TOutput& output = outputs[k];

@@ -142,27 +142,25 @@ void Report(const TComposeHooks& hooks, int value)
 
 } // namespace
 
-void Title(TNfoDocument& doc, const TNfoProject& project, TTitleStyle style, const TComposeHooks& hooks)
+void Title(TNfoDocument& doc, const TNfoProject& project, TTitleStyle style, const TTitleArt& art,
+           const TComposeHooks& hooks)
 {
     const int wordLength = Length(project.TitleWordAfter);
     if (style != TTitleStyle::Picture) {
         if (style == TTitleStyle::Band) {
             AppendBanner(doc, project);
         } else {
-            for (const std::string& row : hooks.BannerRows)
+            for (const std::string& row : art.BannerRows)
                 doc.Append(row);
         }
         doc.Append(WordAfterLine(project.TitleWordAfter));
     } else {
-        std::optional<std::string> picture;
-        if (hooks.ReadPicture && !project.TitlePictureFile.empty())
-            picture = hooks.ReadPicture(project.TitlePictureFile);
-        if (!picture) {
-            if (hooks.Warning)
-                hooks.Warning(MissingPictureMessage);
+        if (!art.Picture) {
+            if (hooks.PictureMissing)
+                hooks.PictureMissing(MissingPictureMessage);
             return;
         }
-        doc.ReplaceByFileBytes(*picture);
+        doc.ReplaceByFileBytes(*art.Picture);
         std::string line(wordLength < SheetWidth ? static_cast<std::size_t>(SheetWidth - wordLength) : 0, ' ');
         line += project.TitleWordAfter;
         doc.Append(line);
@@ -294,12 +292,12 @@ std::string CreditLine()
     return line;
 }
 
-void Compose(TNfoDocument& doc, const TNfoProject& project, const TComposeHooks& hooks)
+void Compose(TNfoDocument& doc, const TNfoProject& project, const TTitleArt& art, const TComposeHooks& hooks)
 {
     Report(hooks, 0);
     doc.Clear();
     doc.Reserve(SheetSizeBound(project));
-    Title(doc, project, project.TitleStyle(), hooks);
+    Title(doc, project, project.TitleStyle(), art, hooks);
     Report(hooks, 2);
     Release(doc, project);
     Report(hooks, 3);

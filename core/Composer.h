@@ -17,25 +17,31 @@ inline constexpr std::string_view MissingPictureMessage =
 
 inline constexpr std::string_view ProductCaption = "Vorlane Plakarto 1.0";
 
-/// What the composer needs from whoever drives it. Every member may be empty.
+/// What the title is drawn from besides the record, read from files and fonts
+/// by whoever drives the composer.
+struct TTitleArt {
+    /// The bytes of the title picture; nothing when there is none to draw (no
+    /// file named, or no file at the path).
+    std::optional<std::string> Picture;
+    /// The rows of the name in big letters, for that title style.
+    std::vector<std::string> BannerRows;
+};
+
+/// Whom the composer tells how the run goes. Every member may be empty.
 struct TComposeHooks {
     /// Progress of the run on a scale of 0 to 10.
     std::function<void(int)> Progress;
-    /// The missing-picture warning; the run goes on without a title.
-    std::function<void(std::string_view)> Warning;
-    /// The bytes of the picture file, or nothing when no file exists at the
-    /// path. A file that exists but cannot be read throws, ending the run.
-    std::function<std::optional<std::string>(const std::string&)> ReadPicture;
-    /// The rows of the name in big letters, for that title style; drawn by
-    /// whoever reads the font.
-    std::vector<std::string> BannerRows;
+    /// Told MissingPictureMessage when the title is a picture and the art has
+    /// none; the run goes on without a title.
+    std::function<void(std::string_view)> PictureMissing;
 };
 
 /// The blocks of the sheet, each appending to `doc`.
 /// The title in `style`. The record is taken as it is: an empty title fill
 /// draws nothing between the band's edges (whoever builds the record applies
 /// the fill rule).
-void Title(TNfoDocument& doc, const TNfoProject& project, TTitleStyle style, const TComposeHooks& hooks = {});
+void Title(TNfoDocument& doc, const TNfoProject& project, TTitleStyle style, const TTitleArt& art = {},
+           const TComposeHooks& hooks = {});
 void Release(TNfoDocument& doc, const TNfoProject& project);
 void Datas(TNfoDocument& doc, const TNfoProject& project, bool tools);
 void DES(TNfoDocument& doc, const TNfoProject& project);
@@ -49,9 +55,10 @@ void Section(TNfoDocument& doc, const TNfoProject& project, std::string_view tit
 /// The credit line that ends the sheet when `AddCredit` is set.
 std::string CreditLine();
 
-/// Clears `doc` and composes the whole sheet from `project`, in the title style
-/// `project.TitleStyle()` and release kind `project.ReleaseIsTools`, reporting
-/// progress 0, 2, 3, 4, 6, 9 and 10.
-void Compose(TNfoDocument& doc, const TNfoProject& project, const TComposeHooks& hooks = {});
+/// Clears `doc` and composes the whole sheet from `project` and `art`, in the
+/// title style `project.TitleStyle()` and release kind `project.ReleaseIsTools`,
+/// reporting progress 0, 2, 3, 4, 6, 9 and 10.
+void Compose(TNfoDocument& doc, const TNfoProject& project, const TTitleArt& art = {},
+             const TComposeHooks& hooks = {});
 
 } // namespace nfo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Layout.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,7 @@ namespace nfo {
 inline constexpr int ConsoleCellWidth = 8;
 inline constexpr int ConsoleCellHeight = 16;
 /// A picture is never narrower than the sheet's frame.
-inline constexpr int ConsoleMinColumns = 78;
+inline constexpr int ConsoleMinColumns = SheetWidth;
 inline constexpr int ConsoleMaxScale = 4;
 
 /// Bounds of a picture, so that no input makes an unbounded one.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <utility>
 
 namespace nfo {
@@ -98,6 +99,13 @@ std::string Cp437TextToUtf8(std::string_view text)
         }
     }
     return out;
+}
+
+std::string CodePointName(char32_t ch)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(ch));
+    return name;
 }
 
 } // namespace nfo

@@ -23,4 +23,7 @@ std::string Cp437TextToUtf8(std::string_view text);
 /// Appends the UTF-8 encoding of `ch` to `out`.
 void AppendUtf8(std::string& out, char32_t ch);
 
+/// `ch` named as messages name a character: "U+263A", at least four hex digits.
+std::string CodePointName(char32_t ch);
+
 } // namespace nfo

@@ -5,6 +5,7 @@
 
 namespace nfo {
 
+/// The sheet's width in columns: its frame lines are this many bytes.
 inline constexpr int SheetWidth = 78;
 
 /// numerator / divisor rounded to the nearest integer, an exact half to the

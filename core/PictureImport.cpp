@@ -7,7 +7,6 @@
 #include "core/NfoDocument.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace nfo {
 
@@ -116,13 +115,6 @@ struct TDecoded {
     std::string Bytes;
     std::optional<std::string> Error;
 };
-
-std::string CodePointName(char32_t ch)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(ch));
-    return name;
-}
 
 // Each character as its code page 437 byte; stops at the first one that is
 // malformed or has no byte, naming it and its line (breaks counted as

@@ -1,13 +1,13 @@
 #include "files/BannerFont.h"
 
 #include "core/Cp437.h"
+#include "core/Layout.h"
 #include "files/FileIo.h"
 
 #include <caca.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -35,13 +35,6 @@ constexpr unsigned AsciiGlyphs = 0x7F - 0x20;
 constexpr unsigned MandatoryGlyphs = AsciiGlyphs + 7;
 
 constexpr char32_t NoBreakSpace = 0xA0;
-
-std::string CodePoint(char32_t ch)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(ch));
-    return text;
-}
 
 std::string Quoted(std::string_view text)
 {
@@ -242,7 +235,8 @@ std::string NotAFontMessage(std::string_view name, const std::string& path, cons
 
 std::string OutsideMessage(std::string_view name, char32_t ch)
 {
-    return FontLabel(name) + " draws its letters with " + CodePoint(ch) + ", a character code page 437 does not have";
+    return FontLabel(name) + " draws its letters with " + CodePointName(ch) +
+           ", a character code page 437 does not have";
 }
 
 // The canvas of a loaded font, drawn the way toilet draws one line of text:
@@ -382,7 +376,7 @@ const TBannerFont& TBannerFont::Load(std::string_view name, const std::vector<st
         throw TBannerFontError(NotAFontMessage(name, *path, "libcaca refuses it"));
     // As toilet sets up its canvas for `-w 78`.
     caca_set_figfont_smush(font->FState->Canvas, "default");
-    caca_set_figfont_width(font->FState->Canvas, BannerWidth);
+    caca_set_figfont_width(font->FState->Canvas, SheetWidth);
     return *cache.emplace(*path, std::move(font)).first->second;
 }
 
@@ -392,8 +386,8 @@ std::vector<std::string> TBannerFont::Rows(std::string_view title) const
     if (title.empty())
         return rows;
     if (!FState->Canvas) {
-        for (std::size_t start = 0; start < title.size(); start += BannerWidth)
-            rows.emplace_back(title.substr(start, BannerWidth));
+        for (std::size_t start = 0; start < title.size(); start += SheetWidth)
+            rows.emplace_back(title.substr(start, SheetWidth));
     } else {
         std::lock_guard lock(FState->Mutex);
         Draw(FState->Canvas, title);
@@ -407,8 +401,9 @@ std::vector<std::string> TBannerFont::Rows(std::string_view title) const
                     std::string glyph;
                     char32_t ch = Cp437ToUnicode(static_cast<unsigned char>(byte));
                     AppendUtf8(glyph, ch);
-                    throw TBannerFontError(FontLabel(FState->Name) + " draws " + Quoted(glyph) + " (" + CodePoint(ch)
-                                           + ") with " + CodePoint(*own) + ", a character code page 437 does not have");
+                    throw TBannerFontError(FontLabel(FState->Name) + " draws " + Quoted(glyph) + " (" +
+                                           CodePointName(ch) + ") with " + CodePointName(*own) +
+                                           ", a character code page 437 does not have");
                 }
             }
             throw TBannerFontError(OutsideMessage(FState->Name, *outside));
@@ -426,7 +421,7 @@ std::vector<std::string> TBannerFont::Rows(std::string_view title) const
     std::size_t widest = 0;
     for (const std::string& row : rows)
         widest = std::max(widest, row.size());
-    const std::size_t width = BannerWidth;
+    const std::size_t width = SheetWidth;
     const std::string indent(widest < width ? (width - widest) / 2 : 0, ' ');
     for (std::string& row : rows) {
         row.insert(0, indent);

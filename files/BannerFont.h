@@ -17,9 +17,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// The width the banner rows are drawn at and padded to.
-inline constexpr int BannerWidth = 78;
-
 /// The folders searched for fonts, in order: /usr/share/figlet, then
 /// ~/.local/share/plakarto/fonts (when HOME is set). A name found in an
 /// earlier folder hides the same name in a later one.
@@ -48,7 +45,7 @@ public:
 
     const std::string& Name() const;
 
-    /// The banner of `title` (code page 437 bytes), each row BannerWidth bytes:
+    /// The banner of `title` (code page 437 bytes), each row SheetWidth bytes:
     /// the title drawn as `toilet -f FONT -w 78` draws it (a glyph that does
     /// not fit moves to the next band of rows; characters the font lacks are
     /// left out), the drawn characters as code page 437 bytes, blank rows at

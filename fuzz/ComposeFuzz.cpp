@@ -31,16 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         lastProgress = value;
     };
-    hooks.Warning = [](std::string_view) {};
-    hooks.ReadPicture = [&](const std::string&) { return pictureExists ? std::optional(picture) : std::nullopt; };
+    TTitleArt art;
+    if (pictureExists)
+        art.Picture = picture;
 
     TNfoProject copy = project;
     TNfoDocument doc, again;
-    Compose(doc, project, hooks);
+    Compose(doc, project, art, hooks);
     if (lastProgress != 10)
         std::abort();
     lastProgress = -1;
-    Compose(again, copy, hooks);
+    Compose(again, copy, art, hooks);
     if (again.Text() != doc.Text())
         std::abort();
     return 0;

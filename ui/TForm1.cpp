@@ -12,11 +12,11 @@
 #include "ui/TStartPage.h"
 #include "ui/TSupportPrompt.h"
 
+#include "core/Layout.h"
 #include "files/BannerFont.h"
-#include "core/Composer.h"
+#include "files/ComposeSheet.h"
 #include "files/FileIo.h"
 #include "files/NfoFile.h"
-#include "files/PictureFile.h"
 #include "files/SettingsFile.h"
 
 #include <QAction>
@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -172,6 +173,40 @@ QString FileNameText(const std::string& name)
 {
     return QFile::decodeName(QByteArray::fromStdString(name));
 }
+
+// The picture import's remarks go to the log, a missing picture to the error
+// box, the progress to the bar when there is one.
+class TWindowComposeSink : public nfo::TComposeSink {
+public:
+    explicit TWindowComposeSink(TForm1& form, QProgressBar* progress = nullptr)
+        : FForm(form)
+        , FProgress(progress)
+    {
+    }
+
+    void Progress(int step) override
+    {
+        if (FProgress)
+            FProgress->setValue(step);
+    }
+
+    void PictureWarning(const std::string&, const std::string& warning) override
+    {
+        FForm.Log(QStringLiteral("Picture : ") + QString::fromStdString(warning) + QLatin1Char('.'));
+    }
+
+    void PictureMissing(std::string_view message) override
+    {
+        QApplication::beep();
+        // The message breaks its line with LF CR; one break reads the same.
+        QString text = QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size()));
+        FForm.ShowError(text.replace(QLatin1String("\n\r"), QLatin1String("\n")));
+    }
+
+private:
+    TForm1& FForm;
+    QProgressBar* FProgress;
+};
 
 } // namespace
 
@@ -411,8 +446,8 @@ void TForm1::SetUpEditors()
 
 void TForm1::PlaceDangerMarkers()
 {
-    // Each marker stands at a cell boundary of its editor: after column 78 (the
-    // sheet width) on the custom text, after column 69 on the section bodies.
+    // Each marker stands at a cell boundary of its editor: after the sheet's
+    // width on the custom text, after column 69 on the section bodies.
     const int cell = QFontMetrics(nfo::ui::EditorFont()).horizontalAdvance(QLatin1Char('M'));
     auto place = [cell](QLineEdit* marker, const TCp437TextEdit* editor, int columns) {
         const int left = editor->x() + editor->frameWidth() + 1 + columns * cell;
@@ -421,7 +456,7 @@ void TForm1::PlaceDangerMarkers()
                 * (editor->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : 1));
         marker->raise();
     };
-    place(FUi->Edit5, FUi->Memo4, 78);
+    place(FUi->Edit5, FUi->Memo4, nfo::SheetWidth);
     place(FUi->Edit22, FUi->Memo5, 69);
     place(FUi->Edit23, FUi->Memo6, 69);
     place(FUi->Edit24, FUi->Memo7, 69);
@@ -467,12 +502,8 @@ void TForm1::ApplyProject(const nfo::TNfoProject& p, const std::string* picture)
 
 std::optional<std::string> TForm1::ReadTitlePicture(const std::string& path)
 {
-    std::optional<nfo::TPictureImport> picture = nfo::ReadPictureFile(path);
-    if (!picture)
-        return std::nullopt;
-    for (const std::string& warning : picture->Warnings)
-        Log(QStringLiteral("Picture : ") + QString::fromStdString(warning) + QLatin1Char('.'));
-    return std::move(picture->Bytes);
+    TWindowComposeSink sink(*this);
+    return nfo::ReadTitlePicture(path, sink);
 }
 
 void TForm1::Log(const QString& message)
@@ -494,17 +525,8 @@ void TForm1::Button1Click()
     FUi->BitBtn5->setEnabled(false);
     FUi->ProgressBar1->setValue(0);
     const nfo::TNfoProject project = Project();
-    nfo::TComposeHooks hooks;
-    hooks.Progress = [this](int position) { FUi->ProgressBar1->setValue(position); };
-    hooks.Warning = [this](std::string_view message) {
-        QApplication::beep();
-        // The message breaks its line with LF CR; one break reads the same.
-        QString text = QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size()));
-        ShowError(text.replace(QLatin1String("\n\r"), QLatin1String("\n")));
-    };
-    hooks.ReadPicture = [this](const std::string& path) { return ReadTitlePicture(path); };
-    hooks.BannerRows = nfo::BannerRowsFor(project);
-    nfo::Compose(UnsharedDocument(), project, hooks);
+    TWindowComposeSink sink(*this, FUi->ProgressBar1);
+    nfo::ComposeSheet(UnsharedDocument(), project, sink);
     if (FUi->Memo1->isVisible())
         FUi->Memo1->SetText(std::shared_ptr<const std::string>(FDocument, &FDocument->Text()));
     FUi->BitBtn5->setEnabled(true);

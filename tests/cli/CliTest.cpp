@@ -1,8 +1,6 @@
-#include "files/BannerFont.h"
-#include "core/Composer.h"
 #include "core/Cp437.h"
+#include "files/ComposeSheet.h"
 #include "files/FileIo.h"
-#include "files/PictureFile.h"
 #include "tests/support/RecordPrinter.h"
 #include "tests/cli/CliRun.h"
 #include "files/SettingsFile.h"
@@ -24,13 +22,8 @@ namespace {
 std::string Composed(TNfoProject project)
 {
     TNfoDocument doc;
-    TComposeHooks hooks;
-    hooks.ReadPicture = [](const std::string& path) -> std::optional<std::string> {
-        auto picture = ReadPictureFile(path);
-        return picture ? std::optional(picture->Bytes) : std::nullopt;
-    };
-    hooks.BannerRows = BannerRowsFor(project);
-    Compose(doc, project, hooks);
+    TComposeSink quiet;
+    ComposeSheet(doc, project, quiet);
     return doc.Text();
 }
 
@@ -95,6 +88,17 @@ TEST_F(CliTest, MissingPictureWarnsWritesTheRestAndExitsWithOne)
     TNfoProject project;
     project.TitleIsText = false;
     EXPECT_EQ(Slurp(Dir.Path("out.nfo")), Composed(project));
+}
+
+TEST_F(CliTest, PictureRemarksAreWarningsAndTheRunSucceeds)
+{
+    const std::string logo = Dir.Path("logo.ans");
+    Spit(logo, "\x1B[1;31m\xDB\xDB logo\r\n");
+    const auto run =
+        Cli({"compose", "--set", "Title-Text=0", "--set", "Title-FileName=" + logo, "-o", Dir.Path("out.nfo")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "plakarto-cli: warning: \"" + logo + "\": ANSI codes were removed\n");
+    EXPECT_EQ(Slurp(Dir.Path("out.nfo")).substr(0, 9), "\xDB\xDB logo\r\n");
 }
 
 TEST_F(CliTest, ErrorsExitWithTwoAndWriteNothing)

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 using namespace nfo;
 
 namespace {
@@ -29,9 +27,8 @@ std::string Times(int n, char c)
     return std::string(static_cast<std::size_t>(n), c);
 }
 
-// Hooks that serve pictures from a map and record warnings.
+// Hooks that record what the composer tells.
 struct TFakeHost {
-    std::map<std::string, std::string> Files;
     std::vector<std::string> Warnings;
     std::vector<int> Progress;
 
@@ -39,13 +36,7 @@ struct TFakeHost {
     {
         TComposeHooks hooks;
         hooks.Progress = [this](int value) { Progress.push_back(value); };
-        hooks.Warning = [this](std::string_view message) { Warnings.emplace_back(message); };
-        hooks.ReadPicture = [this](const std::string& path) -> std::optional<std::string> {
-            auto it = Files.find(path);
-            if (it == Files.end())
-                return std::nullopt;
-            return it->second;
-        };
+        hooks.PictureMissing = [this](std::string_view message) { Warnings.emplace_back(message); };
         return hooks;
     }
 };
@@ -138,12 +129,12 @@ TEST(TitleTest, CustomTextAddsItsRawLines)
 TEST(TitleTest, PictureModeUsesTheFileThenTheWordAfterLine)
 {
     TFakeHost host;
-    host.Files["pic.nfo"] = std::string("P1\nP2\r\n\0junk", 12);
+    TTitleArt art;
+    art.Picture = std::string("P1\nP2\r\n\0junk", 12);
     TNfoProject project;
-    project.TitlePictureFile = "pic.nfo";
     project.TitleWordAfter = "Presents";
     TNfoDocument doc;
-    Title(doc, project, TTitleStyle::Picture, host.Hooks());
+    Title(doc, project, TTitleStyle::Picture, art, host.Hooks());
     EXPECT_TRUE(host.Warnings.empty());
     EXPECT_EQ(doc.Text(), "P1\r\nP2\r\n" + Times(70, ' ') + "Presents\r\n\r\n\r\n");
 }
@@ -160,32 +151,28 @@ TEST(TitleTest, PictureWithoutFinalBreakLeavesTheDocumentOpenToTheEnd)
         {"c", "pic\r\n" + word + "\r\nc"},         // still open: no break after the last line
     };
     for (const Case& c : cases) {
-        TFakeHost host;
-        host.Files["p"] = "pic";
+        TTitleArt art;
+        art.Picture = "pic";
         TNfoProject project;
-        project.TitlePictureFile = "p";
         project.TitleCustomText = c.custom;
         TNfoDocument doc;
-        Title(doc, project, TTitleStyle::Picture, host.Hooks());
+        Title(doc, project, TTitleStyle::Picture, art);
         EXPECT_EQ(doc.Text(), c.text);
     }
 }
 
 TEST(TitleTest, MissingPictureWarnsAndAppendsNothing)
 {
-    for (const std::string path : {"", "absent.nfo"}) {
-        TFakeHost host;
-        TNfoProject project;
-        project.TitleIsText = false;
-        project.TitlePictureFile = path;
-        TNfoDocument doc;
-        Compose(doc, project, host.Hooks());
-        ASSERT_EQ(host.Warnings.size(), 1u);
-        EXPECT_EQ(host.Warnings[0], "The file name isn't Exists or file name is empty.\n\r"
-                                    "Please go to 'Title' tab and select a file.");
-        EXPECT_EQ(Lines(doc).front(), BoxTop());
-        EXPECT_EQ(Lines(doc).size(), 55u - 15u);
-    }
+    TFakeHost host;
+    TNfoProject project;
+    project.TitleIsText = false;
+    TNfoDocument doc;
+    Compose(doc, project, {}, host.Hooks());
+    ASSERT_EQ(host.Warnings.size(), 1u);
+    EXPECT_EQ(host.Warnings[0], "The file name isn't Exists or file name is empty.\n\r"
+                                "Please go to 'Title' tab and select a file.");
+    EXPECT_EQ(Lines(doc).front(), BoxTop());
+    EXPECT_EQ(Lines(doc).size(), 55u - 15u);
 }
 
 TEST(ReleaseTest, CentresNameAndVersionBetweenOrnaments)
@@ -386,7 +373,7 @@ TEST(ComposeTest, FreshRecordVariants)
         project.AddCredit = c.credit;
         TFakeHost host;
         TNfoDocument doc;
-        Compose(doc, project, host.Hooks());
+        Compose(doc, project, {}, host.Hooks());
         const auto lines = Lines(doc);
         ASSERT_EQ(lines.size(), c.lines);
         EXPECT_FALSE(doc.IsOpen());
@@ -421,15 +408,15 @@ TEST(TitleTest, BigLettersTakeThePlaceOfTheBand)
     project.TitleFont = "some font";
     project.TitleCustomText = "custom\r\n";
     EXPECT_EQ(project.TitleStyle(), TTitleStyle::BigLetters);
-    TComposeHooks hooks;
-    hooks.BannerRows = {std::string(78, 'x'), std::string(78, 'y')};
+    TTitleArt art;
+    art.BannerRows = {std::string(78, 'x'), std::string(78, 'y')};
     TNfoDocument big;
-    Title(big, project, TTitleStyle::BigLetters, hooks);
+    Title(big, project, TTitleStyle::BigLetters, art);
     TNfoDocument band;
     Title(band, project, TTitleStyle::Band);
     auto bandLines = Lines(band);
     bandLines.erase(bandLines.begin(), bandLines.begin() + 12);
-    bandLines.insert(bandLines.begin(), hooks.BannerRows.begin(), hooks.BannerRows.end());
+    bandLines.insert(bandLines.begin(), art.BannerRows.begin(), art.BannerRows.end());
     EXPECT_EQ(Lines(big), bandLines);
 
     project.TitleIsText = false;

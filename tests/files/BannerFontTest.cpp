@@ -1,5 +1,6 @@
 #include "files/BannerFont.h"
 #include "core/Cp437.h"
+#include "core/Layout.h"
 #include "tests/support/TempDir.h"
 
 #include "tests/support/ErrorOf.h"
@@ -37,7 +38,7 @@ std::string Cp437(std::string_view utf8)
 
 std::string Padded(std::string row)
 {
-    row.resize(BannerWidth, ' ');
+    row.resize(SheetWidth, ' ');
     return row;
 }
 
@@ -153,9 +154,9 @@ TEST(BannerFontTest, LongestTitlesStayWithinTheWidth)
     auto rows = TBannerFont::Load("standard").Rows(title);
     EXPECT_GT(rows.size(), 30u);
     for (const std::string& row : rows)
-        EXPECT_EQ(row.size(), std::size_t(BannerWidth));
+        EXPECT_EQ(row.size(), std::size_t(SheetWidth));
 
-    const std::string full(BannerWidth, 'W');
+    const std::string full(SheetWidth, 'W');
     EXPECT_EQ(TBannerFont::Load("term").Rows(title),
               (std::vector<std::string>{full, full, full, Padded(std::string(20, 'W'))}));
 }

@@ -1,0 +1,42 @@
+#include "files/ComposeSheet.h"
+
+#include "files/BannerFont.h"
+#include "files/PictureFile.h"
+
+namespace nfo {
+
+void TComposeSink::Progress(int) {}
+
+void TComposeSink::PictureWarning(const std::string&, const std::string&) {}
+
+void TComposeSink::PictureMissing(std::string_view) {}
+
+std::optional<std::string> ReadTitlePicture(const std::string& path, TComposeSink& sink)
+{
+    std::optional<TPictureImport> picture = ReadPictureFile(path);
+    if (!picture)
+        return std::nullopt;
+    for (const std::string& warning : picture->Warnings)
+        sink.PictureWarning(path, warning);
+    return std::move(picture->Bytes);
+}
+
+TTitleArt ReadTitleArt(const TNfoProject& project, TComposeSink& sink)
+{
+    TTitleArt art;
+    if (project.TitleStyle() == TTitleStyle::Picture && !project.TitlePictureFile.empty())
+        art.Picture = ReadTitlePicture(project.TitlePictureFile, sink);
+    art.BannerRows = BannerRowsFor(project);
+    return art;
+}
+
+void ComposeSheet(TNfoDocument& doc, const TNfoProject& project, TComposeSink& sink)
+{
+    const TTitleArt art = ReadTitleArt(project, sink);
+    TComposeHooks hooks;
+    hooks.Progress = [&sink](int step) { sink.Progress(step); };
+    hooks.PictureMissing = [&sink](std::string_view message) { sink.PictureMissing(message); };
+    Compose(doc, project, art, hooks);
+}
+
+} // namespace nfo

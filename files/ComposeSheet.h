@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/Composer.h"
+#include "core/NfoDocument.h"
+#include "core/NfoProject.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nfo {
+
+/// Told what happens while a sheet is composed from the record's files. Each
+/// call does nothing unless overridden.
+class TComposeSink {
+public:
+    virtual ~TComposeSink() = default;
+    /// Progress of the run on a scale of 0 to 10.
+    virtual void Progress(int step);
+    /// A remark of the picture import on the title picture at `path` (ANSI
+    /// codes removed, wider than the sheet); the picture is still used.
+    virtual void PictureWarning(const std::string& path, const std::string& warning);
+    /// The title is a picture and there is none to draw; `message` says so to
+    /// the user. The sheet is still composed, without its title.
+    virtual void PictureMissing(std::string_view message);
+};
+
+/// The imported picture of the file at `path`, its import's remarks told to
+/// `sink`; nothing when no file exists there. Throws TFileError when the file
+/// cannot be read or is refused.
+std::optional<std::string> ReadTitlePicture(const std::string& path, TComposeSink& sink);
+
+/// The art the title of `project` needs, read from disk: its picture when the
+/// title is a picture and a file is named, its rows in big letters when the
+/// title is drawn in a font. Throws TFileError as ReadTitlePicture and
+/// TBannerFontError as BannerRowsFor.
+TTitleArt ReadTitleArt(const TNfoProject& project, TComposeSink& sink);
+
+/// Clears `doc` and composes the sheet of `project` with its title art read
+/// from disk, telling `sink` how it goes. Throws as ReadTitleArt, before `doc`
+/// is touched.
+void ComposeSheet(TNfoDocument& doc, const TNfoProject& project, TComposeSink& sink);
+
+} // namespace nfo
