@@ -332,7 +332,9 @@ std::string MaxpTable(const TFace& face)
     maxp.U16(0); // no composite glyphs
     maxp.U16(0);
     maxp.U16(2); // zones
-    maxp.Zeros(16); // no hinting programs
+    maxp.Zeros(8); // no twilight points, storage, functions or instruction definitions
+    maxp.U16(2); // stack elements, for 'prep'
+    maxp.Zeros(6); // no glyph instructions, no composite glyphs
     return maxp.Data();
 }
 
@@ -372,6 +374,19 @@ std::string Os2Table(const TFace& face)
     os2.U16(0x20);
     os2.U16(1);
     return os2.Data();
+}
+
+// The control value program: grid-fitting off (INSTCTRL selector 1). Squares on
+// whole pixels need no hinting, and FreeType would run its auto-hinter on a
+// font with no program at all and move their edges.
+std::string PrepTable()
+{
+    TTableWriter prep;
+    prep.U8(0xB1); // PUSHB[1]: value 1, selector 1
+    prep.U8(1);
+    prep.U8(1);
+    prep.U8(0x8E); // INSTCTRL
+    return prep.Data();
 }
 
 std::string PostTable(const TFace& face)
@@ -475,6 +490,7 @@ std::string CellFont(const TBitmapStrike& strike, const TCellFontStyle& style)
         {"maxp", MaxpTable(face)},
         {"name", NameTable(face)},
         {"post", PostTable(face)},
+        {"prep", PrepTable()},
     });
 }
 
