@@ -102,13 +102,11 @@ int main(int argc, char** argv)
             if (console.Row(0xDB, y) != 0xFF)
                 throw std::runtime_error(regularPath + ": the full block (byte 0xDB) does not fill the 8 x 16 cell");
 
-        // One unit over the cell keeps the small font's columns whole at the
-        // sizes the editors use; the console font's 2048 units need none.
-        const std::string consoleFont = nfo::fontgen::CellFont(console, {nfo::ConsoleCellFontFamily, false, 128, 0});
-        const std::string smallFont = nfo::fontgen::CellFont(
-            nfo::fontgen::ReadStrike(regularPath, 6, 12), {nfo::SmallCellFontFamily, false, 128, 1});
-        const std::string smallBoldFont = nfo::fontgen::CellFont(
-            nfo::fontgen::ReadStrike(boldPath, 6, 12), {nfo::SmallCellFontFamily, true, 128, 1});
+        const std::string consoleFont = nfo::fontgen::CellFont(console, {.Family = nfo::ConsoleCellFontFamily});
+        const std::string smallFont = nfo::fontgen::CellFont(nfo::fontgen::ReadStrike(regularPath, 6, 12),
+            {.Family = nfo::SmallCellFontFamily, .ExtraAdvance = 1});
+        const std::string smallBoldFont = nfo::fontgen::CellFont(nfo::fontgen::ReadStrike(boldPath, 6, 12),
+            {.Family = nfo::SmallCellFontFamily, .Bold = true, .ExtraAdvance = 1});
 
         Write(argv[3], GlyphTableSource(console, regularPath));
         Write(argv[4], CellFontsSource(consoleFont, smallFont, smallBoldFont, regularPath + " and " + boldPath));

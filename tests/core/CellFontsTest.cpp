@@ -152,7 +152,7 @@ TEST_P(CellFontsDrawTest, DrawsEveryByteAsItsStrikesPixels)
 }
 
 // The console font's cells sit side by side on whole pixels.
-TEST(CellFontsTest, ConsoleAdvanceIsExactlyHalfAnEm)
+TEST(ConsoleCellFontTest, AdvanceIsExactlyHalfAnEm)
 {
     const TOpenFont font(nfo::ConsoleCellFont());
     ASSERT_NE(font.Face(), nullptr);
