@@ -10,5 +10,5 @@ apt-get install -y --no-install-recommends \
     python3 time \
     libcaca-dev figlet toilet-fonts \
     fonts-terminus-otb fonts-liberation fonts-dejavu-core fontconfig \
-    librsvg2-bin dpkg-dev desktop-file-utils appstream libxml2-utils shared-mime-info groff-base lintian \
+    librsvg2-bin opentype-sanitizer dpkg-dev desktop-file-utils appstream libxml2-utils shared-mime-info groff-base lintian \
     clang libclang-rt-14-dev

@@ -1,16 +1,12 @@
 #include "ui/Look.h"
 
-#include "ui/CellFont.h"
-
+#include "core/CellFonts.h"
 #include "core/ConsoleRenderer.h"
 #include "core/Cp437.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
-#include <QFontInfo>
-#include <QFontMetrics>
-#include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
@@ -24,7 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <optional>
+#include <string_view>
 
 namespace nfo::ui {
 namespace {
@@ -58,64 +56,22 @@ public:
     }
 };
 
-QFont Terminus(int pixelSize)
-{
-    QFont font(QStringLiteral("Terminus"));
-    font.setPixelSize(pixelSize);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    // Another font's glyph would break the cell grid; Terminus covers all 256 bytes.
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::NoAntialias));
-    font.setKerning(false);
-    return font;
-}
-
 constexpr int EditorCellWidth = 6;
 constexpr int EditorCellHeight = 12;
 
-QString CellFamily()
+// The editors' cell fonts, regular and bold, registered with Qt on first use.
+void LoadCellFonts()
 {
-    return QStringLiteral("Plakarto Cells");
-}
-
-// Every byte's glyph as Qt draws the Terminus strike at 1x.
-TBitmapStrike ReadEditorStrike(bool bold)
-{
-    QFont font = Terminus(EditorCellHeight);
-    font.setBold(bold);
-    const int ascent = QFontMetrics(font).ascent();
-    TBitmapStrike strike(EditorCellWidth, EditorCellHeight, ascent);
-    QImage cell(EditorCellWidth, EditorCellHeight, QImage::Format_RGB32);
-    for (int b = 0; b < 256; ++b) {
-        cell.fill(Qt::white);
-        QPainter painter(&cell);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        const char32_t ch = Cp437ToUnicode(static_cast<unsigned char>(b));
-        painter.drawText(QPoint(0, ascent), QString::fromUcs4(&ch, 1));
-        painter.end();
-        for (int y = 0; y < EditorCellHeight; ++y)
-            for (int x = 0; x < EditorCellWidth; ++x)
-                if (qGray(cell.pixel(x, y)) < 128)
-                    strike.Light(static_cast<unsigned char>(b), x, y);
-    }
-    return strike;
-}
-
-// The editors' cell font, regular and bold, made once from the strike; false
-// when Terminus is missing and there is no strike to make it from.
-bool CellFontLoaded()
-{
-    static const bool loaded = [] {
-        if (QFontInfo(Terminus(EditorCellHeight)).family() != QLatin1String("Terminus"))
-            return false;
+    static std::once_flag once;
+    std::call_once(once, [] {
         for (const bool bold : {false, true}) {
-            if (QFontDatabase::addApplicationFontFromData(BuildCellFont(ReadEditorStrike(bold), CellFamily(), bold)) < 0)
-                return false;
+            const std::string_view font = SmallCellFont(bold);
+            // The bytes are static, so Qt may keep them without a copy.
+            if (QFontDatabase::addApplicationFontFromData(
+                    QByteArray::fromRawData(font.data(), static_cast<qsizetype>(font.size()))) < 0)
+                qWarning("The editors' %s cell font was refused.", bold ? "bold" : "regular");
         }
-        return true;
-    }();
-    return loaded;
+    });
 }
 
 // Paints a push button as the style does, with its glyph caption drawn as a
@@ -176,14 +132,13 @@ QFont EditorFont()
 
 QFont EditorFont(qreal devicePixelRatio)
 {
-    if (!CellFontLoaded())
-        return Terminus(EditorCellHeight);
+    LoadCellFonts();
     // A column is a whole number of logical pixels, or the editors would not
     // line up with the danger markers; rounded up, so no cell pixel is lost
     // where a ratio like 1.25 cannot give exact cells.
     const int scale = CellScale(devicePixelRatio);
     const int column = std::max(1, static_cast<int>(std::ceil(EditorCellWidth * scale / devicePixelRatio - 0.01)));
-    QFont font(CellFamily());
+    QFont font(QString::fromLatin1(SmallCellFontFamily));
     font.setPixelSize(column * EditorCellHeight / EditorCellWidth);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
