@@ -2,6 +2,9 @@
 
 namespace nfo::cli {
 
+// Each is defined in its own file.
+extern const TCommand ComposeCommand, SettingsCommand, RenderCommand, FontsCommand;
+
 namespace {
 
 const TCommand* const Table[] = {&ComposeCommand, &SettingsCommand, &RenderCommand, &FontsCommand};

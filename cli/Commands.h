@@ -26,10 +26,4 @@ std::span<const TCommand* const> Commands();
 /// The command called `name`, or null.
 const TCommand* FindCommand(std::string_view name);
 
-// Each is defined in its own file.
-extern const TCommand ComposeCommand;
-extern const TCommand SettingsCommand;
-extern const TCommand RenderCommand;
-extern const TCommand FontsCommand;
-
 } // namespace nfo::cli
