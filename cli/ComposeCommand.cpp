@@ -37,7 +37,8 @@ int Run(const TArguments& arguments, TStreams& streams)
     const TExportOptions exportOptions = ExportOptionsOf(arguments);
     if (arguments.Has(Utf8Option) && arguments.Has(FormatOption))
         throw TUsageError("compose: --utf8 and --format both name the format; give one");
-    const TExporter& textExporter = arguments.Has(Utf8Option) ? Utf8Exporter : OutputFormat(arguments, out, NfoExporter);
+    const TExporter& textExporter =
+        arguments.Has(Utf8Option) ? Utf8Exporter : OutputFormat(arguments, out, NfoExporter);
     // --png draws the sheet instead of writing its text, unless -o asks for both.
     std::vector<TOutput> outputs;
     if (!png.empty())

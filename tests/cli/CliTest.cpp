@@ -150,7 +150,8 @@ TEST_F(CliTest, UsageMistakesSayWhat)
     };
     const Case cases[] = {
         {{"compose", "-o", "a.nfo", "-o", "b.nfo"}, "plakarto-cli: compose: -o can be given only once\n"},
-        {{"render", "-f", "png", "--format", "png", "-o", "a.png"}, "plakarto-cli: render: -f/--format can be given only once\n"},
+        {{"render", "-f", "png", "--format", "png", "-o", "a.png"},
+         "plakarto-cli: render: -f/--format can be given only once\n"},
         {{"compose", "--format", "gif"}, "plakarto-cli: --format: unknown format \"gif\" (nfo, utf8, png)\n"},
         {{"compose", "--utf8", "-f", "utf8"}, "--utf8 and --format both name the format"},
         {{"fonts", "--bogus"}, "plakarto-cli: fonts: unknown option --bogus\n"},
@@ -229,7 +230,8 @@ TEST_F(CliTest, SettingsCommandWritesTheOverriddenRecord)
 TEST_F(CliTest, HelpAndVersion)
 {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--help"}, {"compose", "--help"}, {"compose", "-o", "x", "-h"}, {"help", "compose"}}) {
+         {std::vector<std::string>{"--help"}, {"compose", "--help"}, {"compose", "-o", "x", "-h"},
+          {"help", "compose"}}) {
         const auto run = Cli(args);
         EXPECT_EQ(run.Status, 0);
         EXPECT_NE(run.Out.find("plakarto-cli compose"), std::string::npos);
@@ -251,14 +253,17 @@ TEST_F(CliTest, HelpShowsEveryCommandOptionAndFormatOfTheTables)
         // The words of the synopsis, without their brackets and dots.
         std::vector<std::string> words;
         std::istringstream synopsis{std::string(command->Synopsis)};
-        for (std::string word; synopsis >> word;)
-            words.push_back(word.substr(word.find_first_not_of('['), word.find_last_not_of("].") + 1 - word.find_first_not_of('[')));
+        for (std::string word; synopsis >> word;) {
+            const std::size_t start = word.find_first_not_of('[');
+            words.push_back(word.substr(start, word.find_last_not_of("].") + 1 - start));
+        }
         for (const cli::TOption* option : command->Options) {
             const std::string spelling = cli::OptionSpelling(*option);
             EXPECT_NE(help.Out.find("\n  " + spelling + "  "), std::string::npos) << name << " " << spelling;
             EXPECT_NE(usage.find("\n  " + spelling + "  "), std::string::npos) << spelling;
             const bool inSynopsis = std::ranges::any_of(words, [&](const std::string& word) {
-                return (!option->Short.empty() && word == option->Short) || (!option->Long.empty() && word == option->Long);
+                return (!option->Short.empty() && word == option->Short) ||
+                       (!option->Long.empty() && word == option->Long);
             });
             EXPECT_TRUE(inSynopsis) << name << " " << spelling;
         }
