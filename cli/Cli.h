@@ -16,7 +16,4 @@ inline constexpr int ExitError = 2;
 /// every failure is reported on `err` and never thrown.
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
-/// The text of --help, with the settings keys of the key table.
-std::string Usage();
-
 } // namespace nfo::cli

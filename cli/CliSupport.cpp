@@ -41,32 +41,43 @@ std::string KeyNames(TSettingsKind kind)
 
 } // namespace
 
-const std::string& OptionValue(const std::vector<std::string>& args, std::size_t& i)
+TRecordOptions RecordOptionsOf(std::string_view command, const TArguments& arguments)
 {
-    if (i + 1 >= args.size())
-        throw TUsageError(args[i] + " needs an argument");
-    return args[++i];
+    TRecordOptions options;
+    const std::vector<std::string>& operands = arguments.Operands();
+    if (operands.size() > 1)
+        throw TUsageError(std::string(command) + ": only one settings file can be given");
+    if (!operands.empty())
+        options.SettingsFile = operands.front();
+    for (const std::string& text : arguments.Values(SetOption))
+        options.Sets.push_back(SplitAssignment("--set", text));
+    for (const std::string& text : arguments.Values(TextOption))
+        options.Texts.push_back(SplitAssignment("--text", text));
+    return options;
 }
 
-bool TakeRecordOption(const std::vector<std::string>& args, std::size_t& i, TRecordOptions& options)
+const TExporter& OutputFormat(const TArguments& arguments, const std::string& path, const TExporter& fallback)
 {
-    const std::string& arg = args[i];
-    if (arg == "--set") {
-        options.Sets.push_back(SplitAssignment(arg, OptionValue(args, i)));
-        return true;
+    if (const std::optional<std::string> name = arguments.Value(FormatOption)) {
+        if (const TExporter* named = FindExporter(*name))
+            return *named;
+        throw TUsageError("--format: unknown format \"" + *name + "\" (" + ExporterNames(", ") + ")");
     }
-    if (arg == "--text") {
-        options.Texts.push_back(SplitAssignment(arg, OptionValue(args, i)));
-        return true;
-    }
-    return false;
+    if (!IsStandardStream(path))
+        if (const TExporter* byExtension = ExporterForPath(path))
+            return *byExtension;
+    return fallback;
 }
 
-int ParseScale(const std::string& text)
+TExportOptions ExportOptionsOf(const TArguments& arguments)
 {
-    if (text == "1" || text == "2" || text == "3" || text == "4")
-        return text[0] - '0';
-    throw TUsageError("--scale must be 1, 2, 3 or 4");
+    TExportOptions options;
+    if (const std::optional<std::string> scale = arguments.Value(ScaleOption)) {
+        if (*scale != "1" && *scale != "2" && *scale != "3" && *scale != "4")
+            throw TUsageError("--scale must be 1, 2, 3 or 4");
+        options.Scale = (*scale)[0] - '0';
+    }
+    return options;
 }
 
 void TStreams::Warn(std::string_view message)

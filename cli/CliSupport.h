@@ -1,7 +1,9 @@
 #pragma once
 
+#include "cli/Arguments.h"
 #include "core/NfoProject.h"
 #include "files/ComposeSheet.h"
+#include "files/Exporters.h"
 
 #include <cstddef>
 #include <iosfwd>
@@ -38,14 +40,28 @@ struct TRecordOptions {
     std::vector<std::pair<std::string, std::string>> Texts;
 };
 
-/// Takes --set and --text (with their argument) at `args[i]`; true when it did.
-bool TakeRecordOption(const std::vector<std::string>& args, std::size_t& i, TRecordOptions& options);
+// Options that several commands take.
+inline constexpr TOption OutputOption{"-o", "", "OUT",
+    "The output file, replaced only once it is complete; standard output when OUT is -."};
+inline constexpr TOption FormatOption{"-f", "--format", "FORMAT",
+    "The format of the output (see Formats); without it, the output's extension picks it."};
+inline constexpr TOption ScaleOption{"", "--scale", "N",
+    "Pictures only: cells of 8N by 16N pixels, N from 1 to 4 (1 without it)."};
+inline constexpr TOption SetOption{"", "--set", "KEY=VALUE",
+    "Sets a one-line field by its settings key (matched without regard to case); flags take 1 or 0.", true};
+inline constexpr TOption TextOption{"", "--text", "KEY=FILE",
+    "Fills a multi-line field from the lines of a text file.", true};
 
-/// The argument that follows the option at `args[i]`, advancing `i`.
-const std::string& OptionValue(const std::vector<std::string>& args, std::size_t& i);
+/// The settings file (at most one operand) and the --set and --text options
+/// of `command`. Throws TUsageError.
+TRecordOptions RecordOptionsOf(std::string_view command, const TArguments& arguments);
 
-/// The --scale argument, 1 to 4. Throws TUsageError.
-int ParseScale(const std::string& text);
+/// The format --format names, or else the one the extension of `path` picks,
+/// or else `fallback`. Throws TUsageError for an unknown name.
+const TExporter& OutputFormat(const TArguments& arguments, const std::string& path, const TExporter& fallback);
+
+/// The export options the arguments give (--scale, 1 to 4). Throws TUsageError.
+TExportOptions ExportOptionsOf(const TArguments& arguments);
 
 /// The record the options describe: loaded as the window loads a settings
 /// file, with the window's fill rule, then overridden. A picture path of the

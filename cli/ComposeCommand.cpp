@@ -4,6 +4,9 @@
 
 #include "files/ComposeSheet.h"
 #include "files/Exporters.h"
+#include "files/NfoExporter.h"
+#include "files/PngExporter.h"
+#include "files/Utf8Exporter.h"
 
 #include <ostream>
 
@@ -17,40 +20,30 @@ struct TOutput {
     std::string Path;
 };
 
-} // namespace
+constexpr TOption Utf8Option{"", "--utf8", "",
+    "The same as --format utf8: each byte as the UTF-8 encoding of its code page 437 glyph."};
+constexpr TOption PngOption{"", "--png", "OUT.png",
+    "Draws the sheet as a PNG picture into OUT.png as well; without -o, instead of writing the text."};
 
-int RunCompose(const std::vector<std::string>& args, TStreams& streams)
+constexpr const TOption* Options[] = {&OutputOption, &FormatOption, &SetOption, &TextOption,
+                                      &Utf8Option,   &PngOption,    &ScaleOption};
+
+int Run(const TArguments& arguments, TStreams& streams)
 {
-    TRecordOptions options;
-    std::string out;
-    std::string png;
-    TExportOptions exportOptions;
-    const TExporter* textExporter = &NfoExporter;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (TakeRecordOption(args, i, options))
-            continue;
-        if (arg == "-o")
-            out = OptionValue(args, i);
-        else if (arg == "--utf8")
-            textExporter = &Utf8Exporter;
-        else if (arg == "--png")
-            png = OptionValue(args, i);
-        else if (arg == "--scale")
-            exportOptions.Scale = ParseScale(OptionValue(args, i));
-        else if (arg.size() > 1 && arg[0] == '-')
-            throw TUsageError("compose: unknown option " + arg);
-        else if (options.SettingsFile.empty())
-            options.SettingsFile = arg;
-        else
-            throw TUsageError("compose: only one settings file can be given");
-    }
+    const TRecordOptions options = RecordOptionsOf("compose", arguments);
+    const std::string out = arguments.Value(OutputOption).value_or("");
+    const std::string png = arguments.Value(PngOption).value_or("");
+    const TExportOptions exportOptions = ExportOptionsOf(arguments);
+    if (arguments.Has(Utf8Option) && arguments.Has(FormatOption))
+        throw TUsageError("compose: --utf8 and --format both name the format; give one");
+    const TExporter& textExporter =
+        arguments.Has(Utf8Option) ? Utf8Exporter : OutputFormat(arguments, out, NfoExporter);
     // --png draws the sheet instead of writing its text, unless -o asks for both.
     std::vector<TOutput> outputs;
     if (!png.empty())
         outputs.push_back({&PngExporter, png});
     if (png.empty() || !out.empty())
-        outputs.push_back({textExporter, out});
+        outputs.push_back({&textExporter, out});
 
     const TNfoProject project = BuildRecord(options, streams);
     TCliComposeSink sink(streams);
@@ -59,14 +52,25 @@ int RunCompose(const std::vector<std::string>& args, TStreams& streams)
 
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         const TOutput& output = outputs[k];
-        // A picture draws every line, the open last one too; the last output
-        // takes the document's bytes without a copy.
-        std::string bytes = output.Exporter == &PngExporter ? doc.PreviewCopy()
+        // The last output takes the document's bytes without a copy.
+        std::string bytes = output.Exporter->DrawsPicture ? doc.PreviewCopy()
                             : k + 1 == outputs.size()        ? doc.TakeText()
                                                              : doc.Text();
         WriteOutput(streams, output.Path, output.Exporter->Encode(std::move(bytes), exportOptions));
     }
     return streams.PictureMissing ? ExitWarning : ExitOk;
 }
+
+} // namespace
+
+extern const TCommand ComposeCommand{
+    "compose",
+    "[SETTINGS|-] [-o OUT] [-f FORMAT] [--set KEY=VALUE]... [--text KEY=FILE]... [--utf8] [--png OUT.png] [--scale N]",
+    "Composes the NFO sheet of a settings file (or of a new record; SETTINGS - is standard input) and writes it to "
+    "OUT exactly as named, or to standard output without -o or with -o -. The format is the NFO bytes unless "
+    "--format, --utf8 or OUT's extension names another.",
+    Options,
+    Run,
+};
 
 } // namespace nfo::cli

@@ -10,18 +10,16 @@
 
 namespace nfo::cli {
 
-int RunFonts(const std::vector<std::string>& args, TStreams& streams)
+namespace {
+
+constexpr TOption SampleOption{"", "--sample", "TEXT", "Shows each font's drawing of TEXT in UTF-8."};
+
+constexpr const TOption* Options[] = {&SampleOption};
+
+int Run(const TArguments& arguments, TStreams& streams)
 {
-    std::optional<std::string> sample;
-    std::vector<std::string> chosen; // empty: every offered font
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--sample")
-            sample = OptionValue(args, i);
-        else if (args[i].size() > 1 && args[i][0] == '-')
-            throw TUsageError("fonts: unknown option " + args[i]);
-        else
-            chosen.push_back(args[i]);
-    }
+    const std::optional<std::string> sample = arguments.Value(SampleOption);
+    const std::vector<std::string>& chosen = arguments.Operands(); // empty: every offered font
     std::string out;
     std::string title;
     if (sample) {
@@ -49,5 +47,15 @@ int RunFonts(const std::vector<std::string>& args, TStreams& streams)
     WriteOutput(streams, "-", out);
     return ExitOk;
 }
+
+} // namespace
+
+extern const TCommand FontsCommand{
+    "fonts",
+    "[--sample TEXT] [FONT]...",
+    "Lists the banner fonts for big-letter titles (Title-Font), one a line, or the FONTs named.",
+    Options,
+    Run,
+};
 
 } // namespace nfo::cli

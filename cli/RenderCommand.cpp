@@ -6,6 +6,7 @@
 #include "files/Exporters.h"
 #include "files/FileIo.h"
 #include "files/PictureFile.h"
+#include "files/PngExporter.h"
 
 #include <optional>
 
@@ -27,36 +28,38 @@ std::string ReadInput(TStreams& streams, const std::string& path)
     return *std::move(bytes);
 }
 
-} // namespace
+constexpr const TOption* Options[] = {&OutputOption, &FormatOption, &ScaleOption};
 
-int RunRender(const std::vector<std::string>& args, TStreams& streams)
+int Run(const TArguments& arguments, TStreams& streams)
 {
-    std::string input;
-    bool haveInput = false;
-    std::string out;
-    TExportOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-o")
-            out = OptionValue(args, i);
-        else if (arg == "--scale")
-            options.Scale = ParseScale(OptionValue(args, i));
-        else if (arg.size() > 1 && arg[0] == '-')
-            throw TUsageError("render: unknown option " + arg);
-        else if (!haveInput) {
-            input = arg;
-            haveInput = true;
-        } else
-            throw TUsageError("render: only one input file can be given");
-    }
+    const std::vector<std::string>& operands = arguments.Operands();
+    if (operands.size() > 1)
+        throw TUsageError("render: only one input file can be given");
+    const std::string input = operands.empty() ? std::string() : operands.front();
+    const std::string out = arguments.Value(OutputOption).value_or("");
     if (out.empty())
         throw TUsageError("render: -o OUT.png is missing");
+    const TExporter& exporter = OutputFormat(arguments, out, PngExporter);
+    const TExportOptions options = ExportOptionsOf(arguments);
     TPictureImport picture = ImportPictureFile(ReadInput(streams, input),
                                                IsStandardStream(input) ? std::string("standard input") : input);
     for (const std::string& warning : picture.Warnings)
         streams.Warn(warning);
-    WriteOutput(streams, out, PngExporter.Encode(std::move(picture.Bytes), options));
+    WriteOutput(streams, out, exporter.Encode(std::move(picture.Bytes), options));
     return ExitOk;
 }
+
+} // namespace
+
+extern const TCommand RenderCommand{
+    "render",
+    "[FILE.nfo|-] -o OUT [-f FORMAT] [--scale N]",
+    "Draws an NFO file or a picture (or standard input) as a PNG picture, or writes it in the format that --format "
+    "or OUT's extension names. A picture has cells of 8 by 16 pixels times --scale, white on black, one row per "
+    "line, at least 78 columns wide. Limits (render and --png): 1000 columns, 500 megapixels, 8 MiB of input; "
+    "beyond them nothing is written.",
+    Options,
+    Run,
+};
 
 } // namespace nfo::cli

@@ -6,27 +6,29 @@
 
 namespace nfo::cli {
 
-int RunSettings(const std::vector<std::string>& args, TStreams& streams)
+namespace {
+
+constexpr const TOption* Options[] = {&OutputOption, &SetOption, &TextOption};
+
+int Run(const TArguments& arguments, TStreams& streams)
 {
-    TRecordOptions options;
-    std::string out;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (TakeRecordOption(args, i, options))
-            continue;
-        if (arg == "-o")
-            out = OptionValue(args, i);
-        else if (arg.size() > 1 && arg[0] == '-')
-            throw TUsageError("settings: unknown option " + arg);
-        else if (options.SettingsFile.empty())
-            options.SettingsFile = arg;
-        else
-            throw TUsageError("settings: only one settings file can be given");
-    }
+    const TRecordOptions options = RecordOptionsOf("settings", arguments);
+    const std::string out = arguments.Value(OutputOption).value_or("");
     if (IsStandardStream(out))
         throw TUsageError("settings: -o OUT.VRLP is required");
     WriteSettingsFile(BuildRecord(options, streams), out);
     return streams.PictureMissing ? ExitWarning : ExitOk;
 }
+
+} // namespace
+
+extern const TCommand SettingsCommand{
+    "settings",
+    "[SETTINGS|-] [--set KEY=VALUE]... [--text KEY=FILE]... -o OUT.VRLP",
+    "Writes the loaded and overridden record as a settings file. A SETTINGS of - is read from standard input; "
+    "the output cannot be standard output.",
+    Options,
+    Run,
+};
 
 } // namespace nfo::cli

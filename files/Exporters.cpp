@@ -1,116 +1,74 @@
 #include "files/Exporters.h"
 
-#include "core/ConsoleRenderer.h"
-#include "core/Cp437.h"
 #include "files/FileIo.h"
-
-#include <png.h>
-#include <zlib.h>
+#include "files/NfoExporter.h"
+#include "files/PngExporter.h"
+#include "files/Utf8Exporter.h"
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-#include <new>
-#include <vector>
 
 namespace nfo {
 
 namespace {
 
-struct TPngSink {
-    std::string Bytes;
-    char Error[200] = "";
-};
+const TExporter* const Table[] = {&NfoExporter, &Utf8Exporter, &PngExporter};
 
-struct TPngJob {
-    const std::vector<std::string_view>* Lines;
-    std::size_t Columns;
-    int Scale;
-    std::uint8_t* Band;
-};
-
-void AppendPngData(png_structp png, png_bytep data, png_size_t size)
+bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
-    auto* sink = static_cast<TPngSink*>(png_get_io_ptr(png));
-    bool stored = true;
-    try {
-        sink->Bytes.append(reinterpret_cast<const char*>(data), size);
-    } catch (const std::bad_alloc&) {
-        stored = false;
-    }
-    if (!stored)
-        png_error(png, "out of memory");
-}
-
-void FlushPngData(png_structp) {}
-
-void PngError(png_structp png, png_const_charp message)
-{
-    auto* sink = static_cast<TPngSink*>(png_get_error_ptr(png));
-    std::snprintf(sink->Error, sizeof sink->Error, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void PngWarning(png_structp, png_const_charp) {}
-
-// libpng reports errors by longjmp, so no object with a destructor may live in
-// this frame.
-bool EncodeRows(png_structp png, png_infop info, const TPngJob& job)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    const std::size_t stride = job.Columns * static_cast<std::size_t>(job.Scale);
-    const int bandRows = ConsoleCellHeight * job.Scale;
-    const std::size_t rows = job.Lines->empty() ? 1 : job.Lines->size();
-    png_set_IHDR(png, info, static_cast<png_uint_32>(stride * 8), static_cast<png_uint_32>(rows * bandRows), 1,
-        PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // One bit a pixel, no filter and the fastest deflate: a sheet is mostly
-    // black and repeats its rows, so this is small anyway and many times faster.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, Z_BEST_SPEED);
-    png_write_info(png, info);
-    for (std::size_t line = 0; line < rows; ++line) {
-        DrawConsoleLine(job.Lines->empty() ? std::string_view() : (*job.Lines)[line], job.Columns, job.Scale, job.Band);
-        for (int row = 0; row < bandRows; ++row)
-            png_write_row(png, job.Band + static_cast<std::size_t>(row) * stride);
-    }
-    png_write_end(png, info);
-    return true;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 } // namespace
 
-std::string EncodeNfo(std::string document, const TExportOptions&)
+std::span<const TExporter* const> Exporters()
 {
-    return document;
+    return Table;
 }
 
-std::string EncodeUtf8(std::string document, const TExportOptions&)
+const TExporter* FindExporter(std::string_view name)
 {
-    return Cp437TextToUtf8(document);
+    for (const TExporter* exporter : Table)
+        if (SameIgnoringCase(exporter->Name, name))
+            return exporter;
+    return nullptr;
 }
 
-std::string EncodePng(std::string document, const TExportOptions& options)
+const TExporter* ExporterForPath(std::string_view path)
 {
-    const int scale = std::clamp(options.Scale, 1, ConsoleMaxScale);
-    const TConsoleGrid grid = MeasureConsole(document);
-    if (const auto overLimit = ConsolePictureOverLimit(grid, scale))
-        throw TPictureLimitError(*overLimit);
-    const std::vector<std::string_view> lines = ConsoleLines(document);
-    std::vector<std::uint8_t> band(grid.Columns * static_cast<std::size_t>(scale) * ConsoleCellHeight * scale);
-    TPngSink sink;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngError, PngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        throw std::bad_alloc();
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
+        return nullptr;
+    for (const TExporter* exporter : Table)
+        for (std::string_view extension : exporter->Extensions)
+            if (SameIgnoringCase(path.substr(dot + 1), extension))
+                return exporter;
+    return nullptr;
+}
+
+std::string ExporterNames(std::string_view separator)
+{
+    std::string names;
+    for (const TExporter* exporter : Table) {
+        if (!names.empty())
+            names += separator;
+        names += exporter->Name;
     }
-    png_set_write_fn(png, &sink, AppendPngData, FlushPngData);
-    const bool done = EncodeRows(png, info, TPngJob{&lines, grid.Columns, scale, band.data()});
-    png_destroy_write_struct(&png, &info);
-    if (!done)
-        throw std::runtime_error(std::string("Cannot make the PNG picture: ") + sink.Error);
-    return std::move(sink.Bytes);
+    return names;
+}
+
+std::string DialogFilter(const TExporter& exporter)
+{
+    std::string filter(exporter.Description);
+    filter += " (";
+    for (std::string_view extension : exporter.Extensions) {
+        if (filter.back() != '(')
+            filter += ' ';
+        filter += "*.";
+        filter += extension;
+    }
+    filter += ')';
+    return filter;
 }
 
 void ExportFile(const TExporter& exporter, std::string document, const std::string& path,

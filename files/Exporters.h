@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,22 +22,31 @@ struct TExportOptions {
 /// the exported file out. The document is taken by value so that an export
 /// that keeps the bytes as they are needs no copy of a large sheet.
 struct TExporter {
-    std::string_view Name; // as the command line names it
+    std::string_view Name;                      // as the command line names it
+    std::span<const std::string_view> Extensions; // without the dot, lower case; the first is the usual one
+    std::string_view Description;               // what a file dialog calls these files
+    /// True when the export draws the sheet as a console shows it, so it takes
+    /// every line with its break, the open last one too; false when it takes
+    /// the text as it is.
+    bool DrawsPicture;
     std::string (*Encode)(std::string document, const TExportOptions& options);
 };
 
-/// The bytes as they are: code page 437, CR LF line breaks.
-std::string EncodeNfo(std::string document, const TExportOptions& options);
-/// Every byte as the UTF-8 encoding of its glyph; CR LF breaks stay breaks.
-std::string EncodeUtf8(std::string document, const TExportOptions& options);
-/// A one-bit grey PNG of the lines as a text console draws them (CR LF, lone
-/// LF and lone CR break lines). Throws TPictureLimitError beyond the bounds.
-std::string EncodePng(std::string document, const TExportOptions& options);
+/// Every output format, in the order a file dialog offers them.
+std::span<const TExporter* const> Exporters();
 
-inline constexpr TExporter NfoExporter{"nfo", EncodeNfo};
-inline constexpr TExporter Utf8Exporter{"utf8", EncodeUtf8};
-inline constexpr TExporter PngExporter{"png", EncodePng};
-inline constexpr const TExporter* Exporters[] = {&NfoExporter, &Utf8Exporter, &PngExporter};
+/// The format named `name` (ignoring case), or null.
+const TExporter* FindExporter(std::string_view name);
+
+/// The format whose extension the file name `path` ends with (ignoring case),
+/// or null.
+const TExporter* ExporterForPath(std::string_view path);
+
+/// The names of every format, separated by `separator`.
+std::string ExporterNames(std::string_view separator);
+
+/// The file dialog filter of one format: "PNG Pictures (*.png)".
+std::string DialogFilter(const TExporter& exporter);
 
 /// Encodes `document` and replaces the file at `path` with the result
 /// atomically. Throws TFileError and whatever the encoder throws; on any

@@ -1,6 +1,6 @@
 #include "files/NfoFile.h"
 
-#include "files/Exporters.h"
+#include "files/NfoExporter.h"
 
 #include <algorithm>
 #include <cctype>

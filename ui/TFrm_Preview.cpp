@@ -3,9 +3,10 @@
 #include "ui/Dialogs.h"
 #include "ui_TFrm_Preview.h"
 
-#include "core/ConsoleRenderer.h"
-#include "files/Exporters.h"
+#include "core/Cp437.h"
 #include "core/NfoDocument.h"
+#include "files/Exporters.h"
+#include "files/PngExporter.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -44,15 +45,15 @@ TFrm_Preview::TFrm_Preview(QWidget* parent)
     FUi->Memo1->setFocus();
 
     // Plain Ctrl+C stays the view's copy of the caret row.
-    FSavePng = new QAction(QStringLiteral("&Save as PNG..."), this);
-    FSavePng->setObjectName(QStringLiteral("SavePng"));
-    FSavePng->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(FSavePng, &QAction::triggered, this, &TFrm_Preview::SavePngExecute);
+    FSaveAs = new QAction(QStringLiteral("&Save as..."), this);
+    FSaveAs->setObjectName(QStringLiteral("SaveAs"));
+    FSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(FSaveAs, &QAction::triggered, this, &TFrm_Preview::SaveAsExecute);
     FCopyUnicode = new QAction(QStringLiteral("Copy as &Unicode text"), this);
     FCopyUnicode->setObjectName(QStringLiteral("CopyUnicode"));
     FCopyUnicode->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     connect(FCopyUnicode, &QAction::triggered, this, &TFrm_Preview::CopyUnicodeExecute);
-    for (QAction* action : {FSavePng, FCopyUnicode}) {
+    for (QAction* action : {FSaveAs, FCopyUnicode}) {
         // Some platforms hide shortcuts in context menus; the menu is where
         // users learn them.
         action->setShortcutVisibleInContextMenu(true);
@@ -77,32 +78,38 @@ void TFrm_Preview::FormCreate(std::shared_ptr<const std::string> sheet)
     FUi->Memo1->SetText(std::move(sheet));
 }
 
-void TFrm_Preview::SavePngExecute()
+void TFrm_Preview::SaveAsExecute()
 {
     TDialogs::Guard(this, [this] {
-        // Every row ends its line, as in the saved sheet, so that a last empty
-        // row is drawn too.
-        const std::string sheet = FUi->Memo1->Text() + "\r\n";
-        if (const auto overLimit = nfo::ConsolePictureOverLimit(nfo::MeasureConsole(sheet), 1)) {
-            TDialogs::ShowError(this, QStringLiteral("Cannot save the preview as a picture: ")
-                    + QString::fromStdString(*overLimit) + QLatin1Char('.'));
-            return;
-        }
+        // A picture is what a preview is most often saved as, so it is offered first.
+        const nfo::TExporter& preferred = nfo::PngExporter;
+        QStringList filters{QString::fromStdString(nfo::DialogFilter(preferred))};
+        for (const nfo::TExporter* exporter : nfo::Exporters())
+            if (exporter != &preferred)
+                filters << QString::fromStdString(nfo::DialogFilter(*exporter));
         TFileRequest request;
-        request.Title = QStringLiteral("Save as PNG");
-        request.Filter = QStringLiteral("PNG Pictures (*.png)");
-        request.DefaultSuffix = QStringLiteral("png");
+        request.Title = QStringLiteral("Save as");
+        request.Filter = filters.join(QStringLiteral(";;"));
+        request.DefaultSuffix = QString::fromLatin1(preferred.Extensions.front());
         request.ConfirmOverwrite = true;
         const QString name = TDialogs::AskSaveFileName(this, request);
         if (name.isEmpty())
             return;
-        // The same encoder as plakarto-cli's, so both give the same file.
-        nfo::ExportFile(nfo::PngExporter, sheet, QFile::encodeName(name).toStdString());
+        const std::string path = QFile::encodeName(name).toStdString();
+        const nfo::TExporter* chosen = nfo::ExporterForPath(path);
+        // Every row ends its line, as in the saved sheet, so that a last empty
+        // row is drawn too. The same encoders as plakarto-cli's, so both give
+        // the same file.
+        try {
+            nfo::ExportFile(chosen ? *chosen : preferred, FUi->Memo1->Text() + "\r\n", path);
+        } catch (const nfo::TPictureLimitError& e) {
+            TDialogs::ShowError(this, QStringLiteral("Cannot save the preview as a picture: ")
+                    + QString::fromStdString(e.what()) + QLatin1Char('.'));
+        }
     });
 }
 
 void TFrm_Preview::CopyUnicodeExecute()
 {
-    QGuiApplication::clipboard()->setText(
-        QString::fromStdString(nfo::Utf8Exporter.Encode(FUi->Memo1->Text(), nfo::TExportOptions{})));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(nfo::Cp437TextToUtf8(FUi->Memo1->Text())));
 }

@@ -16,8 +16,9 @@ class TNfoDocument;
 
 /// Shows a copy of the composed document like a text console. The copy is
 /// taken when the window is created and can be edited; nothing flows back.
-/// Its context menu saves the copy as a console picture or copies it as
-/// Unicode text, converted as plakarto-cli does.
+/// Its context menu saves the copy in any output format (a console picture
+/// unless the name's extension says otherwise) or copies it as Unicode text,
+/// converted as plakarto-cli does.
 class TFrm_Preview : public QDialog {
     Q_OBJECT
 
@@ -34,10 +35,10 @@ protected:
 private:
     explicit TFrm_Preview(QWidget* parent);
     void FormCreate(std::shared_ptr<const std::string> sheet);
-    void SavePngExecute();
+    void SaveAsExecute();
     void CopyUnicodeExecute();
 
     std::unique_ptr<Ui::TFrm_Preview> FUi;
-    QAction* FSavePng = nullptr;
+    QAction* FSaveAs = nullptr;
     QAction* FCopyUnicode = nullptr;
 };

@@ -3,10 +3,13 @@
 #include "files/FileIo.h"
 #include "tests/support/RecordPrinter.h"
 #include "tests/cli/CliRun.h"
+#include "cli/Commands.h"
+#include "files/Exporters.h"
 #include "files/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -115,6 +118,14 @@ TEST_F(CliTest, ErrorsExitWithTwoAndWriteNothing)
         {"compose", "--text", "Information-Text=" + Dir.Path("absent.txt"), "-o", Dir.Path("keep.nfo")},
         {"compose", "--text", "Release-URL=" + Dir.Path("keep.nfo"), "-o", Dir.Path("keep.nfo")},
         {"compose", "-o"},
+        {"compose", "-o", Dir.Path("a.nfo"), "-o", Dir.Path("keep.nfo")},
+        {"compose", "-f", "png", "--format", "nfo", "-o", Dir.Path("keep.nfo")},
+        {"compose", "--utf8", "--format", "nfo", "-o", Dir.Path("keep.nfo")},
+        {"compose", "--format", "gif", "-o", Dir.Path("keep.nfo")},
+        {"compose", "--scale", "1", "--scale", "2", "--png", Dir.Path("keep.nfo")},
+        {"compose", "--", "--help", "-o", Dir.Path("keep.nfo")},
+        {"render", "-", "-o", Dir.Path("keep.nfo"), "-o", Dir.Path("a.png")},
+        {"settings", "-o", Dir.Path("keep.nfo"), "-o", Dir.Path("keep.nfo")},
         {"compose", "-o", Dir.Path("no/such/folder/out.nfo")},
         {"compose", "-o", Dir.Path("folder.VRLP")},
         {"settings", "-o", Dir.Path("folder.VRLP")},
@@ -135,6 +146,79 @@ TEST_F(CliTest, ErrorsExitWithTwoAndWriteNothing)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path("")), {}), 2); // no stray temporary files
 }
 
+TEST_F(CliTest, UsageMistakesSayWhat)
+{
+    struct Case {
+        std::vector<std::string> Args;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {{"compose", "-o", "a.nfo", "-o", "b.nfo"}, "plakarto-cli: compose: -o can be given only once\n"},
+        {{"render", "-f", "png", "--format", "png", "-o", "a.png"},
+         "plakarto-cli: render: -f/--format can be given only once\n"},
+        {{"compose", "--format", "gif"}, "plakarto-cli: --format: unknown format \"gif\" (nfo, utf8, png)\n"},
+        {{"compose", "--utf8", "-f", "utf8"}, "--utf8 and --format both name the format"},
+        {{"fonts", "--bogus"}, "plakarto-cli: fonts: unknown option --bogus\n"},
+        {{"compose", "--set"}, "plakarto-cli: --set needs an argument\n"},
+    };
+    for (const Case& c : cases) {
+        const auto run = Cli(c.Args);
+        EXPECT_EQ(run.Status, 2) << c.Message;
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    }
+}
+
+TEST_F(CliTest, DoubleDashEndsTheOptions)
+{
+    const auto fonts = Cli({"fonts", "--", "--sample", "-o"});
+    EXPECT_EQ(fonts.Status, 0) << fonts.Err;
+    EXPECT_EQ(fonts.Out, "--sample\n-o\n");
+    const auto settings = Cli({"compose", "--", "--help"});
+    EXPECT_EQ(settings.Status, 2);
+    EXPECT_NE(settings.Err.find("\"--help\""), std::string::npos) << settings.Err;
+}
+
+// The format of -o: named by --format (or --utf8), else picked by the
+// extension, else the sheet's bytes.
+TEST_F(CliTest, OutputFormatComesFromItsNameOrTheExtension)
+{
+    const std::string sheet = Composed(TNfoProject{});
+    ASSERT_EQ(Cli({"compose", "--png", Dir.Path("reference.png")}).Status, 0);
+    const std::string png = Slurp(Dir.Path("reference.png"));
+    ASSERT_EQ(png.substr(1, 3), "PNG");
+    struct Case {
+        std::vector<std::string> Options;
+        const char* Out;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {{}, "sheet.png", png},
+        {{}, "SHEET.PNG", png},
+        {{}, "sheet.txt", Cp437TextToUtf8(sheet)},
+        {{}, "sheet.NFO", sheet},
+        {{}, "sheet.dat", sheet},
+        {{"--format", "png"}, "sheet.nfo", png},
+        {{"-f", "UTF8"}, "sheet.png", Cp437TextToUtf8(sheet)},
+        {{"--utf8"}, "sheet.png", Cp437TextToUtf8(sheet)},
+        {{"-f", "nfo"}, "sheet.txt", sheet},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"compose", "-o", Dir.Path(c.Out)};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        const auto run = Cli(args);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_TRUE(Slurp(Dir.Path(c.Out)) == c.Expected) << c.Out;
+    }
+    // Standard output has no extension: the bytes unless a format is named.
+    EXPECT_TRUE(Cli({"compose", "-o", "-"}).Out == sheet);
+    EXPECT_TRUE(Cli({"compose", "-f", "png"}).Out == png);
+    // render draws unless the name or --format asks for the text.
+    Spit(Dir.Path("in.nfo"), "\xDB\r\n");
+    ASSERT_EQ(Cli({"render", Dir.Path("in.nfo"), "-o", Dir.Path("art.txt")}).Status, 0);
+    EXPECT_EQ(Slurp(Dir.Path("art.txt")), "\u2588\r\n");
+    EXPECT_EQ(Cli({"render", Dir.Path("in.nfo"), "-o", "-"}).Out.substr(1, 3), "PNG");
+}
+
 TEST_F(CliTest, SettingsCommandWritesTheOverriddenRecord)
 {
     TNfoProject project;
@@ -149,7 +233,9 @@ TEST_F(CliTest, SettingsCommandWritesTheOverriddenRecord)
 
 TEST_F(CliTest, HelpAndVersion)
 {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"compose", "--help"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"compose", "--help"}, {"compose", "-o", "x", "-h"},
+          {"help", "compose"}}) {
         const auto run = Cli(args);
         EXPECT_EQ(run.Status, 0);
         EXPECT_NE(run.Out.find("plakarto-cli compose"), std::string::npos);
@@ -157,6 +243,39 @@ TEST_F(CliTest, HelpAndVersion)
     const auto version = Cli({"--version"});
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out, "plakarto-cli 1.0\n");
+}
+
+TEST_F(CliTest, HelpShowsEveryCommandOptionAndFormatOfTheTables)
+{
+    const std::string usage = Cli({"--help"}).Out;
+    for (const cli::TCommand* command : cli::Commands()) {
+        const std::string name(command->Name);
+        EXPECT_NE(usage.find("\n  plakarto-cli " + name + " "), std::string::npos) << name;
+        const auto help = Cli({name, "--help"});
+        EXPECT_EQ(help.Status, 0);
+        EXPECT_EQ(help.Out.rfind("Usage: plakarto-cli " + name + " ", 0), 0u) << help.Out;
+        // The words of the synopsis, without their brackets and dots.
+        std::vector<std::string> words;
+        std::istringstream synopsis{std::string(command->Synopsis)};
+        for (std::string word; synopsis >> word;) {
+            const std::size_t start = word.find_first_not_of('[');
+            words.push_back(word.substr(start, word.find_last_not_of("].") + 1 - start));
+        }
+        for (const cli::TOption* option : command->Options) {
+            const std::string spelling = cli::OptionSpelling(*option);
+            EXPECT_NE(help.Out.find("\n  " + spelling + "  "), std::string::npos) << name << " " << spelling;
+            EXPECT_NE(usage.find("\n  " + spelling + "  "), std::string::npos) << spelling;
+            const bool inSynopsis = std::ranges::any_of(words, [&](const std::string& word) {
+                return (!option->Short.empty() && word == option->Short) ||
+                       (!option->Long.empty() && word == option->Long);
+            });
+            EXPECT_TRUE(inSynopsis) << name << " " << spelling;
+        }
+    }
+    const std::size_t formats = usage.find("\nFormats (--format):\n");
+    ASSERT_NE(formats, std::string::npos);
+    for (const TExporter* exporter : Exporters())
+        EXPECT_NE(usage.find(" " + std::string(exporter->Name), formats), std::string::npos) << exporter->Name;
 }
 
 TEST_F(CliTest, HelpListsEveryKeyOfTheKeyTable)

@@ -1,6 +1,9 @@
 #include "core/ConsoleRenderer.h"
 #include "files/Exporters.h"
 #include "files/FileIo.h"
+#include "files/NfoExporter.h"
+#include "files/PngExporter.h"
+#include "files/Utf8Exporter.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -37,4 +40,25 @@ TEST(ExportersTest, PictureBeyondTheLimitsLeavesTheOldFile)
     EXPECT_THROW(ExportFile(PngExporter, std::string(MaxPictureColumns + 1, 'x'), dir.Path("old.png")),
                  TPictureLimitError);
     EXPECT_EQ(Slurp(dir.Path("old.png")), "old");
+}
+
+TEST(ExportersTest, NamesAndExtensionsPickTheFormat)
+{
+    const struct {
+        const char* Path;
+        const TExporter* Expected; // null: no format of the table
+    } cases[] = {
+        {"sheet.png", &PngExporter},  {"dir/SHEET.PNG", &PngExporter}, {"sheet.nfo", &NfoExporter},
+        {"sheet.NFO", &NfoExporter},  {"sheet.txt", &Utf8Exporter},    {"sheet.png.bak", nullptr},
+        {"sheet", nullptr},           {"dir.png/sheet", nullptr},      {"png", nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExporterForPath(c.Path), c.Expected) << c.Path;
+    for (const TExporter* exporter : Exporters()) {
+        EXPECT_EQ(FindExporter(exporter->Name), exporter);
+        EXPECT_FALSE(exporter->Extensions.empty()) << exporter->Name;
+    }
+    EXPECT_EQ(FindExporter("PNG"), &PngExporter);
+    EXPECT_EQ(FindExporter("gif"), nullptr);
+    EXPECT_EQ(DialogFilter(PngExporter), "PNG Pictures (*.png)");
 }

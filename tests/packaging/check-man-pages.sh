@@ -1,6 +1,7 @@
 #!/bin/sh
 # The man pages format without a single groff warning, and plakarto-cli's page
-# names every command and option that plakarto-cli --help names.
+# names every command and option that plakarto-cli --help names, with each
+# command's options (one spelling of each) in that command's synopsis.
 # Usage: check-man-pages.sh PLAKARTO_CLI CLI_PAGE [OTHER_PAGE]...
 set -eu
 cli=$1
@@ -32,5 +33,21 @@ for option in $(printf '%s\n' "$help" | options); do
         echo "$cliPage does not name the option $option"
         status=1
     fi
+done
+for command in $(printf '%s\n' "$help" | sed -n 's/^ *plakarto-cli \([a-z][a-z]*\).*/\1/p' | sort -u); do
+    synopsis=$(printf '%s\n' "$page" | sed -n "/^\.SY \"plakarto-cli $command\"/,/^\.YS/p" | options)
+    # Each line of the command's "Options:" block that starts with an option,
+    # but -h/--help, which every command takes.
+    "$cli" "$command" --help | sed -n '/^Options:$/,/^$/p' | grep -E '^  -' | grep -v '^  -h, --help' |
+        sed 's/^  //; s/  .*//; s/,//g' | while read -r spellings; do
+            found=no
+            for spelling in $spellings; do
+                case $spelling in -*) printf '%s\n' "$synopsis" | grep -qx -e "$spelling" && found=yes ;; esac
+            done
+            if [ $found = no ]; then
+                echo "$cliPage: the synopsis of $command does not show $spellings"
+                exit 1
+            fi
+        done || status=1
 done
 exit $status

@@ -1,11 +1,13 @@
 #!/bin/bash
-# The bash completion of plakarto-cli completes commands, options and file
-# names, and takes the settings keys from the --help of the tool it completes
-# for (a stub here, whose keys the completion cannot know otherwise).
-# Usage: completion-test.sh COMPLETION_FILE
+# The bash completion of plakarto-cli completes commands, options, formats,
+# keys and file names, all taken from the --help of the tool it completes for:
+# a stub here, whose commands, formats and keys the completion cannot know
+# otherwise, and which hands each command's --help to the real program.
+# Usage: completion-test.sh COMPLETION_FILE PLAKARTO_CLI
 set -u
 export LC_ALL=C
 completion=$(realpath "$1")
+real=$(realpath "$2")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -13,9 +15,17 @@ stub() {
     mkdir -p "$1"
     cat >"$1/plakarto-cli" <<STUB
 #!/bin/sh
+[ "\$1" = --help ] || exec "$real" "\$@"
 cat <<'HELP'
 Usage:
   plakarto-cli compose [SETTINGS] [--set KEY=VALUE]...
+  plakarto-cli settings [SETTINGS] -o OUT.VRLP
+  plakarto-cli render -o OUT
+  plakarto-cli fonts [FONT]...
+  plakarto-cli [COMMAND] --help | --version
+
+Formats (--format):
+  $4
 
 Settings keys:
   $2
@@ -29,8 +39,8 @@ STUB
     chmod +x "$1/plakarto-cli"
 }
 stub "$tmp/bin" "Title-Title Release-Version   Release-Tools
-  OA Stub-Only-Key" "Information-Text Install-Text"
-stub "$tmp/other" "Other-Key" "Other-Text"
+  OA Stub-Only-Key" "Information-Text Install-Text" "nfo png stub-format"
+stub "$tmp/other" "Other-Key" "Other-Text" "other-format"
 export PATH=$tmp/bin:$PATH
 
 mkdir "$tmp/work" && cd "$tmp/work" || exit 1
@@ -54,16 +64,22 @@ cases=(
     "plakarto-cli compose --text Information-Text = ''|description.txt examples release.VRLP"
     "plakarto-cli compose re|release.VRLP"
     "plakarto-cli compose -o ''|description.txt examples release.VRLP"
-    "plakarto-cli compose --|--help --png --scale --set --text --utf8"
+    "plakarto-cli compose --|--format --help --png --scale --set --text --utf8"
+    "plakarto-cli compose -|--format --help --png --scale --set --text --utf8 -f -h -o"
     "plakarto-cli settings --|--help --set --text"
-    "plakarto-cli render --|--help --scale"
+    "plakarto-cli render --|--format --help --scale"
     "plakarto-cli render --scale ''|1 2 3 4"
+    "plakarto-cli render -f ''|nfo png stub-format"
+    "plakarto-cli compose --format st|stub-format"
+    "plakarto-cli compose --png ''|description.txt examples release.VRLP"
+    "plakarto-cli compose -- ''|description.txt examples release.VRLP"
     "plakarto-cli fonts --|--help --sample"
     "plakarto-cli fonts ''|"
     "plakarto-cli fonts --sample ''|"
     "plakarto-cli frobnicate ''|"
     "$tmp/other/plakarto-cli compose --set ''|Other-Key="
     "$tmp/other/plakarto-cli compose --text ''|Other-Text="
+    "$tmp/other/plakarto-cli compose -f ''|other-format"
 )
 
 failures=0

@@ -5,6 +5,7 @@
 #include "core/ConsoleRenderer.h"
 #include "ui/ConsoleView.h"
 #include "core/NfoDocument.h"
+#include "files/PngExporter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,8 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-
-#include "files/Exporters.h"
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -162,7 +161,7 @@ void ExpectPictureOf(const QString& png, std::string_view bytes)
 
 constexpr char EditedSheet[] = "abc!\r\n\x01new\r\n\r\n\xDB\xB0\r\n\r\n";
 
-// Saving the copy through "Save as PNG..." or Ctrl+S: what the folder holds
+// Saving the copy as a picture through "Save as..." or Ctrl+S: what the folder holds
 // afterwards and what the error box shows.
 struct TSaveCase {
     const char* Name;
@@ -200,11 +199,11 @@ TEST_P(TFrm_PreviewSaveTest, SavesThePictureOfTheCopy)
     if (c.ByKeys)
         QTest::keyClick(View, Qt::Key_S, Qt::ControlModifier);
     else
-        Trigger("SavePng");
+        Trigger("SaveAs");
 
     const nfo::ui::TFileRequest request = TDialogs::LastFileRequest();
-    EXPECT_EQ(request.Title, "Save as PNG");
-    EXPECT_EQ(request.Filter, "PNG Pictures (*.png)");
+    EXPECT_EQ(request.Title, "Save as");
+    EXPECT_EQ(request.Filter, "PNG Pictures (*.png);;NFO Files (*.nfo);;UTF-8 Text (*.txt)");
     EXPECT_EQ(request.DefaultSuffix, "png");
     EXPECT_TRUE(request.ConfirmOverwrite);
     const QStringList messages = TDialogs::TakeMessages();
@@ -240,6 +239,28 @@ INSTANTIATE_TEST_SUITE_P(Saves, TFrm_PreviewSaveTest,
         TSaveCase{"FailureIsShownAndLeavesNoFile", true, false, "missing/sheet.png", false, 0, "missing/sheet.png"}),
     [](const ::testing::TestParamInfo<TSaveCase>& info) { return std::string(info.param.Name); });
 
+// The other formats of the dialog, picked by the extension of the chosen name.
+TEST_F(TFrm_PreviewExportTest, SavesTheCopyInTheFormatItsNameAsksFor)
+{
+    const struct {
+        const char* Answer;
+        std::string Bytes;
+    } cases[] = {
+        {"sheet.nfo", EditedSheet},
+        {"SHEET.NFO", EditedSheet},
+        {"sheet.txt", "abc!\r\n\u263Anew\r\n\r\n\u2588\u2591\r\n\r\n"},
+    };
+    OpenEdited();
+    for (const auto& c : cases) {
+        TDialogs::SetNextFileName(Path(c.Answer));
+        Trigger("SaveAs");
+        EXPECT_EQ(TDialogs::TakeMessages(), QStringList()) << c.Answer;
+        QFile saved(Path(c.Answer));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << c.Answer;
+        EXPECT_EQ(saved.readAll().toStdString(), c.Bytes) << c.Answer;
+    }
+}
+
 struct TLimitCase {
     const char* Name;
     std::size_t Lines;
@@ -257,7 +278,7 @@ TEST_P(TFrm_PreviewLimitTest, RefusesPicturesOverTheLimitsOfTheCli)
         doc.Append(std::string(c.Width, '\xDB'));
     Open(doc);
     TDialogs::SetNextFileName(Path("sheet.png"));
-    Trigger("SavePng");
+    Trigger("SaveAs");
     const QStringList messages = TDialogs::TakeMessages();
     if (*c.Refusal == '\0') {
         EXPECT_EQ(messages, QStringList());
@@ -325,7 +346,7 @@ TEST_F(TFrm_PreviewExportTest, ContextMenuOffersBothWithTheirShortcuts)
     const QPoint at = View->viewport()->rect().center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, View->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(View->viewport(), &event);
-    EXPECT_EQ(shown, (QStringList{"&Save as PNG... | Ctrl+S", "Copy as &Unicode text | Ctrl+Shift+C"}));
+    EXPECT_EQ(shown, (QStringList{"&Save as... | Ctrl+S", "Copy as &Unicode text | Ctrl+Shift+C"}));
 }
 
 } // namespace
