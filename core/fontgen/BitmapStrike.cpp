@@ -84,9 +84,10 @@ TBitmapStrike ReadStrike(const std::string& fontPath, int width, int height)
         const char32_t ch = Cp437ToUnicode(static_cast<unsigned char>(byte));
         const std::string error = DrawGlyph(face.get(), ch, strike, static_cast<unsigned char>(byte));
         if (!error.empty()) {
-            char what[40];
-            std::snprintf(what, sizeof what, "byte 0x%02X (U+%04X)", byte, static_cast<unsigned>(ch));
-            throw std::runtime_error(std::string(what) + " in the " + strikeName + " strike of " + fontPath + ": " + error);
+            char what[16];
+            std::snprintf(what, sizeof what, "byte 0x%02X", byte);
+            throw std::runtime_error(std::string(what) + " (" + CodePointName(ch) + ") in the " + strikeName + " strike of "
+                + fontPath + ": " + error);
         }
     }
     return strike;

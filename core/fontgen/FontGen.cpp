@@ -39,7 +39,7 @@ std::string GlyphTableSource(const TBitmapStrike& console, const std::string& fo
         out << "    {{";
         for (int y = 0; y < console.Height; ++y)
             out << "0x" << Hex(console.Row(static_cast<unsigned char>(byte), y), 2) << (y + 1 < console.Height ? ", " : "");
-        out << "}}, // U+" << Hex(static_cast<unsigned>(nfo::Cp437ToUnicode(static_cast<unsigned char>(byte))), 4) << '\n';
+        out << "}}, // " << nfo::CodePointName(nfo::Cp437ToUnicode(static_cast<unsigned char>(byte))) << '\n';
     }
     out << "}};\n\n} // namespace nfo::detail\n";
     return out.str();

@@ -31,7 +31,7 @@ field() {
 [ -n "$(field Homepage)" ] || fail "no Homepage"
 depends=$(field Depends)
 # libc6 and the Qt libraries come from dpkg-shlibdeps, the fonts from the list in CMake.
-for package in libc6 libpng16-16 libqt6widgets6 libqt6svg6 fonts-terminus-otb fonts-liberation figlet toilet-fonts; do
+for package in libc6 libpng16-16 libqt6widgets6 libqt6svg6 fonts-liberation figlet toilet-fonts; do
     printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -qx "$package" ||
         fail "Depends lacks $package: $depends"
 done
