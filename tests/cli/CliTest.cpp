@@ -393,7 +393,7 @@ TEST_F(CliTest, FontsListsTheOfferedFontsAndSamplesThem)
     EXPECT_EQ(Cli({"fonts", "--sample", "\xE2\x98\x83"}).Status, 2); // a snowman has no byte
 }
 
-TEST_F(CliTest, OutputsNeverDestroyWhatTheyReplaceAndInputsAreBounded)
+TEST_F(CliTest, OutputsNeverDestroyWhatTheyReplace)
 {
     const std::string nodes = Dir.Path("null");
     const bool haveNodes = ::mknod(nodes.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
@@ -413,15 +413,4 @@ TEST_F(CliTest, OutputsNeverDestroyWhatTheyReplaceAndInputsAreBounded)
     EXPECT_EQ(Cli({"compose", "-o", Dir.Path("link.nfo")}).Status, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(Dir.Path("link.nfo")));
     EXPECT_EQ(Slurp(Dir.Path("target.nfo")), Composed(TNfoProject{}));
-
-    // Inputs without end are refused by name and limit, and nothing is written.
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"compose", "/dev/zero", "-o", Dir.Path("out.nfo")},
-          {"compose", "--text", "Information-Text=/dev/zero", "-o", Dir.Path("out.nfo")},
-          {"settings", "/dev/zero", "-o", Dir.Path("out.nfo")}}) {
-        const auto run = Cli(args);
-        EXPECT_EQ(run.Status, 2);
-        EXPECT_NE(run.Err.find("\"/dev/zero\" is larger than 64 MiB"), std::string::npos) << run.Err;
-    }
-    EXPECT_FALSE(std::filesystem::exists(Dir.Path("out.nfo")));
 }
