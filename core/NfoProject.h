@@ -41,6 +41,7 @@ struct TNfoProject {
     std::string InformationText;
     std::string InstallText;
     std::string GreetingsText;
+    std::string DizText; // empty: the FILE_ID.DIZ takes its description from InformationText
 
     bool TitleIsText = true;
     bool ReleaseIsTools = true;

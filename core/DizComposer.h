@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/NfoProject.h"
+
+#include <string>
+
+namespace nfo {
+
+/// A FILE_ID.DIZ is at most this many lines of at most this many columns, by
+/// the convention of archives and download lists.
+inline constexpr int DizWidth = 45;
+inline constexpr int DizLines = 10;
+
+struct TDiz {
+    /// The DIZ's bytes: CR LF after every line, the last one too.
+    std::string Text;
+    /// The line of `DizText` (from 1) that would go past the last line of the
+    /// DIZ; 0 when the text fits. The written text is never cut: when this is
+    /// set, Text is empty.
+    int RefusedLine = 0;
+};
+
+/// The FILE_ID.DIZ of `project`: the program name and version centred, the
+/// group and date centred, then the description wrapped at word boundaries.
+/// The description is `DizText` when it is not empty, or else derived from the
+/// information text and cut after the last line that fits, ending in "...".
+/// Empty fields leave their part out.
+TDiz ComposeDiz(const TNfoProject& project);
+
+} // namespace nfo
