@@ -4,10 +4,12 @@ namespace nfo::cli {
 
 // Each is defined in its own file.
 extern const TCommand ComposeCommand, SettingsCommand, RenderCommand, FontsCommand;
+extern const TCommand DizCommand, BatchCommand;
 
 namespace {
 
-const TCommand* const Table[] = {&ComposeCommand, &SettingsCommand, &RenderCommand, &FontsCommand};
+const TCommand* const Table[] = {&ComposeCommand, &SettingsCommand, &RenderCommand, &FontsCommand,
+                                  &DizCommand,     &BatchCommand};
 
 } // namespace
 

@@ -56,11 +56,22 @@ void AppendCentred(std::vector<std::string>& lines, std::string_view text)
 }
 
 // The lines of `text` with the empty ones at its end left out, each wrapped,
-// with the number of the line of `text` each came from.
-std::vector<std::pair<std::string, int>> WrappedBody(std::string_view text)
+// with the number of the line of `text` each came from. A reflowed text has
+// the lines of each paragraph joined first; an empty line or an indented one
+// starts a new paragraph.
+std::vector<std::pair<std::string, int>> WrappedBody(std::string_view text, bool reflow)
 {
-    std::vector<std::string_view> source = SplitLines(text);
-    while (!source.empty() && TrimRight(source.back()).empty())
+    std::vector<std::string> source;
+    ForEachCrLfLine(text, [&](std::string_view line) {
+        line = TrimRight(line);
+        if (reflow && !line.empty() && line.front() != ' ' && !source.empty() && !source.back().empty()) {
+            source.back() += ' ';
+            source.back() += line;
+        } else {
+            source.emplace_back(line);
+        }
+    });
+    while (!source.empty() && source.back().empty())
         source.pop_back();
     std::vector<std::pair<std::string, int>> lines;
     for (std::size_t k = 0; k < source.size(); ++k)
@@ -89,7 +100,7 @@ TDiz ComposeDiz(const TNfoProject& project)
         lines.resize(DizLines);
 
     const bool ownText = !project.DizText.empty();
-    const auto body = WrappedBody(ownText ? project.DizText : project.InformationText);
+    const auto body = WrappedBody(ownText ? project.DizText : project.InformationText, !ownText);
     const std::size_t room = DizLines - lines.size();
     if (body.size() > room && ownText)
         return TDiz{{}, body[room].second};
@@ -98,8 +109,14 @@ TDiz ComposeDiz(const TNfoProject& project)
     if (body.size() > room && room > 0) {
         // A derived description says where it was cut.
         std::string& last = lines.back();
-        last = std::string(TrimRight(Head(last, DizWidth - Length(CutMark))));
-        last += CutMark;
+        std::string_view kept = last;
+        if (Length(kept) > DizWidth - Length(CutMark)) {
+            kept = Head(kept, DizWidth - Length(CutMark));
+            const std::size_t space = kept.rfind(' ');
+            if (space != std::string_view::npos && !TrimRight(kept.substr(0, space)).empty())
+                kept = kept.substr(0, space);
+        }
+        last = std::string(TrimRight(kept)) + std::string(CutMark);
     }
 
     TDiz diz;

@@ -22,8 +22,9 @@ struct TDiz {
 
 /// The FILE_ID.DIZ of `project`: the program name and version centred, the
 /// group and date centred, then the description wrapped at word boundaries.
-/// The description is `DizText` when it is not empty, or else derived from the
-/// information text and cut after the last line that fits, ending in "...".
+/// The description is `DizText` when it is not empty, its lines kept, or else
+/// the information text with its paragraphs reflowed, cut after the last line
+/// that fits and then ending in "...".
 /// Empty fields leave their part out.
 TDiz ComposeDiz(const TNfoProject& project);
 

@@ -1,5 +1,6 @@
 #include "files/ComposeSheet.h"
 
+#include "core/DizComposer.h"
 #include "files/BannerFont.h"
 #include "files/PictureFile.h"
 
@@ -37,6 +38,16 @@ void ComposeSheet(TNfoDocument& doc, const TNfoProject& project, TComposeSink& s
     hooks.Progress = [&sink](int step) { sink.Progress(step); };
     hooks.PictureMissing = [&sink](std::string_view message) { sink.PictureMissing(message); };
     Compose(doc, project, art, hooks);
+}
+
+std::string ComposeDizFile(const TNfoProject& project)
+{
+    TDiz diz = ComposeDiz(project);
+    if (diz.RefusedLine > 0)
+        throw TDizTooLongError("the FILE_ID.DIZ text does not fit: from its line " + std::to_string(diz.RefusedLine) +
+                               " on, it goes past " + std::to_string(DizLines) + " lines of " +
+                               std::to_string(DizWidth) + " columns");
+    return std::move(diz.Text);
 }
 
 } // namespace nfo

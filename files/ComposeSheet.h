@@ -5,6 +5,7 @@
 #include "core/NfoProject.h"
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -40,5 +41,15 @@ TTitleArt ReadTitleArt(const TNfoProject& project, TComposeSink& sink);
 /// from disk, telling `sink` how it goes. Throws as ReadTitleArt, before `doc`
 /// is touched.
 void ComposeSheet(TNfoDocument& doc, const TNfoProject& project, TComposeSink& sink);
+
+/// The record's own FILE_ID.DIZ text does not fit; the message names its line.
+class TDizTooLongError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The bytes of the FILE_ID.DIZ of `project`. Throws TDizTooLongError rather
+/// than cut the record's own DIZ text.
+std::string ComposeDizFile(const TNfoProject& project);
 
 } // namespace nfo

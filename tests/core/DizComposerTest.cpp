@@ -34,19 +34,19 @@ TNfoProject Example()
     return project;
 }
 
-TEST(DizComposer, ExampleIsCutAfterTenLinesAndSaysSo)
+TEST(DizComposer, ExampleIsCutAtAWordAfterTenLinesAndSaysSo)
 {
     EXPECT_EQ(ComposeDiz(Example()).Text,
               "            Plakarto Lantern 1.2\r\n"
               "            VORLANE \xFA 2026-12-15\r\n"
               "Plakarto Lantern is a small desktop lamp\r\n"
-              "timer: it dims your\r\n"
-              "screen in the evening, wakes it slowly in the\r\n"
-              "morning and keeps\r\n"
-              "a log of both.\r\n"
+              "timer: it dims your screen in the evening,\r\n"
+              "wakes it slowly in the morning and keeps a\r\n"
+              "log of both.\r\n"
               "\r\n"
               "  * one click to set the evening and morning\r\n"
-              "hours...\r\n");
+              "hours\r\n"
+              "  * fades that take as long as you like,...\r\n");
 }
 
 struct TDizCase {
@@ -92,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "                    Tool\r\n"
                  "                    2026\r\n"},
         TDizCase{"OnlyText", With("", "", "", "", "one\r\n\r\ntwo\r\n\r\n\r\n"), "one\r\n\r\ntwo\r\n"},
+        TDizCase{"DerivedParagraphsAreReflowedIndentedLinesKept",
+                 With("", "", "", "", "one\r\ntwo  \r\n three\r\nfour\r\n\r\nfive"),
+                 "one two\r\n three four\r\n\r\nfive\r\n"},
+        TDizCase{"OwnTextLinesAreKept", With("", "", "", "", "", "one\r\ntwo"), "one\r\ntwo\r\n"},
         TDizCase{"LongNameWrapsCentred",
                  With("The Extraordinarily Long Program Name Of Many Words", "10.0", "G", "", ""),
                  "The Extraordinarily Long Program Name Of Many\r\n"
