@@ -138,16 +138,16 @@ int Run(const TArguments& arguments, TStreams& streams)
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const TBatchRow& row = rows[r];
         const std::string where = rowsName + ":" + std::to_string(row.Line) + ": ";
+        TJob& job = jobs[r];
+        job.Error = row.Error;
+        if (!job.Error.empty())
+            continue;
         for (const TSettingsKey* entry : patternKeys) {
             const std::string* value = row.ValueOf(*entry);
             if (!value || value->empty())
                 throw TBatchRowsError(where + "the row gives no " + std::string(entry->Key) +
                                       ", which the output pattern names");
         }
-        TJob& job = jobs[r];
-        job.Error = row.Error;
-        if (!job.Error.empty())
-            continue;
         job.Project = base;
         ApplyBatchRow(job.Project, row);
         for (const TOutputKind& kind : kinds) {
