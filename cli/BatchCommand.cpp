@@ -17,6 +17,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <semaphore>
 #include <set>
 #include <thread>
 
@@ -28,7 +29,8 @@ constexpr TOption SheetPatternOption{"-o", "", "PATTERN",
     "Where each row's sheet goes: {KEY} stands for the row's value of a settings key, as --set names it "
     "(out/{Release-ProgramName}-{Release-Version}.NFO)."};
 constexpr TOption DizPatternOption{"", "--diz", "PATTERN", "Where each row's FILE_ID.DIZ goes, named as -o names."};
-constexpr TOption JobsOption{"-j", "--jobs", "N", "Composes N rows at a time (without it, as many as there are cores)."};
+constexpr TOption JobsOption{"-j", "--jobs", "N",
+    "Composes N rows at a time (without it, as many as there are cores), with up to 8N files being written."};
 
 constexpr const TOption* Options[] = {&SheetPatternOption, &DizPatternOption, &FormatOption, &ScaleOption,
                                       &JobsOption};
@@ -75,30 +77,54 @@ unsigned JobsOf(const TArguments& arguments)
     return jobs;
 }
 
-// Composes one row and writes its files; the warnings of its picture go to `warnings`.
+// Files being written for each row composed at a time. A write waits on the
+// disk (each is flushed before it is renamed); with many in flight the file
+// system commits them together.
+constexpr unsigned WritesPerJob = 8;
+
+// One of the composing slots, held for a scope.
+class TSlot {
+public:
+    explicit TSlot(std::counting_semaphore<>& slots) : FSlots(slots) { FSlots.acquire(); }
+    ~TSlot() { FSlots.release(); }
+    TSlot(const TSlot&) = delete;
+    TSlot& operator=(const TSlot&) = delete;
+
+private:
+    std::counting_semaphore<>& FSlots;
+};
+
+// Composes one row, holding one of the composing slots, then writes its files;
+// the warnings of its picture go to `warnings`.
 void RunJob(TJob& job, const std::vector<TOutputKind>& kinds, const TExportOptions& options,
-            std::vector<std::string>& warnings)
+            std::counting_semaphore<>& composing, std::vector<std::string>& warnings)
 {
     try {
-        for (std::size_t k = 0; k < kinds.size(); ++k) {
-            std::string bytes;
-            if (kinds[k].Diz) {
-                bytes = ComposeDizFile(job.Project);
-            } else {
-                TRowSink sink;
-                TNfoDocument doc;
-                ComposeSheet(doc, job.Project, sink);
-                warnings = std::move(sink.Warnings);
-                if (sink.Missing) {
-                    job.Error = job.Project.TitlePictureFile.empty()
-                                    ? "the title is a picture and no picture file is named"
-                                    : "the title picture \"" + job.Project.TitlePictureFile + "\" is missing";
-                    return;
+        std::vector<std::string> files;
+        {
+            const TSlot slot(composing);
+            for (const TOutputKind& kind : kinds) {
+                std::string bytes;
+                if (kind.Diz) {
+                    bytes = ComposeDizFile(job.Project);
+                } else {
+                    TRowSink sink;
+                    TNfoDocument doc;
+                    ComposeSheet(doc, job.Project, sink);
+                    warnings = std::move(sink.Warnings);
+                    if (sink.Missing) {
+                        job.Error = job.Project.TitlePictureFile.empty()
+                                        ? "the title is a picture and no picture file is named"
+                                        : "the title picture \"" + job.Project.TitlePictureFile + "\" is missing";
+                        return;
+                    }
+                    bytes = kind.Exporter->DrawsPicture ? doc.PreviewCopy() : doc.TakeText();
                 }
-                bytes = kinds[k].Exporter->DrawsPicture ? doc.PreviewCopy() : doc.TakeText();
+                files.push_back(kind.Exporter->Encode(std::move(bytes), options));
             }
-            ExportFile(*kinds[k].Exporter, std::move(bytes), job.Paths[k], options);
         }
+        for (std::size_t k = 0; k < kinds.size(); ++k)
+            WriteFileAtomically(job.Paths[k], files[k]);
     } catch (const std::exception& e) {
         job.Error = e.what();
     }
@@ -175,7 +201,8 @@ int Run(const TArguments& arguments, TStreams& streams)
     }
 
     // The composer is pure and the fonts are shared safely, so rows go to
-    // threads as they come free.
+    // threads as they come free; --jobs of them compose at a time.
+    std::counting_semaphore<> composing(jobCount);
     const bool showProgress = &streams.Err == &std::cerr && isatty(STDERR_FILENO);
     std::atomic<std::size_t> next = 0;
     std::atomic<std::size_t> finished = 0;
@@ -185,7 +212,7 @@ int Run(const TArguments& arguments, TStreams& streams)
         std::vector<std::string> rowWarnings;
         for (std::size_t r = next++; r < jobs.size(); r = next++) {
             if (jobs[r].Error.empty())
-                RunJob(jobs[r], kinds, exportOptions, rowWarnings);
+                RunJob(jobs[r], kinds, exportOptions, composing, rowWarnings);
             const std::size_t done = ++finished;
             if (rowWarnings.empty() && !(showProgress && (done % 64 == 0 || done == jobs.size())))
                 continue;
@@ -197,7 +224,7 @@ int Run(const TArguments& arguments, TStreams& streams)
         }
     };
     std::vector<std::jthread> threads;
-    for (unsigned k = 1; k < std::min<std::size_t>(jobCount, jobs.size()); ++k)
+    for (std::size_t k = 1; k < std::min<std::size_t>(std::size_t{jobCount} * WritesPerJob, jobs.size()); ++k)
         threads.emplace_back(work);
     work();
     for (std::jthread& thread : threads)

@@ -1,0 +1,93 @@
+#!/bin/sh
+# Sheets in batches: plakarto-cli batch on 10,000 CSV rows (a sheet and a
+# FILE_ID.DIZ for each) with --jobs 1 and --jobs 2, against a shell loop that
+# runs plakarto-cli compose and plakarto-cli diz once per row. The loop runs on
+# a sample of the rows and is scaled up to 10,000. Prints a Markdown section.
+# Environment: BUILD (a build folder), ROOT (the repository).
+set -e
+: "${BUILD:?BUILD must name the build folder}" "${ROOT:?ROOT must name the repository}"
+rows=10000
+sample=${SAMPLE:-500}
+runs=3
+
+missing=""
+command -v python3 >/dev/null 2>&1 || missing="$missing python3"
+. "$ROOT/bench/install-missing.sh"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cli="$BUILD/plakarto-cli"
+template="$ROOT/examples/release.VRLP"
+
+# The rows, the same rows as one text file each for --text, and the loop over
+# the first $sample of them.
+python3 - "$work" "$rows" "$sample" "$cli" "$template" <<'PY'
+import csv, shlex, sys
+work, rows, sample, cli, template = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5]
+with open(f"{work}/rows.csv", "w", newline="") as f, open(f"{work}/loop.sh", "w") as loop:
+    out = csv.writer(f)
+    out.writerow(["Release-ProgramName", "Release-Version", "Release-Date", "Information-Text"])
+    for k in range(rows):
+        name, version = f"Lantern {k:05d}", f"1.{k % 100}"
+        text = f"Release {k} of the lamp timer.\nIt dims the screen, \"slowly\", at night.\n\n  * fix {k}\n"
+        out.writerow([name, version, f"2026-12-{k % 28 + 1:02d}", text])
+        if k < sample:
+            with open(f"{work}/text{k}.txt", "w") as t:
+                t.write(text)
+            sets = f"--set 'Release-ProgramName={name}' --set Release-Version={version} " \
+                   f"--set Release-Date=2026-12-{k % 28 + 1:02d} --text Information-Text={work}/text{k}.txt"
+            base = shlex.quote(f"{work}/loop/{name}-{version}")
+            loop.write(f"{cli} compose {template} {sets} -o {base}.NFO\n")
+            loop.write(f"{cli} diz {template} {sets} -o {base}.DIZ\n")
+PY
+
+now() { date +%s.%N; }
+# Wall seconds of one run of the command.
+timed() { start=$(now); "$@" >/dev/null 2>&1; end=$(now); awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+batch() { rm -rf "$work/out"; "$cli" batch "$template" "$work/rows.csv" -o "$work/out/{Release-ProgramName}-{Release-Version}.NFO" \
+    --diz "$work/out/{Release-ProgramName}-{Release-Version}.DIZ" --jobs "$1"; }
+
+: > "$work/one.txt"
+: > "$work/two.txt"
+i=0
+while [ "$i" -lt "$runs" ]; do
+    timed batch 1 >> "$work/one.txt"
+    timed batch 2 >> "$work/two.txt"
+    i=$((i + 1))
+done
+one=$(median < "$work/one.txt")
+two=$(median < "$work/two.txt")
+written=$(find "$work/out" -type f | wc -l)
+mkdir -p "$work/loop"
+loop_sample=$(timed sh "$work/loop.sh")
+loop=$(awk -v t="$loop_sample" -v n="$sample" -v r="$rows" 'BEGIN { printf "%.1f", t * r / n }')
+
+# The loop's files against the batch's, for the sampled rows.
+differ=0
+for f in "$work"/loop/*; do
+    cmp -s "$f" "$work/out/$(basename "$f")" || differ=$((differ + 1))
+done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
+at_least() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v + 0 >= limit + 0 ? "yes" : "**no**") }'; }
+loop_speedup=$(ratio "$loop" "$two")
+jobs_speedup=$(ratio "$one" "$two")
+
+echo "## Sheets in batches"
+echo
+echo "\`plakarto-cli batch\` of \`examples/release.VRLP\` (its title picture included) with $rows CSV rows, each giving the program" \
+    "name, version, date and a four-line description, writing a sheet and a FILE_ID.DIZ per row ($written files) through the" \
+    "atomic replace (fsync, rename) to $(df -T "$work" | awk 'NR == 2 { print $2 }'); wall time, median of $runs runs." \
+    "The shell loop runs \`plakarto-cli compose\` and \`plakarto-cli diz\` once per row (two processes) for the first $sample rows" \
+    "($loop_sample s); its time for $rows rows is that scaled up."
+echo
+echo "| Measure | Result | Target | Met |"
+echo "|---|---:|---:|---|"
+echo "| \`batch --jobs 1\`, $rows rows | $one s | | |"
+echo "| \`batch --jobs 2\`, $rows rows | $two s | | |"
+echo "| Shell loop, $rows rows (scaled from $sample) | $loop s | | |"
+echo "| \`batch --jobs 2\` against the loop | ${loop_speedup}x | 20x faster | $(at_least "$loop_speedup" 20) |"
+echo "| \`--jobs 2\` against \`--jobs 1\` | ${jobs_speedup}x | 1.6x faster | $(at_least "$jobs_speedup" 1.6) |"
+echo
+echo "Files of the loop and of the batch for the sampled rows: $([ "$differ" -eq 0 ] && echo "byte for byte the same" || echo "**$differ differ**")."
