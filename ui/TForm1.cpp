@@ -152,6 +152,7 @@ constexpr std::array Fields{
     TField{&U::Memo4, &P::TitleCustomText},
     TField{&U::Memo6, &P::InstallText},
     TField{&U::Memo7, &P::GreetingsText},
+    TField{&U::MemoDiz, &P::DizText},
 };
 
 std::string FieldBytes(const Ui::TForm1& ui, const TField& field)
@@ -274,6 +275,8 @@ void TForm1::FormCreate()
     connect(FUi->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
     connect(FUi->Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
     connect(FUi->Button19, &QPushButton::clicked, this, &TForm1::Button19Click);
+    connect(FUi->ButtonDizSave, &QPushButton::clicked, this, &TForm1::SaveDizClick);
+    connect(FUi->ButtonDizPreview, &QPushButton::clicked, this, &TForm1::PreviewDizClick);
     connect(FUi->RadioButton1, &QRadioButton::toggled, this, &TForm1::RadioButton1Click);
     connect(FUi->RadioButton2, &QRadioButton::toggled, this, &TForm1::RadioButton1Click);
     connect(FUi->RadioButton3, &QRadioButton::toggled, this, &TForm1::RadioButton3Click);
@@ -577,6 +580,39 @@ void TForm1::BitBtn5Click()
 {
     TDialogs::Guard(this, [this] {
         TFrm_Preview preview(std::shared_ptr<const nfo::TNfoDocument>(FDocument), this);
+        TDialogs::Exec(preview);
+    });
+}
+
+void TForm1::SaveDizClick()
+{
+    TDialogs::Guard(this, [this] {
+        // Composed before the dialog: a text that does not fit goes to the
+        // error box without a question first.
+        const std::string diz = nfo::ComposeDizFile(Project());
+        TFileRequest request;
+        request.Title = QStringLiteral("Save FILE_ID.DIZ");
+        request.Filter = QStringLiteral("FILE_ID.DIZ (*.DIZ)");
+        request.Folder = LastFolder(NfoFolderKey);
+        request.InitialName = QStringLiteral("FILE_ID.DIZ");
+        const QString name = TDialogs::AskSaveFileName(this, request);
+        if (name.isEmpty()) {
+            Log(QStringLiteral("FILE_ID.DIZ was not saved."));
+            return;
+        }
+        nfo::WriteFileAtomically(FileNameBytes(name), diz);
+        RememberFolder(NfoFolderKey, name);
+        Log(QStringLiteral("FILE_ID.DIZ was saved successfully."));
+    });
+}
+
+void TForm1::PreviewDizClick()
+{
+    TDialogs::Guard(this, [this] {
+        nfo::TNfoDocument diz;
+        diz.ReplaceByFileBytes(nfo::ComposeDizFile(Project()));
+        TFrm_Preview preview(diz, this);
+        preview.setWindowTitle(QStringLiteral("FILE_ID.DIZ"));
         TDialogs::Exec(preview);
     });
 }

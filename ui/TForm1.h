@@ -74,6 +74,10 @@ public:
     void SaveSettingsExecute();
     void Button17Click();
     void Button19Click();
+    /// "Save FILE_ID.DIZ": the DIZ of the record the editors describe.
+    void SaveDizClick();
+    /// "Preview DIZ": the same DIZ in a preview window of its own.
+    void PreviewDizClick();
     void RadioButton1Click();
     void RadioButton3Click();
     void Memo2Change();

@@ -644,4 +644,38 @@ TEST_F(TForm1Test, StartAndAboutPagesLeadIntoTheWindow)
 
 }
 
+TEST_F(TForm1Test, SavesAndPreviewsTheDizOfTheEditors)
+{
+    Edit("Edit3")->SetBytes("Lantern");
+    Edit("Edit6")->SetBytes("1.2");
+    Find<TCp437TextEdit>("MemoDiz")->SetBytes("A lamp timer.\r\n");
+    const std::string diz = "                 Lantern 1.2\r\nA lamp timer.\r\n";
+
+    TDialogs::SetNextFileName(Path("FILE_ID.DIZ"));
+    Form->SaveDizClick();
+    EXPECT_EQ(nfo::ReadWholeFile(QFile::encodeName(Path("FILE_ID.DIZ")).toStdString()), diz);
+    EXPECT_EQ(TDialogs::LastFileRequest().InitialName, "FILE_ID.DIZ");
+
+    int shown = 0;
+    TDialogs::SetModalHandler([&](QDialog& preview) {
+        ++shown;
+        EXPECT_EQ(preview.findChild<TConsoleView*>(QStringLiteral("Memo1"))->Text() + "\r\n", diz);
+        return int(QDialog::Rejected);
+    });
+    Form->PreviewDizClick();
+    EXPECT_EQ(shown, 1);
+
+    // Eleven lines do not fit: the error box says so, no dialog is asked and nothing is written.
+    std::string tooLong;
+    for (int k = 0; k < 11; ++k)
+        tooLong += "line\r\n";
+    Find<TCp437TextEdit>("MemoDiz")->SetBytes(tooLong);
+    TDialogs::SetNextFileName(Path("long.DIZ"));
+    Form->SaveDizClick();
+    const QStringList messages = TDialogs::TakeMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains("from its line 10 on")) << messages.front().toStdString();
+    EXPECT_FALSE(QFile::exists(Path("long.DIZ")));
+}
+
 } // namespace
