@@ -596,7 +596,8 @@ TFolder OpenFolder(const std::string& folderPath, const std::string& path)
 // The folder's entry is on disk too, so the new file survives a crash.
 void SyncFolder(const TFolder& folder, const std::string& path, TWriteOutcome& outcome)
 {
-    if (folder.CanSync && ::fsync(folder.Fd.Get()) != 0 && errno != EINVAL)
+    const auto flush = detail::ReplaceSeams.FlushFolder ? detail::ReplaceSeams.FlushFolder : ::fsync;
+    if (folder.CanSync && flush(folder.Fd.Get()) != 0 && errno != EINVAL)
         outcome.Warnings.push_back(WrittenBut(path, "its folder could not be flushed to disk", errno));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // Hooks for the tests of WriteFileAtomically: the fallbacks for file systems
-// without unnamed files or exchange, a kill in the middle of a write and a
-// target swapped while it is written cannot be brought about from outside on a
-// normal file system, or not without timing.
+// without unnamed files or exchange, a kill in the middle of a write, a target
+// swapped while it is written and a failed flush cannot be brought about from
+// outside on a normal file system, or not without timing.
 
 namespace nfo::detail {
 
@@ -16,6 +16,9 @@ struct TReplaceSeams {
     /// Called once the new bytes are written and flushed, before the file is
     /// linked in or renamed.
     void (*AfterWrite)() = nullptr;
+    /// Flushes the folder in place of fsync, so that a failure once the new
+    /// file is in place can be brought about.
+    int (*FlushFolder)(int folder) = nullptr;
 };
 
 extern TReplaceSeams ReplaceSeams;
