@@ -298,10 +298,15 @@ std::string ProcPath(int fd)
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
-bool IsStandardOutputFile(const struct stat& st)
+// The standard stream (output, else error) that goes to the file `st`, or -1.
+int StandardStreamOf(const struct stat& st)
 {
-    struct stat out{};
-    return ::fstat(STDOUT_FILENO, &out) == 0 && SameFile(st, out);
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat stream{};
+        if (::fstat(fd, &stream) == 0 && SameFile(st, stream))
+            return fd;
+    }
+    return -1;
 }
 
 // The path a write through `path` lands on when the kernel found nothing there:
@@ -396,11 +401,11 @@ void WriteInPlace(const std::string& opened, bool flush, std::string_view bytes,
 }
 
 // Through the program's own descriptor, so that what an appending redirect
-// holds stays and the bytes land where the shell put standard output.
-void WriteToStandardOutput(std::string_view bytes, const std::string& path)
+// holds stays and the bytes land where the shell put the stream.
+void WriteToStream(int fd, std::string_view bytes, const std::string& path)
 {
     TNoSigpipe noSigpipe;
-    WriteAll(STDOUT_FILENO, path, bytes);
+    WriteAll(fd, path, bytes);
 }
 
 // --- The temporary file's name and the signals that must not leave it behind.
@@ -596,9 +601,14 @@ TFolder OpenFolder(const std::string& folderPath, const std::string& path)
 // The folder's entry is on disk too, so the new file survives a crash.
 void SyncFolder(const TFolder& folder, const std::string& path, TWriteOutcome& outcome)
 {
+    if (!folder.CanSync)
+        return;
     const auto flush = detail::ReplaceSeams.FlushFolder ? detail::ReplaceSeams.FlushFolder : ::fsync;
-    if (folder.CanSync && flush(folder.Fd.Get()) != 0 && errno != EINVAL)
-        outcome.Warnings.push_back(WrittenBut(path, "its folder could not be flushed to disk", errno));
+    if (flush(folder.Fd.Get()) == 0)
+        return;
+    const int error = errno;
+    if (error != EINVAL) // a file system that cannot flush folders
+        outcome.Warnings.push_back(WrittenBut(path, "its folder could not be flushed to disk", error));
 }
 
 enum class TPlaced { Done, Changed }; // Changed: the target changed meanwhile, look it up again
@@ -750,7 +760,8 @@ std::optional<TPlaced> PlaceUnnamed(const TFolder& folder, const std::string& na
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
         const std::string temporary = TemporaryName(name);
         int error = 0;
-        guard.Create(folder.Fd.Get(), temporary, [&] { return (error = LinkUnnamed(fd.Get(), folder.Fd.Get(), temporary)) == 0; });
+        guard.Create(folder.Fd.Get(), temporary,
+                     [&] { return (error = LinkUnnamed(fd.Get(), folder.Fd.Get(), temporary)) == 0; });
         if (error == 0) {
             const TPlaced placed = MoveOver(folder.Fd.Get(), temporary, name, true, guard, path, outcome);
             if (placed == TPlaced::Done)
@@ -801,8 +812,8 @@ TPlaced PlaceNamed(const TFolder& folder, const std::string& name, const struct 
     FailWrite(path, EEXIST);
 }
 
-// Puts the new file at `name` in the folder at `folderPath`: over the regular
-// file `old` that is there, or as a new file when `old` is null.
+// Puts the new file at `name` in `folder`: over the regular file `old` that is
+// there, or as a new file when `old` is null.
 TPlaced PlaceFile(const TFolder& folder, const std::string& name, const struct stat* old, std::string_view bytes,
                   const std::string& path, TWriteOutcome& outcome)
 {
@@ -842,7 +853,7 @@ TPlaced ReplaceRegularFile(int target, const struct stat& old, std::string_view 
     return PlaceFile(folder, name, &old, bytes, path, outcome);
 }
 
-TPlaced CreateFile(const std::string& target, std::string_view bytes, const std::string& path,
+TPlaced CreateNewFile(const std::string& target, std::string_view bytes, const std::string& path,
                    TWriteOutcome& outcome)
 {
     const std::string name = NameOf(target);
@@ -858,7 +869,7 @@ bool IsStandardOutput(const std::string& path)
     if (path == "-")
         return true;
     struct stat st{};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && IsStandardOutputFile(st);
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && StandardStreamOf(st) == STDOUT_FILENO;
 }
 
 bool IsSameFile(const std::string& first, const std::string& second)
@@ -870,11 +881,11 @@ bool IsSameFile(const std::string& first, const std::string& second)
 
 bool IsSameFile(const std::string& path, int fd)
 {
-    struct stat open{};
-    if (::fstat(fd, &open) != 0)
+    struct stat opened{};
+    if (::fstat(fd, &opened) != 0)
         return false;
     const std::optional<struct stat> st = StatIfExists(path);
-    return st && SameFile(*st, open);
+    return st && SameFile(*st, opened);
 }
 
 TWriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes)
@@ -883,7 +894,7 @@ TWriteOutcome WriteFileAtomically(const std::string& path, std::string_view byte
         FailWrite(path, ENOENT);
     TWriteOutcome outcome;
     if (path == "-") {
-        WriteToStandardOutput(bytes, path);
+        WriteToStream(STDOUT_FILENO, bytes, path);
         return outcome;
     }
     for (int attempt = 0; attempt < LookupTries; ++attempt) {
@@ -893,7 +904,7 @@ TWriteOutcome WriteFileAtomically(const std::string& path, std::string_view byte
         if (!target) {
             if (errno != ENOENT)
                 FailWrite(path, errno);
-            if (CreateFile(ResolveLinks(path), bytes, path, outcome) == TPlaced::Done)
+            if (CreateNewFile(ResolveLinks(path), bytes, path, outcome) == TPlaced::Done)
                 return outcome;
             continue;
         }
@@ -902,8 +913,8 @@ TWriteOutcome WriteFileAtomically(const std::string& path, std::string_view byte
             FailWrite(path, errno);
         if (S_ISDIR(st.st_mode))
             FailWrite(path, EISDIR);
-        if (IsStandardOutputFile(st)) {
-            WriteToStandardOutput(bytes, path);
+        if (const int stream = StandardStreamOf(st); stream >= 0) {
+            WriteToStream(stream, bytes, path);
             return outcome;
         }
         if (!S_ISREG(st.st_mode)) {

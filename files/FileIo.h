@@ -89,8 +89,8 @@ struct TWriteOutcome {
 ///   a shared sticky folder is refused where fs.protected_symlinks says so):
 ///   the link stays and its target is written (a dangling link's target is
 ///   created);
-/// - standard output (see IsStandardOutput) is written into through the
-///   program's own descriptor;
+/// - standard output (see IsStandardOutput) and standard error, by any of
+///   their names, are written into through the program's own descriptors;
 /// - a device, FIFO or socket is written into in place, never replaced;
 /// - a regular file the user may not write is refused, as a redirect refuses
 ///   it; any other is replaced atomically: the new file is written unnamed

@@ -365,36 +365,51 @@ TEST(FileIoTest, FilesThatUnderstateTheirSizeAreReadWhole)
     EXPECT_NE(status.find("VmRSS:"), std::string::npos);
 }
 
-TEST(FileIoTest, StandardOutputIsWrittenIntoNeverReplaced)
+TEST(FileIoTest, StandardStreamsAreWrittenIntoNeverReplaced)
 {
     nfo::test::TTempDir dir;
-    const std::string log = dir.Path("log");
+    const std::string log = dir.Path("log"), errors = dir.Path("errors");
     Spit(log, "kept\n");
+    Spit(errors, "kept\n");
     const ino_t inode = StatOf(log).st_ino;
-    const std::vector<std::string> names{"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", log};
+    const std::vector<std::string> outputNames{"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", log};
+    const std::vector<std::string> errorNames{"/dev/stderr", "/proc/self/fd/2", errors};
 
-    // Standard output appends to the log, as `>> log` has it; nothing may be
-    // printed until it is back.
+    // Both streams append to their logs, as `>> log 2>> errors` has it;
+    // nothing may be printed until they are back.
     std::fflush(stdout);
-    const int saved = ::dup(STDOUT_FILENO);
-    const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    ASSERT_GE(appending, 0);
-    ASSERT_GE(::dup2(appending, STDOUT_FILENO), 0);
-    std::vector<bool> named;
-    std::string errors;
-    for (const std::string& name : names) {
-        named.push_back(IsStandardOutput(name));
-        const std::string error = ErrorOf([&] { WriteFileAtomically(name, name + "\n"); });
-        if (error != "no error")
-            errors += error + "\n";
+    std::fflush(stderr);
+    struct TRedirect {
+        int Stream, Saved;
+    };
+    std::vector<TRedirect> redirects;
+    for (const auto& [stream, file] : {std::pair{STDOUT_FILENO, log}, std::pair{STDERR_FILENO, errors}}) {
+        const int appending = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(appending, 0);
+        redirects.push_back({stream, ::dup(stream)});
+        ASSERT_GE(::dup2(appending, stream), 0);
+        ::close(appending);
     }
-    ::dup2(saved, STDOUT_FILENO);
-    ::close(saved);
-    ::close(appending);
+    std::vector<bool> named;
+    std::string failures;
+    for (const auto* names : {&outputNames, &errorNames})
+        for (const std::string& name : *names) {
+            named.push_back(IsStandardOutput(name));
+            const std::string error = ErrorOf([&] { WriteFileAtomically(name, name + "\n"); });
+            if (error != "no error")
+                failures += error + "\n";
+        }
+    for (const TRedirect& r : redirects) {
+        ::dup2(r.Saved, r.Stream);
+        ::close(r.Saved);
+    }
 
-    EXPECT_EQ(errors, "");
-    EXPECT_EQ(named, std::vector<bool>(names.size(), true));
+    EXPECT_EQ(failures, "");
+    std::vector<bool> expected(outputNames.size(), true);
+    expected.resize(outputNames.size() + errorNames.size(), false);
+    EXPECT_EQ(named, expected);
     EXPECT_EQ(Slurp(log), "kept\n-\n/dev/stdout\n/dev/fd/1\n/proc/self/fd/1\n" + log + "\n");
+    EXPECT_EQ(Slurp(errors), "kept\n/dev/stderr\n/proc/self/fd/2\n" + errors + "\n");
     EXPECT_EQ(StatOf(log).st_ino, inode);
     EXPECT_FALSE(IsStandardOutput(dir.Path("other")));
     EXPECT_FALSE(IsStandardOutput(""));
@@ -419,15 +434,15 @@ TEST(FileIoTest, SameFileIsTheSameDeviceAndInode)
         {dir.Path("copy.VRLP"), false}, // the same bytes, another file
         {dir.Path("absent"), false},
     };
-    const int open = ::open(dir.Path("s.VRLP").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(open, 0);
+    const int input = ::open(dir.Path("s.VRLP").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(input, 0);
     for (const Case& c : cases) {
         EXPECT_EQ(IsSameFile(dir.Path("s.VRLP"), c.other), c.same) << c.other;
         EXPECT_EQ(IsSameFile(c.other, dir.Path("s.VRLP")), c.same) << c.other;
-        EXPECT_EQ(IsSameFile(c.other, open), c.same) << c.other;
+        EXPECT_EQ(IsSameFile(c.other, input), c.same) << c.other;
     }
-    ::close(open);
-    EXPECT_FALSE(IsSameFile(dir.Path("s.VRLP"), open)); // closed
+    ::close(input);
+    EXPECT_FALSE(IsSameFile(dir.Path("s.VRLP"), input)); // closed
 }
 
 TEST(FileIoTest, OnlyNoSuchFileMeansNoFile)
