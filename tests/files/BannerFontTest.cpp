@@ -286,9 +286,10 @@ TEST(BannerFontTest, OffersOnlyFontsThatLoadAndDrawWhole)
         {"untagged", "code tag"},
         {"bomb", "unpacks to more than"},
     };
-    for (const auto& [name, reason] : refused) {
+    for (const auto& [font, reason] : refused) {
+        const std::string name = font;
         std::string message = ErrorOf([&] { TBannerFont::Load(name, folders); });
-        EXPECT_NE(message.find("\"" + std::string(name) + "\""), message.npos) << message;
+        EXPECT_NE(message.find("\"" + name + "\""), message.npos) << message;
         EXPECT_NE(message.find(reason), message.npos) << message;
     }
     EXPECT_EQ(TBannerFont::Load("good", folders).Rows("AB"),
