@@ -223,17 +223,17 @@ std::optional<char32_t> ScanFont(const std::string& path)
             throw TNotAFont{"it ends in its comment"};
     std::optional<char32_t> outside;
     std::size_t lines = 0, longest = font.MaxLength;
-    auto row = [&](const std::string& line) {
+    auto countRow = [&](const std::string& line) {
         ++lines;
         longest = std::max(longest, line.size());
     };
     for (unsigned glyph = 0; glyph < MandatoryGlyphs; ++glyph)
-        for (unsigned r = 0; r < font.Height; ++r) {
+        for (unsigned row = 0; row < font.Height; ++row) {
             auto line = reader.NextLine();
             if (!line)
                 throw TNotAFont{"it ends before its " + std::to_string(MandatoryGlyphs) + " required glyphs"};
             CheckGlyphRow(*line);
-            row(*line);
+            countRow(*line);
             if (glyph < AsciiGlyphs && !outside)
                 outside = FirstCharOutsideCp437(*line, font);
         }
@@ -241,19 +241,19 @@ std::optional<char32_t> ScanFont(const std::string& path)
     // lines are skipped, a negative code skips its glyph, anything that does
     // not start with a digit makes libcaca refuse the whole font.
     while (auto tag = reader.NextLine()) {
-        row(*tag);
+        countRow(*tag);
         if (tag->empty() || tag->front() == '\r')
             continue;
         const bool skipped = tag->front() == '-';
         if (!skipped && (tag->front() < '0' || tag->front() > '9'))
             throw TNotAFont{"a glyph after the required ones has no code tag"};
-        for (unsigned r = 0; r < font.Height; ++r) {
+        for (unsigned row = 0; row < font.Height; ++row) {
             auto line = reader.NextLine();
             if (!line)
                 break;
             if (!skipped)
                 CheckGlyphRow(*line);
-            row(*line);
+            countRow(*line);
         }
     }
     if (lines * longest > FontCellLimit)
