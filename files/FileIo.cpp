@@ -245,27 +245,9 @@ std::optional<std::string> ReadRegularFileIfExists(const std::string& path, cons
     return bytes;
 }
 
-std::optional<std::string> ReadFileIfExists(const std::string& path)
-{
-    return ReadFileIfExistsWithin(path, AnyInputFileLimit);
-}
-
-std::string ReadStandardInput(const TInputLimit& limit)
-{
-    std::optional<std::string> bytes = ReadBounded(STDIN_FILENO, "standard input", limit.Bytes);
-    if (!bytes)
-        RefuseInputTooLarge("standard input", limit);
-    return *std::move(bytes);
-}
-
 std::optional<std::string> ReadWholeFileAtMost(const std::string& path, std::size_t limit)
 {
     return ReadPathBounded(path, limit);
-}
-
-std::optional<std::string> ReadStandardInputAtMost(std::size_t limit)
-{
-    return ReadBounded(STDIN_FILENO, "standard input", limit);
 }
 
 // ---------------------------------------------------------------------------

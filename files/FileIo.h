@@ -54,11 +54,7 @@ bool IsStandardOutput(const std::string& path);
 std::string ReadWholeFile(const std::string& path, const TInputLimit& limit = AnyInputFileLimit);
 
 /// The bytes of the regular file at `path`, or nothing when no regular file
-/// exists there; within AnyInputFileLimit. One argument, so it serves as
-/// TComposeHooks::ReadPicture. Throws as ReadWholeFile and FileExists.
-std::optional<std::string> ReadFileIfExists(const std::string& path);
-
-/// The same within `limit`.
+/// exists there, within `limit`. Throws as ReadWholeFile and FileExists.
 std::optional<std::string> ReadFileIfExistsWithin(const std::string& path, const TInputLimit& limit);
 
 /// The bytes of the regular file at `path`, or nothing when nothing is there.
@@ -68,15 +64,9 @@ std::optional<std::string> ReadFileIfExistsWithin(const std::string& path, const
 /// machine or wait on a pipe.
 std::optional<std::string> ReadRegularFileIfExists(const std::string& path, const TInputLimit& limit);
 
-/// Standard input read whole, refused as ReadWholeFile refuses a pipe.
-std::string ReadStandardInput(const TInputLimit& limit);
-
 /// The whole content of the file at `path`, or nothing when it holds more than
 /// `limit` bytes (refused by the same rules as ReadWholeFile). Throws TFileError.
 std::optional<std::string> ReadWholeFileAtMost(const std::string& path, std::size_t limit);
-
-/// The same for standard input.
-std::optional<std::string> ReadStandardInputAtMost(std::size_t limit);
 
 /// What a write that succeeded has to say: the file is written, but something
 /// after that failed (flushing its folder, say). Each warning names the file.

@@ -324,8 +324,8 @@ TEST(FileIoTest, ReadingAFolderOrAMissingFileFails)
     nfo::test::TTempDir dir;
     EXPECT_THROW(ReadWholeFile(dir.Path("")), TFileError);
     EXPECT_THROW(ReadWholeFile(dir.Path("absent")), TFileError);
-    EXPECT_EQ(ReadFileIfExists(dir.Path("absent")), std::nullopt);
-    EXPECT_EQ(ReadFileIfExists(dir.Path("")), std::nullopt); // a folder is no picture file
+    EXPECT_EQ(ReadFileIfExistsWithin(dir.Path("absent"), AnyInputFileLimit), std::nullopt);
+    EXPECT_EQ(ReadFileIfExistsWithin(dir.Path(""), AnyInputFileLimit), std::nullopt); // a folder is no picture file
     EXPECT_FALSE(FileExists(""));
 }
 
@@ -466,10 +466,10 @@ TEST(FileIoTest, OnlyNoSuchFileMeansNoFile)
     for (const Case& c : cases) {
         if (c.exists) {
             EXPECT_EQ(FileExists(c.path), *c.exists) << c.path;
-            EXPECT_EQ(ReadFileIfExists(c.path).has_value(), *c.exists) << c.path;
+            EXPECT_EQ(ReadFileIfExistsWithin(c.path, AnyInputFileLimit).has_value(), *c.exists) << c.path;
         } else {
             EXPECT_THROW(FileExists(c.path), TFileError) << c.path;
-            EXPECT_THROW(ReadFileIfExists(c.path), TFileError) << c.path;
+            EXPECT_THROW(ReadFileIfExistsWithin(c.path, AnyInputFileLimit), TFileError) << c.path;
             EXPECT_THROW(IsSameFile(c.path, dir.Path("file")), TFileError) << c.path;
         }
     }
