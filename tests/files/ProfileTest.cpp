@@ -69,31 +69,24 @@ TEST(ProfileTest, RemoveKeysKeepsOtherEntriesAndLetsNewKeysFollowTheLastOne)
     EXPECT_EQ(profile.Serialize(), "[S]\r\na=1\r\nb=2\r\nc=3\r\n\r\n[T]\r\ndrop3=z\r\n");
 }
 
-namespace {
-
-// The entries ForEachEntry visits, as "key=value" lines.
-std::vector<std::string> Entries(const TProfile& profile, std::string_view section)
-{
-    std::vector<std::string> entries;
-    profile.ForEachEntry(section, [&](std::string_view key, std::string_view value) {
-        entries.push_back(std::string(key) + "=" + std::string(value));
-    });
-    return entries;
-}
-
-} // namespace
-
-TEST(ProfileTest, ForEachEntryVisitsTheEntryEachKeyReadsFrom)
+// Each key reads from the first entry of its name, repeats and later sections aside.
+TEST(ProfileTest, EachKeyReadsItsFirstEntry)
 {
     TProfile profile = TProfile::Parse("[Vorlane]\r\nb=1\r\n; note\r\nA = \"two\" \r\nB=repeat\r\na=repeat\r\nc=" +
                                        std::string(300, 'x') + "\r\n[vorlane]\r\nd=later section\r\n");
-    EXPECT_EQ(Entries(profile, "VORLANE"), (std::vector<std::string>{"b=1", "A=two", "c=" + std::string(300, 'x')}));
-    EXPECT_TRUE(Entries(profile, "Nowhere").empty());
+    EXPECT_EQ(profile.Find("VORLANE", "b"), "1");
+    EXPECT_EQ(profile.Find("VORLANE", "a"), "two");
+    EXPECT_EQ(profile.Find("VORLANE", "c"), std::string(300, 'x'));
+    EXPECT_EQ(profile.Find("VORLANE", "d"), std::nullopt);
+    EXPECT_EQ(profile.Find("Nowhere", "b"), std::nullopt);
 
     profile.Write("Vorlane", "e", "new");
     profile.Write("Vorlane", "B", "replaced");
-    EXPECT_EQ(Entries(profile, "Vorlane"),
-              (std::vector<std::string>{"B=replaced", "A=two", "c=" + std::string(300, 'x'), "e=new"}));
+    EXPECT_EQ(profile.Find("Vorlane", "b"), "replaced");
+    EXPECT_EQ(profile.Find("Vorlane", "a"), "two");
+    EXPECT_EQ(profile.Find("Vorlane", "e"), "new");
+    EXPECT_EQ(profile.Serialize(), "[Vorlane]\r\nB=replaced\r\n; note\r\nA = \"two\" \r\nB=repeat\r\na=repeat\r\nc=" +
+                                       std::string(300, 'x') + "\r\ne=new\r\n[vorlane]\r\nd=later section\r\n");
 }
 
 TEST(ProfileTest, WritesGoToTheFirstSectionOfTheName)
@@ -129,7 +122,8 @@ TEST(ProfileTest, RemovedKeysLetTheirLaterRepeatsCount)
     EXPECT_EQ(profile.Read("S", "k"), "first");
     profile.RemoveKeys("S", [](std::string_view key) { return key == "K"; });
     EXPECT_EQ(profile.Read("S", "k"), "second");
-    EXPECT_EQ(Entries(profile, "S"), (std::vector<std::string>{"k=second", "j=1"}));
+    EXPECT_EQ(profile.Read("S", "j"), "1");
+    EXPECT_EQ(profile.Serialize(), "[S]\r\nk=second\r\nj=1\r\n\r\n[T]\r\n");
     profile.RemoveKeys("S", [](std::string_view key) { return key != "k"; });
     profile.Write("S", "k", "third");
     profile.Write("S", "added", "after k");
