@@ -90,39 +90,45 @@ TProfile TProfile::Parse(std::string&& bytes)
     profile.FBytes = std::make_shared<const std::string>(std::move(bytes));
     const std::string_view all = profile.Bytes();
     ForEachLine(all, [&](std::string_view line) {
-        if (!SectionName(line))
-            return;
-        const auto start = static_cast<std::uint32_t>(line.data() - all.data());
-        std::size_t body = start + line.size();
-        if (body < all.size())
-            body += all.substr(body, 2) == "\r\n" ? 2 : 1;
-        profile.FSections.push_back(
-            TSection{start, static_cast<std::uint32_t>(line.size()), static_cast<std::uint32_t>(body)});
+        if (SectionName(line))
+            profile.FSections.push_back(TSection{static_cast<std::uint32_t>(line.data() - all.data())});
     });
     return profile;
 }
 
+// The header line of a parsed section with its break.
+std::string_view TProfile::HeaderLine(std::size_t section) const
+{
+    const std::string_view rest = Bytes().substr(FSections[section].Header);
+    std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
+    if (end < rest.size())
+        end += rest.substr(end, 2) == "\r\n" ? 2 : 1;
+    return rest.substr(0, end);
+}
+
 std::string_view TProfile::HeaderOf(std::size_t section) const
 {
-    const TSection& found = FSections[section];
-    if (found.Edit != NoEdit)
-        return FEdits[found.Edit].Header;
-    return Bytes().substr(found.Header, found.HeaderSize);
+    if (FSections[section].Edit != NoEdit)
+        return FEdits[FSections[section].Edit].Header;
+    std::string_view line = HeaderLine(section);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.remove_suffix(1);
+    return line;
 }
 
 std::string_view TProfile::NameOf(std::size_t section) const
 {
-    const TSection& found = FSections[section];
-    if (found.Edit != NoEdit)
-        return FEdits[found.Edit].Name;
+    if (FSections[section].Edit != NoEdit)
+        return FEdits[FSections[section].Edit].Name;
     return *SectionName(HeaderOf(section));
 }
 
 // Up to the next section's header; added sections start at the end of the file.
 std::string_view TProfile::RawBody(std::size_t section) const
 {
+    const std::size_t start = FSections[section].Header + HeaderLine(section).size();
     const std::size_t end = section + 1 < FSections.size() ? FSections[section + 1].Header : Bytes().size();
-    return Bytes().substr(FSections[section].Body, end - FSections[section].Body);
+    return Bytes().substr(start, end - start);
 }
 
 std::size_t TProfile::FindSection(std::string_view name) const
@@ -165,7 +171,7 @@ TProfile::TEdit& TProfile::AddSection(std::string_view name)
     edit.Header = Keep("[" + std::string(name) + "]");
     edit.Name = edit.Header.substr(1, name.size());
     const auto end = static_cast<std::uint32_t>(Bytes().size());
-    FSections.push_back(TSection{end, 0, end, static_cast<std::uint32_t>(FEdits.size())});
+    FSections.push_back(TSection{end, static_cast<std::uint32_t>(FEdits.size())});
     FEdits.push_back(std::move(edit));
     return FEdits.back();
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -138,15 +139,12 @@ private:
     static constexpr std::size_t None = SIZE_MAX;
     static constexpr std::uint32_t NoEdit = UINT32_MAX;
 
-    // A parsed section as positions in the file's bytes, so that a file of
-    // nothing but headers takes a few times its own size: its header line
-    // runs from Header (HeaderSize bytes and a break), its raw lines from Body
-    // up to the next section's header. A section written to, or added, has
-    // its lines in FEdits instead.
+    // A parsed section as the position of its header line in the file's
+    // bytes, so that a file of nothing but headers takes a few times its own
+    // size; its raw lines run from the header line's end to the next section.
+    // A section written to, or added, has its lines in FEdits instead.
     struct TSection {
         std::uint32_t Header = 0;
-        std::uint32_t HeaderSize = 0;
-        std::uint32_t Body = 0;
         std::uint32_t Edit = NoEdit;
     };
 
@@ -179,6 +177,7 @@ private:
     void ForEachFileLine(F&& line) const;
 
     std::string_view Bytes() const { return *FBytes; }
+    std::string_view HeaderLine(std::size_t section) const;
     std::string_view HeaderOf(std::size_t section) const;
     std::string_view NameOf(std::size_t section) const;
     std::string_view RawBody(std::size_t section) const;
@@ -192,7 +191,7 @@ private:
     // The text of lines written since, in blocks that are only appended to
     // within their capacity. A block shared with a copy is left as it is.
     std::vector<std::shared_ptr<std::string>> FBlocks;
-    std::vector<TSection> FSections; // in file order, added sections last
+    std::deque<TSection> FSections; // in file order, added sections last; never copied as it grows
     std::vector<TEdit> FEdits;
     mutable std::size_t FLastSection = None; // the section found last
 };

@@ -1,9 +1,11 @@
 #include "files/FileIo.h"
+#include "files/InputLimits.h"
 #include "files/Profile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 using namespace nfo;
@@ -251,4 +253,70 @@ TEST(IniFunctionsTest, WriteFailureNamesTheFileAndKeepsTheOldOne)
         EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
     }
     EXPECT_THROW(IniWrite("Vorlane", "k", "v", dir.Path("")), TFileError); // the path is a folder
+}
+
+// Names equal without regard to ASCII case hash alike; any other difference,
+// such as the 0x20 bit of "@" and "`", tells them apart.
+TEST(ProfileTest, CaseBlindHashFoldsOnlyLetters)
+{
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"Title-Text", "tITLE-tEXT", true}, {"k@", "K@", true},       {"@", "`", false},
+        {"[", "{", false},                 {"]", "}", false},        {"^", "~", false},
+        {"\\", "|", false},                {"\x01", "!", false},     {"\xC1", "\xE1", false},
+        {"Key (1)", "Key (1", false},       {"a@@@@@@@@@", "a@@@@@@@@`", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TNoCaseEqual()(c.a, c.b), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(TNoCaseHash()(c.a) == TNoCaseHash()(c.b), c.same) << c.a << " " << c.b;
+    }
+}
+
+// 80,000 keys that a hash folding every 0x20 bit would put in one chain: a
+// save over them that compared each key with all the others would take minutes.
+TEST(ProfileTest, KeysDifferingOnlyOutsideLettersAreSavedOverOneByOne)
+{
+    constexpr int Count = 80000;
+    auto key = [](int i) {
+        std::string k = "k";
+        for (int bit = 0; bit < 17; ++bit)
+            k += (i >> bit & 1) ? '`' : '@';
+        return k;
+    };
+    std::string file = "[S]\r\n";
+    std::string expected = file;
+    for (int i = 0; i < Count; ++i) {
+        file += key(i) + "=old\r\n";
+        expected += key(i) + "=" + std::to_string(i) + "\r\n";
+    }
+    TProfile profile = TProfile::Parse(std::move(file));
+    for (int i = 0; i < Count; ++i)
+        profile.Write("S", key(i), std::to_string(i));
+    EXPECT_EQ(profile.Serialize(), expected);
+}
+
+// What is written must read again: a file over the readers' limit is refused
+// before anything is written, one at the limit is written.
+TEST(IniFunctionsTest, WriteRefusesAFileLargerThanAReaderTakes)
+{
+    nfo::test::TTempDir dir;
+    const std::string file = dir.Path("s.VRLP");
+    IniWrite("Vorlane", "k", "small", file);
+    const std::string before = Slurp(file);
+    const std::size_t around = std::string_view("[Vorlane]\r\nk=\r\n").size();
+    try {
+        IniWrite("Vorlane", "k", std::string(SettingsFileLimit.Bytes - around + 1, 'x'), file);
+        ADD_FAILURE() << "written";
+    } catch (const TFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("nothing was written"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Slurp(file), before);
+
+    IniWrite("Vorlane", "k", std::string(SettingsFileLimit.Bytes - around, 'x'), file);
+    EXPECT_EQ(std::filesystem::file_size(file), SettingsFileLimit.Bytes);
+    EXPECT_EQ(IniRead("Vorlane", "k", file), std::string(ProfileValueLimit, 'x'));
 }
