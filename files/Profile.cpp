@@ -36,11 +36,6 @@ std::optional<std::string_view> SectionName(std::string_view line)
     return TrimBlanks(s);
 }
 
-char LowerChar(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string EntryLine(std::string_view key, std::string_view value)
 {
     const bool quoted = NeedsQuotes(value);
@@ -58,22 +53,12 @@ std::string EntryLine(std::string_view key, std::string_view value)
 
 } // namespace
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && LowerChar(a[i]) != LowerChar(b[i]))
-            return false;
-    return true;
-}
-
 std::size_t TNoCaseHash::operator()(std::string_view s) const noexcept
 {
     // FNV-1a over the folded bytes.
     std::uint64_t h = 0xCBF29CE484222325ull;
     for (const char c : s)
-        h = (h ^ static_cast<unsigned char>(LowerChar(c))) * 0x100000001B3ull;
+        h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 0x100000001B3ull;
     return static_cast<std::size_t>(h);
 }
 
@@ -89,10 +74,14 @@ TProfile TProfile::Parse(std::string&& bytes)
     TProfile profile;
     profile.FBytes = std::make_shared<const std::string>(std::move(bytes));
     const std::string_view all = profile.Bytes();
-    ForEachLine(all, [&](std::string_view line) {
-        if (SectionName(line))
-            profile.FSections.push_back(TSection{static_cast<std::uint32_t>(line.data() - all.data())});
-    });
+    // A header is a line whose first byte other than blanks is "[".
+    for (std::size_t bracket = all.find('['); bracket != std::string_view::npos; bracket = all.find('[', bracket + 1)) {
+        std::size_t start = bracket;
+        while (start > 0 && IsBlank(all[start - 1]))
+            --start;
+        if (start == 0 || all[start - 1] == '\r' || all[start - 1] == '\n')
+            profile.FSections.push_back(TSection{static_cast<std::uint32_t>(start)});
+    }
     return profile;
 }
 
@@ -285,8 +274,12 @@ void TProfile::ForEachFileLine(F&& line) const
 
 std::size_t TProfile::LineCount() const
 {
-    std::size_t count = 0;
-    ForEachFileLine([&](std::string_view) { ++count; });
+    std::size_t count = CountLines(Bytes().substr(0, FSections.empty() ? Bytes().size() : FSections.front().Header));
+    for (std::size_t s = 0; s < FSections.size(); ++s) {
+        const TSection& section = FSections[s];
+        count += 1 + (section.Edit == NoEdit ? CountLines(RawBody(s))
+                                             : FEdits[section.Edit].Lines.size() + FEdits[section.Edit].Tail.size());
+    }
     return count;
 }
 

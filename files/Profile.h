@@ -65,8 +65,21 @@ inline std::optional<TEntry> SplitEntry(std::string_view line)
 /// The longest value a profile read gives back; longer values are cut.
 inline constexpr std::size_t ProfileValueLimit = 254;
 
+inline char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 /// True when `a` and `b` are equal without regard to ASCII case.
-bool EqualsNoCase(std::string_view a, std::string_view b);
+inline bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    return true;
+}
 
 /// A hash under which names equal without regard to ASCII case hash alike.
 /// Only 'A'..'Z' are folded, so that names differing in any other byte
@@ -163,7 +176,9 @@ private:
     void ForEachLineIn(std::size_t section, F&& visit) const
     {
         if (FSections[section].Edit == NoEdit) {
-            ForEachLine(RawBody(section), visit);
+            // Split without a first pass to look for lone CRs: on a large
+            // section that pass would read it from memory once more.
+            ForEachLine(RawBody(section), visit, false);
             return;
         }
         const TEdit& edit = FEdits[FSections[section].Edit];

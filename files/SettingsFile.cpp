@@ -179,9 +179,12 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
     // Lines 0 to 500 at least, further when the file holds higher indices. An
     // index beyond the file's own line count cannot come from a saved text, so
     // it does not stretch the range (a tiny file cannot ask for a billion lines).
+    // The file has at least the lines walked so far, which spares the count
+    // for the lines of a saved text.
+    std::size_t linesWalked = 0;
     std::optional<std::size_t> lineCount;
     auto inRange = [&](std::size_t index) {
-        if (index < LoadedLinesAtLeast)
+        if (index < LoadedLinesAtLeast || index < linesWalked)
             return true;
         if (!lineCount)
             lineCount = profile.LineCount();
@@ -192,13 +195,16 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
     // One walk over the section's lines; of repeated keys the first counts.
     std::optional<std::string_view> values[KeyCount];
     std::vector<std::pair<std::size_t, std::string_view>> textLines[KeyCount];
+    const TSettingsKey* text = nullptr; // of the last numbered key: a text's keys come together
     profile.ForEachLineOf(SettingsSection, [&](std::string_view line) {
+        ++linesWalked;
         const auto entry = profile_rules::SplitEntry(line);
         if (!entry)
             return;
         const std::string_view value = profile_rules::CleanValue(entry->RawValue).substr(0, ProfileValueLimit);
         if (const auto numbered = SplitNumberedKey(entry->Key)) {
-            const TSettingsKey* text = FindSettingsKey(numbered->Name);
+            if (!text || !EqualsNoCase(text->Key, numbered->Name))
+                text = FindSettingsKey(numbered->Name);
             if (text && text->Kind == TSettingsKind::Lines) {
                 if (inRange(numbered->Index))
                     textLines[row(text)].emplace_back(numbered->Index, value);
