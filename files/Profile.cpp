@@ -36,6 +36,19 @@ std::optional<std::string_view> SectionName(std::string_view line)
     return TrimBlanks(s);
 }
 
+// Where the blank lines at the end of `body` start: after the break of its
+// last line with a byte other than blanks.
+std::size_t BlankTailStart(std::string_view body)
+{
+    const std::size_t last = body.find_last_not_of(" \t\r\n");
+    if (last == std::string_view::npos)
+        return 0;
+    const std::size_t end = body.find_first_of("\r\n", last);
+    if (end == std::string_view::npos)
+        return body.size();
+    return end + (body.substr(end, 2) == "\r\n" ? 2 : 1);
+}
+
 std::string EntryLine(std::string_view key, std::string_view value)
 {
     const bool quoted = NeedsQuotes(value);
@@ -132,6 +145,15 @@ std::size_t TProfile::FindSection(std::string_view name) const
     return None;
 }
 
+void TProfile::IndexKeys(TEdit& edit)
+{
+    edit.Keys.clear();
+    edit.Keys.reserve(edit.Lines.size()); // no rehash on the way, which would visit every key again
+    for (std::size_t position = 0; position < edit.Lines.size(); ++position)
+        if (const auto entry = SplitEntry(edit.Lines[position]))
+            edit.Keys.emplace(entry->Key, position);
+}
+
 TProfile::TEdit& TProfile::EditSection(std::size_t section)
 {
     TSection& found = FSections[section];
@@ -140,15 +162,11 @@ TProfile::TEdit& TProfile::EditSection(std::size_t section)
     TEdit edit;
     edit.Header = HeaderOf(section);
     edit.Name = NameOf(section);
-    ForEachLine(RawBody(section), [&](std::string_view line) { edit.Lines.push_back(line); });
-    std::size_t content = edit.Lines.size();
-    while (content > 0 && IsBlankLine(edit.Lines[content - 1]))
-        --content;
-    edit.Tail.assign(edit.Lines.begin() + static_cast<std::ptrdiff_t>(content), edit.Lines.end());
-    edit.Lines.resize(content);
-    for (std::size_t position = 0; position < edit.Lines.size(); ++position)
-        if (const auto entry = SplitEntry(edit.Lines[position]))
-            edit.Keys.emplace(entry->Key, position);
+    const std::string_view body = RawBody(section);
+    const std::size_t tail = BlankTailStart(body);
+    ForEachLine(body.substr(0, tail), [&](std::string_view line) { edit.Lines.push_back(line); }, false);
+    edit.RawTail = body.substr(tail);
+    IndexKeys(edit);
     found.Edit = static_cast<std::uint32_t>(FEdits.size());
     FEdits.push_back(std::move(edit));
     return FEdits.back();
@@ -252,13 +270,10 @@ void TProfile::RemoveKeys(std::string_view section, const std::function<bool(std
     // New keys go after the last non-blank line that is left.
     while (kept > 0 && IsBlankLine(edit.Lines[kept - 1]))
         --kept;
-    edit.Tail.insert(edit.Tail.begin(), edit.Lines.begin() + static_cast<std::ptrdiff_t>(kept), edit.Lines.end());
+    edit.Blank.insert(edit.Blank.begin(), edit.Lines.begin() + static_cast<std::ptrdiff_t>(kept), edit.Lines.end());
     edit.Lines.resize(kept);
     // Positions have moved, and a later repeat of a removed key becomes the one that counts.
-    edit.Keys.clear();
-    for (std::size_t position = 0; position < edit.Lines.size(); ++position)
-        if (const auto entry = SplitEntry(edit.Lines[position]))
-            edit.Keys.emplace(entry->Key, position);
+    IndexKeys(edit);
 }
 
 // Every line of the file in order, the header lines with the others.
@@ -277,8 +292,12 @@ std::size_t TProfile::LineCount() const
     std::size_t count = CountLines(Bytes().substr(0, FSections.empty() ? Bytes().size() : FSections.front().Header));
     for (std::size_t s = 0; s < FSections.size(); ++s) {
         const TSection& section = FSections[s];
-        count += 1 + (section.Edit == NoEdit ? CountLines(RawBody(s))
-                                             : FEdits[section.Edit].Lines.size() + FEdits[section.Edit].Tail.size());
+        if (section.Edit == NoEdit) {
+            count += 1 + CountLines(RawBody(s));
+        } else {
+            const TEdit& edit = FEdits[section.Edit];
+            count += 1 + edit.Lines.size() + edit.Blank.size() + CountLines(edit.RawTail);
+        }
     }
     return count;
 }

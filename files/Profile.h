@@ -161,13 +161,16 @@ private:
         std::uint32_t Edit = NoEdit;
     };
 
-    // Lines runs up to the last non-blank line (new keys go at its end), Tail
-    // holds the blank lines before the next section.
+    // Lines runs up to the last non-blank line (new keys go at its end); the
+    // blank lines before the next section follow: those left by removed
+    // lines, then those of the file, which stay raw, so that a section of
+    // blank lines takes no more than its bytes.
     struct TEdit {
         std::string_view Header;
         std::string_view Name;
         std::vector<std::string_view> Lines;
-        std::vector<std::string_view> Tail;
+        std::vector<std::string_view> Blank;
+        std::string_view RawTail;
         // The first line of each key, by position in Lines.
         std::unordered_map<std::string_view, std::size_t, TNoCaseHash, TNoCaseEqual> Keys;
     };
@@ -184,8 +187,9 @@ private:
         const TEdit& edit = FEdits[FSections[section].Edit];
         for (const std::string_view line : edit.Lines)
             visit(line);
-        for (const std::string_view line : edit.Tail)
+        for (const std::string_view line : edit.Blank)
             visit(line);
+        ForEachLine(edit.RawTail, visit, false);
     }
 
     template <typename F>
@@ -197,6 +201,7 @@ private:
     std::string_view NameOf(std::size_t section) const;
     std::string_view RawBody(std::size_t section) const;
     std::size_t FindSection(std::string_view name) const;
+    static void IndexKeys(TEdit& edit);
     TEdit& EditSection(std::size_t section);
     TEdit& AddSection(std::string_view name);
     std::string_view Keep(std::string_view text);
