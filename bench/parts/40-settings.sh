@@ -7,7 +7,11 @@
 # 64 MB. Prints a Markdown section.
 # Environment: BUILD (a build folder with -DPLAKARTO_BENCH=ON), ROOT (the
 # repository); OLD_BUILD, if set, a build of an earlier settings loader with
-# the same bench/SettingsBench.cpp, measured in the same run beside this one.
+# the same bench/SettingsBench.cpp, measured in the same run beside this one:
+#   git archive COMMIT | tar -x -C old && cp bench/SettingsBench.cpp old/bench/
+#   cmake -S old -B old/build -DPLAKARTO_BENCH=ON -DPLAKARTO_GUI=OFF -DBUILD_TESTING=OFF
+#   cmake --build old/build --target settings_bench plakarto-cli
+#   OLD_BUILD=old/build sh bench/run.sh
 set -e
 : "${BUILD:?BUILD must name the build folder}" "${ROOT:?ROOT must name the repository}"
 runs=5
