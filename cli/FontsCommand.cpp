@@ -6,6 +6,7 @@
 #include "core/Cp437.h"
 #include "core/PictureImport.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace nfo::cli {
@@ -29,18 +30,19 @@ int Run(const TArguments& arguments, TStreams& streams)
             throw TUsageError("fonts --sample: " + *text.Error);
         title = std::move(text.Bytes);
     }
-    for (const std::string& name : chosen.empty() ? OfferedBannerFonts() : chosen) {
+    const std::vector<std::string> offered = OfferedBannerFonts();
+    // A font that is not offered is an error, as it is for compose.
+    for (const std::string& name : chosen)
+        if (std::find(offered.begin(), offered.end(), name) == offered.end())
+            throw TUsageError("fonts: \"" + name + "\" is no offered banner font (plakarto-cli fonts lists them)");
+    for (const std::string& name : chosen.empty() ? offered : chosen) {
         out += name;
         out += '\n';
         if (!sample)
             continue;
-        try {
-            for (const std::string& row : TBannerFont::Load(name).Rows(title)) {
-                out += Cp437ToUtf8(row);
-                out += '\n';
-            }
-        } catch (const TBannerFontError& e) {
-            out += std::string("  (") + e.what() + ")\n";
+        for (const std::string& row : TBannerFont::Load(name).Rows(title)) {
+            out += Cp437ToUtf8(row);
+            out += '\n';
         }
         out += '\n';
     }
