@@ -111,7 +111,7 @@ void RunJob(TJob& job, const std::vector<TOutputKind>& kinds, const TExportOptio
                     TRowSink sink;
                     TNfoDocument doc;
                     ComposeSheet(doc, job.Project, sink);
-                    warnings = std::move(sink.Warnings);
+                    warnings.insert(warnings.end(), sink.Warnings.begin(), sink.Warnings.end());
                     if (sink.Missing) {
                         job.Error = job.Project.TitlePictureFile.empty()
                                         ? "the title is a picture and no picture file is named"
@@ -124,7 +124,8 @@ void RunJob(TJob& job, const std::vector<TOutputKind>& kinds, const TExportOptio
             }
         }
         for (std::size_t k = 0; k < kinds.size(); ++k)
-            WriteFileAtomically(job.Paths[k], files[k]);
+            for (std::string& warning : WriteFileAtomically(job.Paths[k], files[k]).Warnings)
+                warnings.push_back(std::move(warning));
     } catch (const std::exception& e) {
         job.Error = e.what();
     }
@@ -190,6 +191,10 @@ int Run(const TArguments& arguments, TStreams& streams)
             job.Paths.push_back(std::move(path));
         }
     }
+    std::vector<std::string> outputs;
+    for (const auto& [path, line] : lineOfPath)
+        outputs.push_back(path);
+    RefuseOutputOverInput(outputs, {operands[0], rowsName});
     std::set<std::filesystem::path> folders;
     for (const TJob& job : jobs)
         for (const std::string& path : job.Paths)

@@ -5,6 +5,7 @@
 #include "files/ComposeSheet.h"
 #include "files/Exporters.h"
 #include "files/NfoExporter.h"
+#include "files/Utf8Exporter.h"
 
 namespace nfo::cli {
 
@@ -17,7 +18,11 @@ int Run(const TArguments& arguments, TStreams& streams)
     const TRecordOptions options = RecordOptionsOf("diz", arguments);
     const std::string out = arguments.Value(OutputOption).value_or("");
     const TExportOptions exportOptions = ExportOptionsOf(arguments);
-    const TExporter& exporter = OutputFormat(arguments, out, NfoExporter);
+    // A terminal shows the glyphs unless a format is asked for, as compose does.
+    const TExporter& exporter =
+        OutputFormat(arguments, out, streams.OutIsTerminal && WritesToStandardOutput(out) ? Utf8Exporter : NfoExporter);
+    RefuseBinaryOnTerminal(streams, out, exporter);
+    RefuseOutputOverInput({out}, InputsOf(options));
     const TNfoProject project = BuildRecord(options, streams);
     WriteOutput(streams, out, exporter.Encode(ComposeDizFile(project), exportOptions));
     return ExitOk;

@@ -156,12 +156,15 @@ const TSettingsKey* FindSettingsKey(std::string_view key)
 void StoreSettings(TProfile& profile, const TNfoProject& project)
 {
     for (const TSettingsKey& entry : SettingsKeys) {
+        if (entry.OnlyWhenSet && (project.*entry.Text).empty()) {
+            profile.RemoveKeys(SettingsSection, [&](std::string_view key) {
+                return EqualsNoCase(key, entry.Key) || NumberedIndex(key, entry.Key);
+            });
+            continue;
+        }
         switch (entry.Kind) {
         case TSettingsKind::Text:
-            if (entry.OnlyWhenSet && (project.*entry.Text).empty())
-                profile.RemoveKeys(SettingsSection, [&](std::string_view key) { return EqualsNoCase(key, entry.Key); });
-            else
-                profile.Write(SettingsSection, entry.Key, project.*entry.Text);
+            profile.Write(SettingsSection, entry.Key, project.*entry.Text);
             break;
         case TSettingsKind::Flag:
             profile.Write(SettingsSection, entry.Key, Flag(project.*entry.Flag));

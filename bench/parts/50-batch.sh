@@ -8,7 +8,7 @@ set -e
 : "${BUILD:?BUILD must name the build folder}" "${ROOT:?ROOT must name the repository}"
 rows=10000
 sample=${SAMPLE:-500}
-runs=3
+runs=${RUNS:-3}
 
 missing=""
 command -v python3 >/dev/null 2>&1 || missing="$missing python3"
@@ -45,14 +45,17 @@ now() { date +%s.%N; }
 # Wall seconds of one run of the command.
 timed() { start=$(now); "$@" >/dev/null 2>&1; end=$(now); awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-batch() { rm -rf "$work/out"; "$cli" batch "$template" "$work/rows.csv" -o "$work/out/{Release-ProgramName}-{Release-Version}.NFO" \
+batch() { "$cli" batch "$template" "$work/rows.csv" -o "$work/out/{Release-ProgramName}-{Release-Version}.NFO" \
     --diz "$work/out/{Release-ProgramName}-{Release-Version}.DIZ" --jobs "$1"; }
 
 : > "$work/one.txt"
 : > "$work/two.txt"
 i=0
+# Each run writes into a new folder; removing the last one is not timed.
 while [ "$i" -lt "$runs" ]; do
+    rm -rf "$work/out"
     timed batch 1 >> "$work/one.txt"
+    rm -rf "$work/out"
     timed batch 2 >> "$work/two.txt"
     i=$((i + 1))
 done
@@ -78,7 +81,8 @@ echo "## Sheets in batches"
 echo
 echo "\`plakarto-cli batch\` of \`examples/release.VRLP\` (its title picture included) with $rows CSV rows, each giving the program" \
     "name, version, date and a four-line description, writing a sheet and a FILE_ID.DIZ per row ($written files) through the" \
-    "atomic replace (fsync, rename) to $(df -T "$work" | awk 'NR == 2 { print $2 }'); wall time, median of $runs runs." \
+    "atomic replace (fsync, rename) to $(df -T "$work" | awk 'NR == 2 { print $2 }') on $(nproc) cores; wall time, median of $runs runs," \
+    "load average $(cut -d' ' -f1 /proc/loadavg) at the end (the machine may be shared)." \
     "The shell loop runs \`plakarto-cli compose\` and \`plakarto-cli diz\` once per row (two processes) for the first $sample rows" \
     "($loop_sample s); its time for $rows rows is that scaled up."
 echo
