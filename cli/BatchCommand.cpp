@@ -228,11 +228,11 @@ int Run(const TArguments& arguments, TStreams& streams)
                 streams.Err << "\rbatch: " << done << " of " << jobs.size() << " rows" << std::flush;
         }
     };
-    std::vector<std::jthread> threads;
+    std::vector<std::thread> threads;
     for (std::size_t k = 1; k < std::min<std::size_t>(std::size_t{jobCount} * WritesPerJob, jobs.size()); ++k)
         threads.emplace_back(work);
     work();
-    for (std::jthread& thread : threads)
+    for (std::thread& thread : threads)
         thread.join();
     if (showProgress)
         streams.Err << '\n';

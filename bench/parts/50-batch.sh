@@ -44,6 +44,8 @@ PY
 now() { date +%s.%N; }
 # Wall seconds of one run of the command.
 timed() { start=$(now); "$@" >/dev/null 2>&1; end=$(now); awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'; }
+# User CPU time of this shell's finished children, in clock ticks.
+children_user() { awk '{ print $16 }' /proc/$$/stat; }
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 batch() { "$cli" batch "$template" "$work/rows.csv" -o "$work/out/{Release-ProgramName}-{Release-Version}.NFO" \
     --diz "$work/out/{Release-ProgramName}-{Release-Version}.DIZ" --jobs "$1"; }
@@ -54,7 +56,9 @@ i=0
 # Each run writes into a new folder; removing the last one is not timed.
 while [ "$i" -lt "$runs" ]; do
     rm -rf "$work/out"
+    before=$(children_user)
     timed batch 1 >> "$work/one.txt"
+    echo "$(children_user) $before" | awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f\n", ($1 - $2) / hz }' >> "$work/user.txt"
     rm -rf "$work/out"
     timed batch 2 >> "$work/two.txt"
     i=$((i + 1))
@@ -93,5 +97,9 @@ echo "| \`batch --jobs 2\`, $rows rows | $two s | | |"
 echo "| Shell loop, $rows rows (scaled from $sample) | $loop s | | |"
 echo "| \`batch --jobs 2\` against the loop | ${loop_speedup}x | 20x faster | $(at_least "$loop_speedup" 20) |"
 echo "| \`--jobs 2\` against \`--jobs 1\` | ${jobs_speedup}x | 1.6x faster | $(at_least "$jobs_speedup" 1.6) |"
+echo
+echo "Composing is a small part of a batch: the user CPU time of \`--jobs 1\` is $(median < "$work/user.txt") s of its $one s;" \
+    "the rest is the file system creating, flushing and renaming the files. Those writes overlap (up to 8 per job in flight)" \
+    "and the kernel spreads them over both cores with \`--jobs 1\` already, so a second composing thread adds little."
 echo
 echo "Files of the loop and of the batch for the sampled rows: $([ "$differ" -eq 0 ] && echo "byte for byte the same" || echo "**$differ differ**")."
