@@ -55,11 +55,21 @@ void AppendCentred(std::vector<std::string>& lines, std::string_view text)
         ForEachWrappedLine(text, [&](std::string_view piece) { lines.push_back(Centred(piece)); });
 }
 
-// The lines of `text` with the empty ones at its end left out, each wrapped,
-// with the number of the line of `text` each came from. A reflowed text has
-// the lines of each paragraph joined first; an empty line or an indented one
-// starts a new paragraph.
-std::vector<std::pair<std::string, int>> WrappedBody(std::string_view text, bool reflow)
+// `a` and `b`, with `separator` between them when both are there.
+std::string Joined(std::string_view a, std::string_view separator, std::string_view b)
+{
+    std::string text(a);
+    if (!a.empty() && !b.empty())
+        text += separator;
+    text += b;
+    return text;
+}
+
+// The first `limit` lines of `text` wrapped, the empty ones at its end left
+// out, with the number of the line of `text` each came from. A reflowed text
+// has the lines of each paragraph joined first; an empty line or an indented
+// one starts a new paragraph.
+std::vector<std::pair<std::string, int>> WrappedBody(std::string_view text, bool reflow, std::size_t limit)
 {
     std::vector<std::string> source;
     ForEachCrLfLine(text, [&](std::string_view line) {
@@ -74,10 +84,12 @@ std::vector<std::pair<std::string, int>> WrappedBody(std::string_view text, bool
     while (!source.empty() && source.back().empty())
         source.pop_back();
     std::vector<std::pair<std::string, int>> lines;
-    for (std::size_t k = 0; k < source.size(); ++k)
+    for (std::size_t k = 0; k < source.size() && lines.size() < limit; ++k)
         ForEachWrappedLine(source[k], [&](std::string_view piece) {
             lines.emplace_back(std::string(piece), static_cast<int>(k) + 1);
         });
+    if (lines.size() > limit)
+        lines.resize(limit);
     return lines;
 }
 
@@ -86,22 +98,15 @@ std::vector<std::pair<std::string, int>> WrappedBody(std::string_view text, bool
 TDiz ComposeDiz(const TNfoProject& project)
 {
     std::vector<std::string> lines;
-    std::string heading = project.ProgramName;
-    if (!heading.empty() && !project.Version.empty())
-        heading += ' ';
-    heading += project.Version;
-    AppendCentred(lines, heading);
-    std::string groupDate = project.ByGroup;
-    if (!groupDate.empty() && !project.Date.empty())
-        groupDate += GroupDateSeparator;
-    groupDate += project.Date;
-    AppendCentred(lines, groupDate);
+    AppendCentred(lines, Joined(project.ProgramName, " ", project.Version));
+    AppendCentred(lines, Joined(project.ByGroup, GroupDateSeparator, project.Date));
     if (lines.size() > static_cast<std::size_t>(DizLines))
         lines.resize(DizLines);
 
     const bool ownText = !project.DizText.empty();
-    const auto body = WrappedBody(ownText ? project.DizText : project.InformationText, !ownText);
     const std::size_t room = DizLines - lines.size();
+    // One line more than there is room for tells whether the text fits.
+    const auto body = WrappedBody(ownText ? project.DizText : project.InformationText, !ownText, room + 1);
     if (body.size() > room && ownText)
         return TDiz{{}, body[room].second};
     for (std::size_t k = 0; k < body.size() && k < room; ++k)
@@ -109,9 +114,10 @@ TDiz ComposeDiz(const TNfoProject& project)
     if (body.size() > room && room > 0) {
         // A derived description says where it was cut.
         std::string& last = lines.back();
+        constexpr int width = DizWidth - static_cast<int>(CutMark.size());
         std::string_view kept = last;
-        if (Length(kept) > DizWidth - Length(CutMark)) {
-            kept = Head(kept, DizWidth - Length(CutMark));
+        if (Length(kept) > width) {
+            kept = Head(kept, width);
             const std::size_t space = kept.rfind(' ');
             if (space != std::string_view::npos && !TrimRight(kept.substr(0, space)).empty())
                 kept = kept.substr(0, space);

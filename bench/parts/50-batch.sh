@@ -2,7 +2,8 @@
 # Sheets in batches: plakarto-cli batch on 10,000 CSV rows (a sheet and a
 # FILE_ID.DIZ for each) with --jobs 1 and --jobs 2, against a shell loop that
 # runs plakarto-cli compose and plakarto-cli diz once per row. The loop runs on
-# a sample of the rows and is scaled up to 10,000. Prints a Markdown section.
+# a sample of the rows and is scaled up to 10,000; the three take turns, so a
+# busy moment of a shared machine falls on all of them. Prints a Markdown section.
 # Environment: BUILD (a build folder), ROOT (the repository).
 set -e
 : "${BUILD:?BUILD must name the build folder}" "${ROOT:?ROOT must name the repository}"
@@ -52,6 +53,7 @@ batch() { "$cli" batch "$template" "$work/rows.csv" -o "$work/out/{Release-Progr
 
 : > "$work/one.txt"
 : > "$work/two.txt"
+: > "$work/loop.txt"
 i=0
 # Each run writes into a new folder; removing the last one is not timed.
 while [ "$i" -lt "$runs" ]; do
@@ -61,13 +63,15 @@ while [ "$i" -lt "$runs" ]; do
     echo "$(children_user) $before" | awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f\n", ($1 - $2) / hz }' >> "$work/user.txt"
     rm -rf "$work/out"
     timed batch 2 >> "$work/two.txt"
+    rm -rf "$work/loop"
+    mkdir "$work/loop"
+    timed sh "$work/loop.sh" >> "$work/loop.txt"
     i=$((i + 1))
 done
 one=$(median < "$work/one.txt")
 two=$(median < "$work/two.txt")
 written=$(find "$work/out" -type f | wc -l)
-mkdir -p "$work/loop"
-loop_sample=$(timed sh "$work/loop.sh")
+loop_sample=$(median < "$work/loop.txt")
 loop=$(awk -v t="$loop_sample" -v n="$sample" -v r="$rows" 'BEGIN { printf "%.1f", t * r / n }')
 
 # The loop's files against the batch's, for the sampled rows.
@@ -88,7 +92,7 @@ echo "\`plakarto-cli batch\` of \`examples/release.VRLP\` (its title picture inc
     "atomic replace (fsync, rename) to $(df -T "$work" | awk 'NR == 2 { print $2 }') on $(nproc) cores; wall time, median of $runs runs," \
     "load average $(cut -d' ' -f1 /proc/loadavg) at the end (the machine may be shared)." \
     "The shell loop runs \`plakarto-cli compose\` and \`plakarto-cli diz\` once per row (two processes) for the first $sample rows" \
-    "($loop_sample s); its time for $rows rows is that scaled up."
+    "(median $loop_sample s, run in turns with the batches); its time for $rows rows is that scaled up."
 echo
 echo "| Measure | Result | Target | Met |"
 echo "|---|---:|---:|---|"
