@@ -36,7 +36,7 @@ std::string ToCp437(std::string_view utf8, std::string& error)
     bytes.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[pos]);
-        const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+        const int length = lead < 0x80 ? 1 : lead >= 0xF5 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
         if (length == 0 || utf8.size() - pos < static_cast<std::size_t>(length)) {
             error = "the value is not valid UTF-8";
             return {};
@@ -49,6 +49,16 @@ std::string ToCp437(std::string_view utf8, std::string& error)
                 return {};
             }
             ch = ch << 6 | (next & 0x3F);
+        }
+        // Overlong forms and surrogates are no characters either.
+        constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (ch < Least[length] || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) {
+            error = "the value is not valid UTF-8";
+            return {};
+        }
+        if (ch == 0) {
+            error = "the value holds a NUL character";
+            return {};
         }
         pos += static_cast<std::size_t>(length);
         const std::optional<unsigned char> byte = ch < 0x80 ? static_cast<unsigned char>(ch) : UnicodeToCp437(ch);
