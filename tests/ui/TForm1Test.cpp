@@ -665,7 +665,7 @@ TEST_F(TForm1Test, SavesAndPreviewsTheDizOfTheEditors)
     Form->PreviewDizClick();
     EXPECT_EQ(shown, 1);
 
-    // Eleven lines do not fit: the error box says so, no dialog is asked and nothing is written.
+    // Nine lines fit under the heading: the error box names the tenth, no dialog is asked and nothing is written.
     std::string tooLong;
     for (int k = 0; k < 11; ++k)
         tooLong += "line\r\n";
