@@ -30,7 +30,8 @@ int Run(const TArguments& arguments, TStreams& streams)
     if (WritesToStandardOutput(out))
         WriteOutput(streams, out, SettingsFileBytes(project));
     else
-        WriteSettingsFile(project, out);
+        for (const std::string& warning : WriteSettingsFile(project, out).Warnings)
+            streams.Warn(warning);
     return streams.PictureMissing ? ExitWarning : ExitOk;
 }
 

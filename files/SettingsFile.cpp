@@ -243,13 +243,13 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
     return project;
 }
 
-void WriteSettingsFile(const TNfoProject& project, const std::string& fileName)
+TWriteOutcome WriteSettingsFile(const TNfoProject& project, const std::string& fileName)
 {
     std::string old = ReadFileIfExistsWithin(fileName, SettingsFileLimit).value_or(std::string());
     DropByteOrderMark(old);
     TProfile profile = TProfile::Parse(std::move(old));
     StoreSettings(profile, project);
-    WriteProfileFile(profile, fileName);
+    return WriteProfileFile(profile, fileName);
 }
 
 TNfoProject ReadSettingsBytes(std::string bytes, const std::string& name, const std::string& folder,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/NfoProject.h"
+#include "files/FileIo.h"
 
 #include <string>
 #include <string_view>
@@ -75,7 +76,7 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder = {}
 
 /// Writes `project` into the settings file `fileName`, keeping the file's other
 /// entries, in one atomic replacement. Throws TFileError.
-void WriteSettingsFile(const TNfoProject& project, const std::string& fileName);
+TWriteOutcome WriteSettingsFile(const TNfoProject& project, const std::string& fileName);
 
 /// Reads the settings file `fileName` (a UTF-8 byte-order mark at its start is
 /// skipped); see LoadSettings for the picture path. Throws TFileError when it

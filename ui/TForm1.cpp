@@ -606,7 +606,8 @@ bool TForm1::SaveSettings()
         Log(QStringLiteral("Saving Started."));
         Log(QStringLiteral("File name : ") + QFileInfo(name).fileName());
         Log(QStringLiteral("Save dir : ") + name);
-        nfo::WriteSettingsFile(Project(), FileNameBytes(name));
+        for (const std::string& warning : nfo::WriteSettingsFile(Project(), FileNameBytes(name)).Warnings)
+            Log(QString::fromStdString(warning));
         FLastSettings = name;
         SettingsFileDone(name);
         Log(QStringLiteral("All Personal Profile was saved successfully."));
