@@ -158,6 +158,14 @@ TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams)
         }
         project.*(entry->Text) = TextFromFileLines(fileName);
     }
+    // A value longer than its field would push the sheet past its width; the
+    // window's editors take no more either.
+    for (const TSettingsKey& entry : SettingsKeys) {
+        const std::size_t size = entry.ByteLimit > 0 ? (project.*(entry.Text)).size() : 0;
+        if (size > static_cast<std::size_t>(entry.ByteLimit))
+            throw TUsageError(std::string(entry.Key) + ": the value is " + std::to_string(size) + " bytes, more than the " +
+                              std::to_string(entry.ByteLimit) + " its field takes");
+    }
     // Only a title drawn from a picture looks for one.
     if (!missingPicture.empty() && !project.TitleIsText && project.TitlePictureFile.empty()) {
         streams.PictureMissing = true;

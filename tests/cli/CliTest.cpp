@@ -166,6 +166,11 @@ TEST_F(CliTest, UsageMistakesSayWhat)
         EXPECT_EQ(run.Status, 2) << c.Message;
         EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
     }
+    // At the limit, and from a settings file as from --set.
+    EXPECT_EQ(Cli({"compose", "--set", "Release-Version=" + std::string(20, 'v')}).Status, 0);
+    Spit(Dir.Path("long.VRLP"), "[Vorlane]\r\nRelease-URL=" + std::string(76, 'u') + "\r\n");
+    EXPECT_NE(Cli({"compose", Dir.Path("long.VRLP")}).Err.find("Release-URL: the value is 76 bytes, more than the 75"),
+        std::string::npos);
 }
 
 TEST_F(CliTest, DoubleDashEndsTheOptions)
@@ -437,6 +442,10 @@ TEST_F(CliTest, RecordMistakesAreRefusedByName)
         {{"compose", "--set", "Release-Packaged=X"}, "unknown key \"Release-Packaged\" (did you mean Release-Pacjaged?)"},
         {{"compose", "--text", "Information-Txt=x"}, "unknown key \"Information-Txt\" (did you mean Information-Text?)"},
         {{"compose", "--set", "Nothing-Like-It=1"}, "unknown key \"Nothing-Like-It\"\n"},
+        {{"compose", "--set", "Release-Version=" + std::string(21, 'v')},
+            "Release-Version: the value is 21 bytes, more than the 20 its field takes"},
+        {{"settings", "--set", "Title-Title=" + std::string(74, 'T'), "-o", "-"},
+            "Title-Title: the value is 74 bytes, more than the 73 its field takes"},
     };
     for (const Case& c : cases) {
         const auto run = Cli(c.Args);
