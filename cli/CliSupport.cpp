@@ -4,6 +4,7 @@
 #include "core/NfoDocument.h"
 #include "files/SettingsFile.h"
 
+#include <charconv>
 #include <istream>
 #include <ostream>
 
@@ -76,6 +77,13 @@ TExportOptions ExportOptionsOf(const TArguments& arguments)
         if (*scale != "1" && *scale != "2" && *scale != "3" && *scale != "4")
             throw TUsageError("--scale must be 1, 2, 3 or 4");
         options.Scale = (*scale)[0] - '0';
+    }
+    if (const std::optional<std::string> rows = arguments.Value(PageRowsOption)) {
+        int value = -1;
+        const auto [end, error] = std::from_chars(rows->data(), rows->data() + rows->size(), value);
+        if (error != std::errc() || end != rows->data() + rows->size() || value < 0)
+            throw TUsageError("--page-rows must be a whole number, 0 or more");
+        options.PageRows = value;
     }
     return options;
 }

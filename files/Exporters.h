@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -14,8 +15,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The rows at the top of a sheet that draw its title (a band, big letters or
+/// a picture), and the words a reader is told instead of the drawing.
+struct TTitleMark {
+    std::size_t Rows = 0;
+    std::string Text;
+};
+
 struct TExportOptions {
     int Scale = 1; // pictures only: cells of 8 * Scale by 16 * Scale pixels
+    int PageRows = 60; // paged formats: rows per page; 0 for as many as a page can hold
+    TTitleMark Title; // formats that mark up the sheet for screen readers
 };
 
 /// One way of saving a composed sheet: the document's bytes in, the bytes of
