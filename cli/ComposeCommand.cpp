@@ -50,11 +50,8 @@ int Run(const TArguments& arguments, TStreams& streams)
     TCliComposeSink sink(streams);
     TNfoDocument doc;
     ComposeSheet(doc, project, sink);
-    if (&textExporter == &HtmlExporter) {
-        // The art again, quietly: its remarks were told while composing.
-        TComposeSink quiet;
-        exportOptions.Title = TitleMarkOf(project, ReadTitleArt(project, quiet));
-    }
+    if (&textExporter == &HtmlExporter)
+        exportOptions.Title = ReadTitleMark(project);
 
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         const TOutput& output = outputs[k];

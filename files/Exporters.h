@@ -25,7 +25,7 @@ struct TTitleMark {
 struct TExportOptions {
     int Scale = 1; // pictures only: cells of 8 * Scale by 16 * Scale pixels
     int PageRows = 60; // paged formats: rows per page; 0 for as many as a page can hold
-    TTitleMark Title; // formats that mark up the sheet for screen readers
+    TTitleMark Title = {}; // formats that mark up the sheet for screen readers
 };
 
 /// One way of saving a composed sheet: the document's bytes in, the bytes of

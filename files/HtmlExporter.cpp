@@ -2,6 +2,7 @@
 
 #include "core/CellFonts.h"
 #include "core/ConsoleRenderer.h"
+#include "files/ComposeSheet.h"
 #include "files/MarkupText.h"
 #include "files/UrlFinder.h"
 
@@ -49,6 +50,12 @@ TTitleMark TitleMarkOf(const TNfoProject& project, const TTitleArt& art)
                     ? std::string("title picture")
                     : project.TitleName;
     return mark;
+}
+
+TTitleMark ReadTitleMark(const TNfoProject& project)
+{
+    TComposeSink quiet;
+    return TitleMarkOf(project, ReadTitleArt(project, quiet));
 }
 
 std::string EncodeHtml(std::string document, const TExportOptions& options)

@@ -16,6 +16,10 @@ std::string EncodeHtml(std::string document, const TExportOptions& options);
 /// the title's name, or "title picture" when the title is a picture.
 TTitleMark TitleMarkOf(const TNfoProject& project, const TTitleArt& art);
 
+/// TitleMarkOf with the art read from disk as ComposeSheet reads it, without
+/// telling anyone its remarks again. Throws as ReadTitleArt.
+TTitleMark ReadTitleMark(const TNfoProject& project);
+
 extern const TExporter HtmlExporter;
 
 } // namespace nfo

@@ -82,7 +82,7 @@ void ShowLine(cairo_t* cr, const TPdfFont& font, std::string_view line, double b
     std::string text;
     for (std::size_t column = 0; column < line.size(); ++column) {
         const auto byte = static_cast<unsigned char>(line[column]);
-        if (byte == ' ' || byte == 0 || byte == 0xFF)
+        if (byte == ' ' || byte == 0)
             continue;
         const std::size_t before = text.size();
         AppendUtf8(text, Cp437ToUnicode(byte));

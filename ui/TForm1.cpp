@@ -15,7 +15,9 @@
 #include "core/Layout.h"
 #include "files/BannerFont.h"
 #include "files/ComposeSheet.h"
+#include "files/Exporters.h"
 #include "files/FileIo.h"
+#include "files/HtmlExporter.h"
 #include "files/NfoFile.h"
 #include "files/SettingsFile.h"
 
@@ -271,6 +273,9 @@ void TForm1::FormCreate()
     connect(FUi->BitBtn6, &QPushButton::clicked, this, &TForm1::BitBtn6Click);
     connect(FUi->BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
     connect(FUi->BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
+    connect(FUi->SaveSheetAs, &QPushButton::clicked, this, &TForm1::SaveSheetAsClick);
+    // It sits left of the row for want of room, but comes after "&Start" to the keyboard.
+    setTabOrder(FUi->BitBtn6, FUi->SaveSheetAs);
     connect(FUi->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
     connect(FUi->Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
     connect(FUi->Button19, &QPushButton::clicked, this, &TForm1::Button19Click);
@@ -570,6 +575,38 @@ void TForm1::BitBtn4Click()
         nfo::SaveDocumentAsNfo(*FDocument, fileName);
         RememberFolder(NfoFolderKey, name);
         Log(QStringLiteral("NFO file was saved successfully."));
+    });
+}
+
+void TForm1::SaveSheetAsClick()
+{
+    TDialogs::Guard(this, [this] {
+        MakeDocument();
+        QStringList filters;
+        for (const nfo::TExporter* exporter : nfo::Exporters())
+            filters << QString::fromStdString(nfo::DialogFilter(*exporter));
+        const nfo::TExporter& fallback = *nfo::Exporters().front();
+        TFileRequest request;
+        request.Title = QStringLiteral("Save sheet as");
+        request.Filter = filters.join(QStringLiteral(";;"));
+        request.Folder = LastFolder(NfoFolderKey);
+        request.InitialName = QStringLiteral("Untitled");
+        request.DefaultSuffix = QString::fromLatin1(fallback.Extensions.front());
+        request.ConfirmOverwrite = true;
+        const QString name = TDialogs::AskSaveFileName(this, request);
+        if (name.isEmpty()) {
+            Log(QStringLiteral("The sheet was not saved."));
+            return;
+        }
+        const std::string path = FileNameBytes(name);
+        const nfo::TExporter* chosen = nfo::ExporterForPath(path);
+        const nfo::TExporter& exporter = chosen ? *chosen : fallback;
+        nfo::TExportOptions options;
+        if (&exporter == &nfo::HtmlExporter)
+            options.Title = nfo::ReadTitleMark(Project());
+        nfo::ExportFile(exporter, exporter.DrawsPicture ? FDocument->PreviewCopy() : FDocument->Text(), path, options);
+        RememberFolder(NfoFolderKey, name);
+        Log(QStringLiteral("The sheet was saved as ") + QFileInfo(name).fileName() + QLatin1Char('.'));
     });
 }
 
