@@ -69,28 +69,78 @@ std::string GlyphPath(const TGlyphRows& rows)
     return path;
 }
 
-// The pixels of every cell as one path: a move to the cell, then its glyph's
-// rectangles, made once per glyph.
-void AppendLitPixelPath(std::string& path, const std::vector<std::string_view>& lines)
+// A glyph of more rectangles than this is drawn once and placed by reference
+// in each of its cells (shades and letters), which keeps the file small; one of
+// fewer is cheaper written out in the sheet's path (blocks and frame lines).
+constexpr std::size_t MostInlineBytes = 40;
+
+const std::array<std::string, 256>& GlyphPaths()
 {
-    static const std::array<std::string, 256> glyphPaths = [] {
-        std::array<std::string, 256> paths;
+    static const std::array<std::string, 256> paths = [] {
+        std::array<std::string, 256> made;
         for (int byte = 0; byte < 256; ++byte)
-            paths[static_cast<std::size_t>(byte)] = GlyphPath(GlyphRows(static_cast<unsigned char>(byte)));
-        return paths;
+            made[static_cast<std::size_t>(byte)] = GlyphPath(GlyphRows(static_cast<unsigned char>(byte)));
+        return made;
     }();
+    return paths;
+}
+
+void AppendGlyphId(std::string& out, unsigned char byte)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    out += 'g';
+    out += Hex[byte >> 4];
+    out += Hex[byte & 15];
+}
+
+// The lit pixels of every cell: the glyphs drawn by reference, then one path of
+// the rest, each a move to its cell followed by its glyph's rectangles.
+void AppendLitPixels(std::string& svg, const std::vector<std::string_view>& lines)
+{
+    const std::array<std::string, 256>& glyphs = GlyphPaths();
+    std::array<bool, 256> used{};
+    for (std::string_view line : lines)
+        for (const char byte : line)
+            used[static_cast<unsigned char>(byte)] = true;
+    svg += "<defs>";
+    for (int byte = 0; byte < 256; ++byte) {
+        if (!used[static_cast<std::size_t>(byte)] || glyphs[static_cast<std::size_t>(byte)].size() <= MostInlineBytes)
+            continue;
+        svg += "<path id=\"";
+        AppendGlyphId(svg, static_cast<unsigned char>(byte));
+        svg += "\" d=\"";
+        svg += glyphs[static_cast<std::size_t>(byte)];
+        svg += "\"/>";
+    }
+    svg += "</defs>\n<g fill=\"#fff\">\n";
+    std::string path;
     for (std::size_t row = 0; row < lines.size(); ++row) {
         for (std::size_t column = 0; column < lines[row].size(); ++column) {
-            const std::string& glyph = glyphPaths[static_cast<unsigned char>(lines[row][column])];
+            const auto byte = static_cast<unsigned char>(lines[row][column]);
+            const std::string& glyph = glyphs[byte];
             if (glyph.empty())
                 continue;
+            if (glyph.size() > MostInlineBytes) {
+                svg += "<use href=\"#";
+                AppendGlyphId(svg, byte);
+                svg += "\" x=\"";
+                AppendNumber(svg, column * ConsoleCellWidth);
+                svg += "\" y=\"";
+                AppendNumber(svg, row * ConsoleCellHeight);
+                svg += "\"/>";
+                continue;
+            }
             path += 'M';
             AppendNumber(path, column * ConsoleCellWidth);
             path += ' ';
             AppendNumber(path, row * ConsoleCellHeight);
             path += glyph;
         }
+        svg += '\n';
     }
+    svg += "<path d=\"";
+    svg += path;
+    svg += "\"/>\n</g>\n";
 }
 
 } // namespace
@@ -121,9 +171,8 @@ std::string EncodeSvg(std::string document, const TExportOptions& options)
     svg += "text{font-family:\"";
     svg += ConsoleCellFontFamily;
     svg += "\";font-size:16px;white-space:pre;fill:#fff;fill-opacity:0}</style>\n"
-           "<rect width=\"100%\" height=\"100%\" fill=\"#000\"/>\n<path fill=\"#fff\" d=\"";
-    AppendLitPixelPath(svg, lines);
-    svg += "\"/>\n";
+           "<rect width=\"100%\" height=\"100%\" fill=\"#000\"/>\n";
+    AppendLitPixels(svg, lines);
 
     // The text sits on the pixels it draws (baseline 12 pixels into the cell),
     // so a viewer's selection and search land on the picture.
