@@ -69,9 +69,10 @@ std::string GlyphPath(const TGlyphRows& rows)
     return path;
 }
 
-// A glyph of more rectangles than this is drawn once and placed by reference
-// in each of its cells (shades and letters), which keeps the file small; one of
-// fewer is cheaper written out in the sheet's path (blocks and frame lines).
+// A glyph whose rectangles take more bytes than this is drawn once and placed
+// by reference in each of its cells (shades, letters), which keeps the file
+// small; a simpler one is cheaper written out in the sheet's path (blocks,
+// frame lines).
 constexpr std::size_t MostInlineBytes = 40;
 
 const std::array<std::string, 256>& GlyphPaths()
