@@ -316,6 +316,7 @@ void TForm1::SetUpShortcuts()
         {FUi->BitBtn4, QKeySequence(Qt::CTRL | Qt::Key_E), &TForm1::BitBtn4Click},
         {FUi->BitBtn6, QKeySequence(Qt::Key_F5), &TForm1::BitBtn6Click},
         {FUi->BitBtn5, QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::BitBtn5Click},
+        {FUi->SaveSheetAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TForm1::SaveSheetAsClick},
     };
     for (const TCommand& command : commands) {
         QAction* action = command.Button == FUi->BitBtn1 ? FSaveSettings : new QAction(this);

@@ -654,6 +654,7 @@ TEST_F(TForm1Test, SaveSheetAsWritesTheFormatOfTheChosenExtension)
     EXPECT_EQ(Find<QPushButton>("BitBtn6")->nextInFocusChain(), button);
     Edit("Edit1")->SetBytes("SAVED CREW");
 
+    EXPECT_EQ(button->toolTip(), "Save sheet as... (" + QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S).toString(QKeySequence::NativeText) + ")");
     QTest::mouseClick(button, Qt::LeftButton);
     const nfo::ui::TFileRequest request = TDialogs::LastFileRequest();
     EXPECT_EQ(request.Title, "Save sheet as");
