@@ -4,11 +4,12 @@
 
 #include "files/ComposeSheet.h"
 #include "files/Exporters.h"
-#include "files/HtmlExporter.h"
 #include "files/NfoExporter.h"
 #include "files/PngExporter.h"
+#include "files/SheetFacts.h"
 #include "files/Utf8Exporter.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace nfo::cli {
@@ -50,8 +51,8 @@ int Run(const TArguments& arguments, TStreams& streams)
     TCliComposeSink sink(streams);
     TNfoDocument doc;
     ComposeSheet(doc, project, sink);
-    if (&textExporter == &HtmlExporter)
-        exportOptions.Title = ReadTitleMark(project);
+    if (std::ranges::any_of(outputs, [](const TOutput& output) { return output.Exporter->TellsSheetFacts; }))
+        exportOptions.Sheet = ReadSheetFacts(project);
 
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         const TOutput& output = outputs[k];

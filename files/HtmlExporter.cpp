@@ -1,8 +1,8 @@
 #include "files/HtmlExporter.h"
 
 #include "core/CellFonts.h"
+#include "core/Composer.h"
 #include "core/ConsoleRenderer.h"
-#include "files/ComposeSheet.h"
 #include "files/MarkupText.h"
 #include "files/UrlFinder.h"
 
@@ -12,18 +12,13 @@ namespace nfo {
 
 namespace {
 
-std::size_t RowsOf(const TNfoDocument& doc)
-{
-    return doc.IsEmpty() ? 0 : ConsoleLines(doc.PreviewCopy()).size();
-}
-
 void AppendLine(std::string& html, std::string_view line)
 {
     std::size_t done = 0;
     for (const TUrl& url : FindUrls(line)) {
         AppendMarkupText(html, line.substr(done, url.Start - done));
         html += "<a href=\"";
-        AppendMarkupAttribute(html, url.Target);
+        AppendMarkupText(html, url.Target);
         html += "\">";
         AppendMarkupText(html, line.substr(url.Start, url.Length));
         html += "</a>";
@@ -33,30 +28,6 @@ void AppendLine(std::string& html, std::string_view line)
 }
 
 } // namespace
-
-TTitleMark TitleMarkOf(const TNfoProject& project, const TTitleArt& art)
-{
-    // The title block ends with the word after the name and the custom text;
-    // what the art adds before them is the drawing.
-    TNfoDocument whole;
-    Title(whole, project, project.TitleStyle(), art);
-    TNfoDocument tail;
-    Title(tail, project, TTitleStyle::BigLetters);
-    const std::size_t wholeRows = RowsOf(whole);
-    const std::size_t tailRows = RowsOf(tail);
-    TTitleMark mark;
-    mark.Rows = wholeRows > tailRows ? wholeRows - tailRows : 0;
-    mark.Text = project.TitleStyle() == TTitleStyle::Picture || project.TitleName.empty()
-                    ? std::string("title picture")
-                    : project.TitleName;
-    return mark;
-}
-
-TTitleMark ReadTitleMark(const TNfoProject& project)
-{
-    TComposeSink quiet;
-    return TitleMarkOf(project, ReadTitleArt(project, quiet));
-}
 
 std::string EncodeHtml(std::string document, const TExportOptions& options)
 {
@@ -68,7 +39,7 @@ std::string EncodeHtml(std::string document, const TExportOptions& options)
     const std::string cell = std::to_string(ConsoleCellHeight * scale) + "px";
 
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-    AppendMarkupText(html, ProductCaption);
+    AppendMarkupText(html, options.Sheet.Name.empty() ? ProductCaption : std::string_view(options.Sheet.Name));
     html += "</title>\n<style>\n";
     html += CellFontFaceRule();
     // One em is one cell high and the line box is the em, so rows touch with
@@ -78,11 +49,11 @@ std::string EncodeHtml(std::string document, const TExportOptions& options)
             "px;font:" + cell + "/" + cell + " \"" + ConsoleCellFontFamily +
             "\";color:#fff;background:#000;white-space:pre;font-kerning:none;font-variant-ligatures:none}\n"
             "a{color:inherit;text-decoration:none}\n</style>\n</head>\n<body>\n<pre id=\"sheet\">";
-    const std::size_t titleRows = options.Title.Text.empty() ? 0 : std::min(options.Title.Rows, lines.size());
+    const std::size_t titleRows = options.Sheet.TitleText.empty() ? 0 : std::min(options.Sheet.TitleRows, lines.size());
     for (std::size_t row = 0; row < lines.size(); ++row) {
         if (row == 0 && titleRows > 0) {
             html += "<span role=\"img\" aria-label=\"";
-            AppendMarkupAttribute(html, options.Title.Text);
+            AppendMarkupText(html, options.Sheet.TitleText);
             html += "\">";
         }
         AppendLine(html, lines[row]);
@@ -101,6 +72,6 @@ constexpr std::string_view HtmlExtensions[] = {"html", "htm"};
 
 } // namespace
 
-const TExporter HtmlExporter{"html", HtmlExtensions, "Web Pages", true, EncodeHtml};
+const TExporter HtmlExporter{"html", HtmlExtensions, "Web Pages", true, EncodeHtml, true};
 
 } // namespace nfo

@@ -32,11 +32,12 @@ void AppendBase64(std::string& out, std::string_view bytes)
 
 } // namespace
 
-void AppendMarkupText(std::string& out, std::string_view line)
+void AppendMarkupText(std::string& out, std::string_view text)
 {
-    for (const char byte : line) {
+    for (const char byte : text) {
         switch (byte) {
         case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '\0': out += ' '; break;
@@ -45,18 +46,6 @@ void AppendMarkupText(std::string& out, std::string_view line)
                 out += byte;
             else
                 AppendUtf8(out, Cp437ToUnicode(static_cast<unsigned char>(byte)));
-        }
-    }
-}
-
-void AppendMarkupAttribute(std::string& out, std::string_view value)
-{
-    for (const char c : value) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '<': out += "&lt;"; break;
-        default: out += c;
         }
     }
 }

@@ -7,12 +7,10 @@ namespace nfo {
 
 // Pieces shared by the exports that write XML or HTML.
 
-/// Appends the glyphs of the code page 437 bytes `line` as escaped UTF-8
-/// text; byte 0x00, blank and not allowed in markup, becomes a space.
-void AppendMarkupText(std::string& out, std::string_view line);
-
-/// Appends `value` escaped for a double-quoted attribute.
-void AppendMarkupAttribute(std::string& out, std::string_view value);
+/// Appends the glyphs of the code page 437 bytes `text` as UTF-8, escaped for
+/// text or a double-quoted attribute; byte 0x00, blank and not allowed in
+/// markup, becomes a space.
+void AppendMarkupText(std::string& out, std::string_view text);
 
 /// The CSS rule that embeds the console cell font (ConsoleCellFont) as a data
 /// URL under its family name, so that a page needs no other file.

@@ -124,6 +124,8 @@ std::string EncodePdf(std::string document, const TExportOptions& options)
     TSurface surface(cairo_pdf_surface_create_for_stream(AppendPdfData, &pdf, width, pageHeight(0)),
                      cairo_surface_destroy);
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, std::string(ProductCaption).c_str());
+    if (!options.Sheet.Name.empty())
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, Cp437ToUtf8(options.Sheet.Name).c_str());
     TContext cr(cairo_create(surface.get()), cairo_destroy);
     cairo_font_options_t* fontOptions = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(fontOptions, CAIRO_HINT_METRICS_OFF);
@@ -169,6 +171,6 @@ constexpr std::string_view PdfExtensions[] = {"pdf"};
 
 } // namespace
 
-const TExporter PdfExporter{"pdf", PdfExtensions, "PDF Documents", true, EncodePdf};
+const TExporter PdfExporter{"pdf", PdfExtensions, "PDF Documents", true, EncodePdf, true};
 
 } // namespace nfo

@@ -190,7 +190,7 @@ std::string EncodeSvg(std::string document, const TExportOptions& options)
         }
         for (const TUrl& url : FindUrls(line)) {
             links += "<a href=\"";
-            AppendMarkupAttribute(links, url.Target);
+            AppendMarkupText(links, url.Target);
             links += "\"><rect x=\"";
             AppendNumber(links, url.Start * ConsoleCellWidth);
             links += "\" y=\"";

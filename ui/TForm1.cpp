@@ -17,9 +17,9 @@
 #include "files/ComposeSheet.h"
 #include "files/Exporters.h"
 #include "files/FileIo.h"
-#include "files/HtmlExporter.h"
 #include "files/NfoFile.h"
 #include "files/SettingsFile.h"
+#include "files/SheetFacts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -603,8 +603,8 @@ void TForm1::SaveSheetAsClick()
         const nfo::TExporter* chosen = nfo::ExporterForPath(path);
         const nfo::TExporter& exporter = chosen ? *chosen : fallback;
         nfo::TExportOptions options;
-        if (&exporter == &nfo::HtmlExporter)
-            options.Title = nfo::ReadTitleMark(Project());
+        if (exporter.TellsSheetFacts)
+            options.Sheet = nfo::ReadSheetFacts(Project());
         nfo::ExportFile(exporter, exporter.DrawsPicture ? FDocument->PreviewCopy() : FDocument->Text(), path, options);
         RememberFolder(NfoFolderKey, name);
         Log(QStringLiteral("The sheet was saved as ") + QFileInfo(name).fileName() + QLatin1Char('.'));

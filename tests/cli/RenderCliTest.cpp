@@ -335,10 +335,12 @@ TEST_F(RenderCliTest, PageRowsSplitsThePdf)
                       "--page-rows must be a whole number");
 }
 
-TEST_F(RenderCliTest, ComposedPageMarksItsTitleForScreenReaders)
+TEST_F(RenderCliTest, ComposedPageIsNamedAndMarksItsTitleForScreenReaders)
 {
-    const auto run = Cli({"compose", "--set", "Title-Title=EXAMPLE CREW", "-o", Path("sheet.html")});
+    const auto run = Cli({"compose", "--set", "Title-Title=EXAMPLE CREW", "--set", "Release-ProgramName=Tool", "--set",
+                          "Release-Version=2.1", "-o", Path("sheet.html")});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_NE(Slurp(Path("sheet.html")).find("<pre id=\"sheet\"><span role=\"img\" aria-label=\"EXAMPLE CREW\">"),
-              std::string::npos);
+    const std::string html = Slurp(Path("sheet.html"));
+    EXPECT_NE(html.find("<title>Tool 2.1</title>"), std::string::npos);
+    EXPECT_NE(html.find("<pre id=\"sheet\"><span role=\"img\" aria-label=\"EXAMPLE CREW\">"), std::string::npos);
 }

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Sheets, HtmlBrowserTest,
 TEST(HtmlBrowserTextTest, TheSheetsTextIsTheUtf8Export)
 {
     const std::string sheet = test::GlyphSampleSheet() + test::ComposedSampleSheet();
-    std::string html = EncodeHtml(sheet, {.Title = {3, "SAMPLE CREW"}});
+    std::string html = EncodeHtml(sheet, {.Sheet = {"Sample Tool 2.0", 3, "SAMPLE CREW"}});
     // The page's text, as code points in hex, replaces the page for --dump-dom.
     html.insert(html.rfind("</body>"),
         "<script>const t = document.getElementById('sheet').innerText;"

@@ -27,9 +27,9 @@ std::string Lines(std::size_t count)
 // A PDF written beside what poppler's tools say of it.
 class PdfFile {
 public:
-    explicit PdfFile(const std::string& sheet, int pageRows = 60)
+    explicit PdfFile(const std::string& sheet, const TExportOptions& options = {})
     {
-        test::Spit(Path(), EncodePdf(sheet, {.PageRows = pageRows}));
+        test::Spit(Path(), EncodePdf(sheet, options));
     }
 
     std::string Path() const { return FDir.Path("sheet.pdf"); }
@@ -77,7 +77,7 @@ class PdfPagesTest : public ::testing::TestWithParam<TPageCase> {};
 TEST_P(PdfPagesTest, EachPageIsThePngsRows)
 {
     const std::string sheet = GetParam().Sheet();
-    const PdfFile pdf(sheet, GetParam().PageRows);
+    const PdfFile pdf(sheet, {.PageRows = GetParam().PageRows});
     ASSERT_EQ(pdf.Pages(), GetParam().Pages);
     const TConsoleImage expected = RenderConsole(sheet, 1);
     int top = 0;
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Sheets, PdfPagesTest,
 TEST(PdfExporterTest, TextComesBackAsTheUtf8ExportsLines)
 {
     const std::string sheet = test::GlyphSampleSheet() + test::ComposedSampleSheet();
-    const PdfFile pdf(sheet, 20);
+    const PdfFile pdf(sheet, {.PageRows = 20});
     // Lines without their trailing blanks, a form feed after each page; the
     // reader gives the no-break space (0xFF) as a plain one.
     std::string expected;
@@ -120,15 +120,17 @@ TEST(PdfExporterTest, TextComesBackAsTheUtf8ExportsLines)
     EXPECT_EQ(pdf.Tool("pdftotext", {"-layout", "-enc", "UTF-8"}), expected);
 }
 
-TEST(PdfExporterTest, AddressesAreLinksAndTheFontIsEmbeddedAsASubset)
+TEST(PdfExporterTest, AddressesAreLinksTheReleaseIsTheTitleAndTheFontIsEmbeddedAsASubset)
 {
     const std::string sheet = test::GlyphSampleSheet();
-    const PdfFile pdf(sheet);
+    const PdfFile pdf(sheet, {.Sheet = {.Name = "Tool \x84 2.0"}});
     std::string expected = "Page  Type          URL\n";
     for (std::string_view line : ConsoleLines(sheet))
         for (const TUrl& url : FindUrls(line))
             expected += "   1  Annotation    " + url.Target + "\n";
     EXPECT_EQ(pdf.Tool("pdfinfo", {"-url"}), expected);
+
+    EXPECT_NE(pdf.Tool("pdfinfo", {}).find("Title:           Tool \xC3\xA4 2.0\n"), std::string::npos);
 
     const std::string fonts = pdf.Tool("pdffonts", {});
     EXPECT_TRUE(std::regex_search(fonts, std::regex("[A-Z]{6}\\+PlakartoConsole.* yes +yes +yes"))) << fonts;
