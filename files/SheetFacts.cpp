@@ -9,7 +9,7 @@ namespace {
 
 std::size_t RowsOf(const TNfoDocument& doc)
 {
-    return doc.IsEmpty() ? 0 : ConsoleLines(doc.PreviewCopy()).size();
+    return doc.IsEmpty() ? 0 : MeasureConsole(doc.PreviewCopy()).Rows;
 }
 
 } // namespace

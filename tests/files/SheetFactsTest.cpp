@@ -32,7 +32,8 @@ TEST_P(SheetFactsTest, TitleRowsAreTheTitlesDrawing)
     TNfoDocument doc;
     Compose(doc, project, art);
     const TSheetFacts facts = SheetFactsOf(project, art);
-    const std::vector<std::string_view> lines = ConsoleLines(doc.PreviewCopy());
+    const std::string sheet = doc.PreviewCopy();
+    const std::vector<std::string_view> lines = ConsoleLines(sheet);
     ASSERT_GT(facts.TitleRows, 0u);
     ASSERT_LT(facts.TitleRows, lines.size());
     EXPECT_NE(lines[facts.TitleRows].find("presents"), std::string_view::npos);
@@ -40,7 +41,7 @@ TEST_P(SheetFactsTest, TitleRowsAreTheTitlesDrawing)
     EXPECT_EQ(facts.TitleText, GetParam().Text);
 
     // The page marks exactly those rows as one picture.
-    const std::string html = EncodeHtml(doc.PreviewCopy(), {.Sheet = facts});
+    const std::string html = EncodeHtml(sheet, {.Sheet = facts});
     const std::size_t open = html.find("<pre id=\"sheet\"><span role=\"img\" aria-label=\"" + facts.TitleText + "\">");
     const std::size_t close = html.find("</span>\n");
     ASSERT_NE(open, std::string::npos);
