@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <istream>
 #include <ostream>
 
@@ -116,6 +117,13 @@ TExportOptions ExportOptionsOf(const TArguments& arguments)
         if (*scale != "1" && *scale != "2" && *scale != "3" && *scale != "4")
             throw TUsageError("--scale must be 1, 2, 3 or 4");
         options.Scale = (*scale)[0] - '0';
+    }
+    if (const std::optional<std::string> rows = arguments.Value(PageRowsOption)) {
+        int value = -1;
+        const auto [end, error] = std::from_chars(rows->data(), rows->data() + rows->size(), value);
+        if (error != std::errc() || end != rows->data() + rows->size() || value < 0)
+            throw TUsageError("--page-rows must be a whole number, 0 or more");
+        options.PageRows = value;
     }
     return options;
 }

@@ -11,4 +11,5 @@ apt-get install -y --no-install-recommends \
     libcaca-dev figlet toilet-fonts \
     fonts-terminus-otb fonts-liberation fonts-dejavu-core fontconfig \
     librsvg2-bin opentype-sanitizer dpkg-dev desktop-file-utils appstream libxml2-utils shared-mime-info groff-base lintian \
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev \
+    libcairo2-dev poppler-utils chromium

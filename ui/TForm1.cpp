@@ -15,9 +15,11 @@
 #include "core/Layout.h"
 #include "files/BannerFont.h"
 #include "files/ComposeSheet.h"
+#include "files/Exporters.h"
 #include "files/FileIo.h"
 #include "files/NfoFile.h"
 #include "files/SettingsFile.h"
+#include "files/SheetFacts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -271,6 +273,9 @@ void TForm1::FormCreate()
     connect(FUi->BitBtn6, &QPushButton::clicked, this, &TForm1::BitBtn6Click);
     connect(FUi->BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
     connect(FUi->BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
+    connect(FUi->SaveSheetAs, &QPushButton::clicked, this, &TForm1::SaveSheetAsClick);
+    // It sits left of the row for want of room, but comes after "&Start" to the keyboard.
+    setTabOrder(FUi->BitBtn6, FUi->SaveSheetAs);
     connect(FUi->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
     connect(FUi->Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
     connect(FUi->Button19, &QPushButton::clicked, this, &TForm1::Button19Click);
@@ -311,6 +316,7 @@ void TForm1::SetUpShortcuts()
         {FUi->BitBtn4, QKeySequence(Qt::CTRL | Qt::Key_E), &TForm1::BitBtn4Click},
         {FUi->BitBtn6, QKeySequence(Qt::Key_F5), &TForm1::BitBtn6Click},
         {FUi->BitBtn5, QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::BitBtn5Click},
+        {FUi->SaveSheetAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TForm1::SaveSheetAsClick},
     };
     for (const TCommand& command : commands) {
         QAction* action = command.Button == FUi->BitBtn1 ? FSaveSettings : new QAction(this);
@@ -570,6 +576,38 @@ void TForm1::BitBtn4Click()
         nfo::SaveDocumentAsNfo(*FDocument, fileName);
         RememberFolder(NfoFolderKey, name);
         Log(QStringLiteral("NFO file was saved successfully."));
+    });
+}
+
+void TForm1::SaveSheetAsClick()
+{
+    TDialogs::Guard(this, [this] {
+        MakeDocument();
+        QStringList filters;
+        for (const nfo::TExporter* exporter : nfo::Exporters())
+            filters << QString::fromStdString(nfo::DialogFilter(*exporter));
+        const nfo::TExporter& fallback = *nfo::Exporters().front();
+        TFileRequest request;
+        request.Title = QStringLiteral("Save sheet as");
+        request.Filter = filters.join(QStringLiteral(";;"));
+        request.Folder = LastFolder(NfoFolderKey);
+        request.InitialName = QStringLiteral("Untitled");
+        request.DefaultSuffix = QString::fromLatin1(fallback.Extensions.front());
+        request.ConfirmOverwrite = true;
+        const QString name = TDialogs::AskSaveFileName(this, request);
+        if (name.isEmpty()) {
+            Log(QStringLiteral("The sheet was not saved."));
+            return;
+        }
+        const std::string path = FileNameBytes(name);
+        const nfo::TExporter* chosen = nfo::ExporterForPath(path);
+        const nfo::TExporter& exporter = chosen ? *chosen : fallback;
+        nfo::TExportOptions options;
+        if (exporter.TellsSheetFacts)
+            options.Sheet = nfo::ReadSheetFacts(Project());
+        nfo::ExportFile(exporter, exporter.DrawsPicture ? FDocument->PreviewCopy() : FDocument->Text(), path, options);
+        RememberFolder(NfoFolderKey, name);
+        Log(QStringLiteral("The sheet was saved as ") + QFileInfo(name).fileName() + QLatin1Char('.'));
     });
 }
 

@@ -70,6 +70,9 @@ public:
     void BitBtn6Click();
     void BitBtn4Click();
     void BitBtn5Click();
+    /// "Save sheet as...": composes and saves the sheet in the format of the
+    /// chosen file's extension.
+    void SaveSheetAsClick();
     void BitBtn3Click();
     void SaveSettingsExecute();
     void Button17Click();

@@ -156,7 +156,7 @@ TEST_F(CliTest, UsageMistakesSayWhat)
         {{"compose", "-o", "a.nfo", "-o", "b.nfo"}, "plakarto-cli: compose: -o can be given only once\n"},
         {{"render", "-f", "png", "--format", "png", "-o", "a.png"},
          "plakarto-cli: render: -f/--format can be given only once\n"},
-        {{"compose", "--format", "gif"}, "plakarto-cli: --format: unknown format \"gif\" (nfo, utf8, png)\n"},
+        {{"compose", "--format", "gif"}, "plakarto-cli: --format: unknown format \"gif\" (nfo, utf8, png, svg, pdf, html)\n"},
         {{"compose", "--utf8", "-f", "utf8"}, "--utf8 and --format both name the format"},
         {{"fonts", "--bogus"}, "plakarto-cli: fonts: unknown option --bogus\n"},
         {{"compose", "--set"}, "plakarto-cli: --set needs an argument\n"},

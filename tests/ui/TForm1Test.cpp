@@ -7,7 +7,9 @@
 #include "core/Composer.h"
 #include "ui/ConsoleView.h"
 #include "ui/Cp437Edit.h"
+#include "core/Cp437.h"
 #include "files/FileIo.h"
+#include "files/SvgExporter.h"
 #include "files/SettingsFile.h"
 
 #include <QAbstractButton>
@@ -645,3 +647,38 @@ TEST_F(TForm1Test, StartAndAboutPagesLeadIntoTheWindow)
 }
 
 } // namespace
+
+TEST_F(TForm1Test, SaveSheetAsWritesTheFormatOfTheChosenExtension)
+{
+    auto* button = Find<QPushButton>("SaveSheetAs");
+    EXPECT_EQ(Find<QPushButton>("BitBtn6")->nextInFocusChain(), button);
+    Edit("Edit1")->SetBytes("SAVED CREW");
+
+    EXPECT_EQ(button->toolTip(), "Save sheet as... (" + QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S).toString(QKeySequence::NativeText) + ")");
+    QTest::mouseClick(button, Qt::LeftButton);
+    const nfo::ui::TFileRequest request = TDialogs::LastFileRequest();
+    EXPECT_EQ(request.Title, "Save sheet as");
+    EXPECT_EQ(request.Filter, "NFO Files (*.nfo);;UTF-8 Text (*.txt);;PNG Pictures (*.png);;SVG Pictures (*.svg);;"
+                              "PDF Documents (*.pdf);;Web Pages (*.html *.htm)");
+    EXPECT_TRUE(request.ConfirmOverwrite);
+    EXPECT_EQ(LogMessages().constLast(), "The sheet was not saved.");
+
+    for (const char* name : {"sheet.svg", "sheet.html", "sheet.pdf", "sheet.TXT", "sheet"}) {
+        TDialogs::SetNextFileName(Path(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(LogMessages().constLast(), QStringLiteral("The sheet was saved as %1.").arg(name));
+    }
+    const std::string sheet = Form->Document().Text();
+    const auto read = [this](const char* name) { return nfo::ReadWholeFile(QFile::encodeName(Path(name)).toStdString()); };
+    EXPECT_EQ(read("sheet.svg"), nfo::EncodeSvg(Form->Document().PreviewCopy(), {}));
+    EXPECT_NE(read("sheet.html").find("<span role=\"img\" aria-label=\"SAVED CREW\">"), std::string::npos);
+    EXPECT_EQ(read("sheet.pdf").rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(read("sheet.TXT"), nfo::Cp437TextToUtf8(sheet));
+    EXPECT_EQ(read("sheet"), sheet);
+
+    // A failed write is an error, not a success.
+    TDialogs::SetNextFileName(Path("missing/sheet.pdf"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(TDialogs::TakeMessages().size(), 1);
+    EXPECT_EQ(LogMessages().constLast(), "End");
+}

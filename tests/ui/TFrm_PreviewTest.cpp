@@ -203,7 +203,8 @@ TEST_P(TFrm_PreviewSaveTest, SavesThePictureOfTheCopy)
 
     const nfo::ui::TFileRequest request = TDialogs::LastFileRequest();
     EXPECT_EQ(request.Title, "Save as");
-    EXPECT_EQ(request.Filter, "PNG Pictures (*.png);;NFO Files (*.nfo);;UTF-8 Text (*.txt)");
+    EXPECT_EQ(request.Filter, "PNG Pictures (*.png);;NFO Files (*.nfo);;UTF-8 Text (*.txt);;SVG Pictures (*.svg);;"
+                              "PDF Documents (*.pdf);;Web Pages (*.html *.htm)");
     EXPECT_EQ(request.DefaultSuffix, "png");
     EXPECT_TRUE(request.ConfirmOverwrite);
     const QStringList messages = TDialogs::TakeMessages();
