@@ -1,0 +1,215 @@
+#include "files/AnsiPlayer.h"
+
+#include "core/Cp437.h"
+
+#include <vterm.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace nfo {
+
+namespace {
+
+// The height of the PC's text screen; cursor positions are relative to it.
+constexpr int ScreenRows = 25;
+// Input is fed in pieces of about this size so that a picture growing past
+// MaxAnsiCells is stopped soon after.
+constexpr std::size_t PieceBytes = 4096;
+constexpr char Escape = '\x1B';
+
+// The 16 colours of the PC's text mode in ANSI order (red is 1, blue 4).
+constexpr TRgb TextModeColours[16] = {
+    {0, 0, 0},      {170, 0, 0},    {0, 170, 0},    {170, 85, 0},   {0, 0, 170},    {170, 0, 170},
+    {0, 170, 170},  {170, 170, 170}, {85, 85, 85},  {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
+    {85, 85, 255},  {255, 85, 255}, {85, 255, 255}, {255, 255, 255},
+};
+constexpr int Black = 0;
+constexpr int LightGrey = 7;
+constexpr int Bright = 8;
+
+// Whether text is concealed (SGR 8) after an SGR sequence with these
+// parameters, when it was `concealed` before.
+bool ConcealedAfter(std::string_view parameters, bool concealed)
+{
+    if (parameters.find_first_not_of("0123456789;") != std::string_view::npos)
+        return concealed;
+    std::vector<int> values(1, 0);
+    for (char c : parameters) {
+        if (c == ';')
+            values.push_back(0);
+        else
+            values.back() = std::min(values.back() * 10 + (c - '0'), 1000);
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i] == 0 || values[i] == 28)
+            concealed = false;
+        else if (values[i] == 8)
+            concealed = true;
+        else if (values[i] == 38 || values[i] == 48)
+            // The colour's own numbers: 5 and an index, or 2 and red, green, blue.
+            i += i + 1 < values.size() && values[i + 1] == 5 ? 2 : 4;
+    }
+    return concealed;
+}
+
+class TPlayer {
+public:
+    explicit TPlayer(const TAnsiTerminal& terminal)
+        : FTerminal(terminal), FTerm(vterm_new(ScreenRows, static_cast<int>(terminal.Columns)), &vterm_free)
+    {
+        vterm_set_utf8(FTerm.get(), 1);
+        FScreen = vterm_obtain_screen(FTerm.get());
+        static const VTermScreenCallbacks callbacks = [] {
+            VTermScreenCallbacks only{};
+            only.sb_pushline = &TPlayer::PushLine;
+            return only;
+        }();
+        vterm_screen_set_callbacks(FScreen, &callbacks, this);
+        VTermState* state = vterm_obtain_state(FTerm.get());
+        for (int index = 0; index < 16; ++index) {
+            VTermColor colour;
+            const TRgb rgb = TextModeColours[index];
+            vterm_color_rgb(&colour, rgb.R, rgb.G, rgb.B);
+            vterm_state_set_palette_color(state, index, &colour);
+        }
+        VTermColor fg;
+        VTermColor bg;
+        vterm_color_indexed(&fg, LightGrey);
+        vterm_color_indexed(&bg, Black);
+        vterm_state_set_default_colors(state, &fg, &bg);
+        vterm_screen_reset(FScreen, 1);
+        // A line feed starts a new line, as art viewers take it.
+        Write("\x1B[20h");
+    }
+
+    bool Play(std::string_view text)
+    {
+        bool concealed = false;
+        for (std::size_t i = 0; i < text.size();) {
+            if (text[i] == Escape) {
+                if (const std::optional<TCsi> csi = CsiAt(text, i)) {
+                    Sequence(*csi, text.substr(i, csi->End - i), concealed);
+                    i = csi->End;
+                    continue;
+                }
+            }
+            Character(static_cast<unsigned char>(text[i]), concealed);
+            ++i;
+            if (FPiece.size() >= PieceBytes && !Flush())
+                return false;
+        }
+        return Flush();
+    }
+
+    TAnsiRows TakeRows()
+    {
+        for (VTermPos pos{0, 0}; pos.row < ScreenRows; ++pos.row) {
+            std::vector<TAnsiCell>& row = FRows.emplace_back(FTerminal.Columns);
+            for (pos.col = 0; pos.col < static_cast<int>(FTerminal.Columns); ++pos.col) {
+                VTermScreenCell cell;
+                vterm_screen_get_cell(FScreen, pos, &cell);
+                row[pos.col] = Cell(cell);
+            }
+        }
+        return std::move(FRows);
+    }
+
+private:
+    void Write(std::string_view bytes) { vterm_input_write(FTerm.get(), bytes.data(), bytes.size()); }
+
+    // Writes what is pending; false when the picture has grown too large.
+    bool Flush()
+    {
+        Write(FPiece);
+        FPiece.clear();
+        return (FRows.size() + ScreenRows) * FTerminal.Columns <= MaxAnsiCells;
+    }
+
+    void Sequence(const TCsi& csi, std::string_view bytes, bool& concealed)
+    {
+        const bool plain = csi.Intermediates.empty();
+        // The PC's ANSI driver saves and restores only the cursor's place
+        // (libvterm would take ESC [ s for margins), and homes the cursor when
+        // it clears the screen.
+        if (plain && csi.Parameters.empty() && csi.Final == 's') {
+            Flush();
+            vterm_state_get_cursorpos(vterm_obtain_state(FTerm.get()), &FSaved);
+            return;
+        }
+        if (plain && csi.Parameters.empty() && csi.Final == 'u') {
+            FPiece += "\x1B[" + std::to_string(FSaved.row + 1) + ';' + std::to_string(FSaved.col + 1) + 'H';
+            return;
+        }
+        FPiece += bytes;
+        if (plain && csi.Final == 'J' && csi.Parameters == "2")
+            FPiece += "\x1B[H";
+        if (plain && csi.Final == 'm')
+            concealed = ConcealedAfter(csi.Parameters, concealed);
+    }
+
+    void Character(unsigned char byte, bool concealed)
+    {
+        if (byte == '\r' || byte == '\n' || byte == '\t' || byte == static_cast<unsigned char>(Escape)) {
+            FPiece += static_cast<char>(byte);
+            return;
+        }
+        AppendUtf8(FPiece, byte == 0 || concealed ? U' ' : Cp437ToUnicode(byte));
+    }
+
+    TRgb Rgb(VTermColor colour) const
+    {
+        vterm_screen_convert_color_to_rgb(FScreen, &colour);
+        return {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+    }
+
+    TAnsiCell Cell(const VTermScreenCell& cell) const
+    {
+        TAnsiCell out;
+        // A character without a glyph can only come from a terminal's own
+        // character sets (ESC ( 0); it shows as a blank.
+        const std::optional<unsigned char> byte = UnicodeToCp437(cell.chars[0]);
+        out.Glyph = cell.chars[0] == 0 ? ' ' : static_cast<char>(byte.value_or(' '));
+        VTermColor fg = cell.fg;
+        VTermColor bg = cell.bg;
+        // Bold is bright, the default colour's too.
+        if (cell.attrs.bold && VTERM_COLOR_IS_INDEXED(&fg) && fg.indexed.idx < Bright)
+            fg.indexed.idx += Bright;
+        if (FTerminal.IceColours && cell.attrs.blink && VTERM_COLOR_IS_INDEXED(&bg) && bg.indexed.idx < Bright)
+            bg.indexed.idx += Bright;
+        out.Fg = Rgb(fg);
+        out.Bg = Rgb(bg);
+        if (cell.attrs.reverse)
+            std::swap(out.Fg, out.Bg);
+        return out;
+    }
+
+    static int PushLine(int columns, const VTermScreenCell* cells, void* user)
+    {
+        auto* player = static_cast<TPlayer*>(user);
+        std::vector<TAnsiCell>& row = player->FRows.emplace_back(static_cast<std::size_t>(columns));
+        for (int col = 0; col < columns; ++col)
+            row[col] = player->Cell(cells[col]);
+        return 1;
+    }
+
+    TAnsiTerminal FTerminal;
+    std::unique_ptr<VTerm, decltype(&vterm_free)> FTerm;
+    VTermScreen* FScreen = nullptr;
+    std::string FPiece;
+    VTermPos FSaved{0, 0};
+    TAnsiRows FRows;
+};
+
+} // namespace
+
+std::optional<TAnsiRows> PlayAnsi(std::string_view text, const TAnsiTerminal& terminal)
+{
+    TPlayer player(terminal);
+    if (!player.Play(text))
+        return std::nullopt;
+    return player.TakeRows();
+}
+
+} // namespace nfo
