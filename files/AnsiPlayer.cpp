@@ -160,6 +160,8 @@ private:
 
     TRgb Rgb(VTermColor colour) const
     {
+        if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16)
+            return TextModeColours[colour.indexed.idx];
         vterm_screen_convert_color_to_rgb(FScreen, &colour);
         return {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
     }
@@ -169,8 +171,13 @@ private:
         TAnsiCell out;
         // A character without a glyph can only come from a terminal's own
         // character sets (ESC ( 0); it shows as a blank.
-        const std::optional<unsigned char> byte = UnicodeToCp437(cell.chars[0]);
-        out.Glyph = cell.chars[0] == 0 ? ' ' : static_cast<char>(byte.value_or(' '));
+        const char32_t ch = cell.chars[0];
+        if (ch == 0)
+            out.Glyph = ' ';
+        else if (ch >= 0x20 && ch < 0x7F)
+            out.Glyph = static_cast<char>(ch);
+        else
+            out.Glyph = static_cast<char>(UnicodeToCp437(ch).value_or(' '));
         VTermColor fg = cell.fg;
         VTermColor bg = cell.bg;
         // Bold is bright, the default colour's too.
