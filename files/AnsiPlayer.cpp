@@ -67,18 +67,12 @@ public:
             return only;
         }();
         vterm_screen_set_callbacks(FScreen, &callbacks, this);
-        VTermState* state = vterm_obtain_state(FTerm.get());
-        for (int index = 0; index < 16; ++index) {
-            VTermColor colour;
-            const TRgb rgb = TextModeColours[index];
-            vterm_color_rgb(&colour, rgb.R, rgb.G, rgb.B);
-            vterm_state_set_palette_color(state, index, &colour);
-        }
+        // The default colours stay indexed, so that bold and blink brighten them too.
         VTermColor fg;
         VTermColor bg;
         vterm_color_indexed(&fg, LightGrey);
         vterm_color_indexed(&bg, Black);
-        vterm_state_set_default_colors(state, &fg, &bg);
+        vterm_state_set_default_colors(vterm_obtain_state(FTerm.get()), &fg, &bg);
         vterm_screen_reset(FScreen, 1);
         // A line feed starts a new line, as art viewers take it.
         Write("\x1B[20h");
@@ -88,15 +82,14 @@ public:
     {
         bool concealed = false;
         for (std::size_t i = 0; i < text.size();) {
-            if (text[i] == Escape) {
-                if (const std::optional<TCsi> csi = CsiAt(text, i)) {
-                    Sequence(*csi, text.substr(i, csi->End - i), concealed);
-                    i = csi->End;
-                    continue;
-                }
+            const std::optional<TCsi> csi = text[i] == Escape ? CsiAt(text, i) : std::nullopt;
+            if (csi) {
+                Sequence(*csi, text.substr(i, csi->End - i), concealed);
+                i = csi->End;
+            } else {
+                Character(static_cast<unsigned char>(text[i]), concealed);
+                ++i;
             }
-            Character(static_cast<unsigned char>(text[i]), concealed);
-            ++i;
             if (FPiece.size() >= PieceBytes && !Flush())
                 return false;
         }
@@ -158,6 +151,7 @@ private:
         AppendUtf8(FPiece, byte == 0 || concealed ? U' ' : Cp437ToUnicode(byte));
     }
 
+    // The 16 colours as the PC shows them, the 256-colour ones as libvterm does.
     TRgb Rgb(VTermColor colour) const
     {
         if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16)
