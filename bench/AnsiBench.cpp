@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -50,11 +51,14 @@ const std::string& MegabyteOfArt()
 void BM_ImportAnsiPicture(benchmark::State& state)
 {
     const std::string& art = MegabyteOfArt();
+    std::size_t rows = 0;
     for (auto _ : state) {
         const TPictureImport picture = ImportPicture(art, PlayAnsi);
         benchmark::DoNotOptimize(picture.Bytes.data());
+        rows = static_cast<std::size_t>(std::count(picture.Bytes.begin(), picture.Bytes.end(), '\n'));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));
+    state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_ImportAnsiPicture)->Unit(benchmark::kMillisecond);
 
