@@ -450,12 +450,12 @@ TPictureImport ImportPicture(std::string_view fileBytes)
 
 TPictureImport ImportPicture(std::string_view fileBytes, const TAnsiPlayer& play)
 {
-    std::string_view content = WithoutSauce(fileBytes);
-    if (!HasSauce(fileBytes) && content.ends_with(EndOfFile))
-        content.remove_suffix(1);
-    TDecoded decoded = DecodeFile(content);
+    TDecoded decoded = DecodeFile(WithoutSauce(fileBytes));
     if (decoded.Error)
         return Refused(*decoded.Error);
+    // Taken off as a character, so that UTF-16 keeps its pairs of bytes.
+    if (!HasSauce(fileBytes) && decoded.Bytes.ends_with(EndOfFile))
+        decoded.Bytes.pop_back();
     const std::string_view art = std::string_view(decoded.Bytes).substr(0, decoded.Bytes.find(EndOfFile));
     if (!ContainsAnsiCodes(art))
         return ImportText(std::move(decoded.Bytes));

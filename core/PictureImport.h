@@ -83,15 +83,17 @@ std::optional<TCsi> CsiAt(std::string_view text, std::size_t esc);
 TPictureImport ImportPicture(std::string_view fileBytes);
 
 /// A picture file's bytes as the picture, ANSI art played on a terminal: as
-/// ImportPicture(fileBytes), except that a final 0x1A of a file without a
-/// SAUCE trailer is dropped, and that text with an ANSI escape sequence before
-/// its first 0x1A is ANSI art. Its text up to that 0x1A is played by `play` on
-/// a terminal 80 columns wide (the SAUCE record's character width when it gives
-/// one) and its rows become code page 437: a glyph in its own background colour
-/// becomes a space; a space, half block or full block on a background other
-/// than black becomes the shade of the colour it shows (black a space, dark
-/// colours 0xB0, middle ones 0xB1, bright ones 0xB2, white 0xDB), with a
-/// warning; trailing blanks of each row and blank rows at the end are dropped.
+/// ImportPicture(fileBytes), except that a final 0x1A (as a character) of a
+/// file without a SAUCE trailer is dropped, and that text with an ANSI escape
+/// sequence before its first 0x1A is ANSI art. Its text up to that 0x1A is
+/// played by `play` on a terminal 80 columns wide (the SAUCE record's
+/// character width when it gives one) and its rows become code page 437: a
+/// glyph in its own background colour becomes a space; a space, half block or
+/// full block on a background other than black becomes the shade of the colour
+/// it shows (black a space, dark colours 0xB0, middle ones 0xB1, bright ones
+/// 0xB2, white 0xDB), with a warning; trailing blanks of each row and blank
+/// rows at the end are dropped. A played picture is always told as "ANSI codes
+/// were removed".
 TPictureImport ImportPicture(std::string_view fileBytes, const TAnsiPlayer& play);
 
 } // namespace nfo

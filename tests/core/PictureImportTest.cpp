@@ -320,6 +320,7 @@ TEST(PictureImportTest, FinalEndOfFileMarkIsDroppedWithATerminal)
     EXPECT_EQ(ImportPicture("\x1A\x1A", terminal.Player()).Bytes, "\x1A");
     EXPECT_EQ(ImportPicture("\x1A\x1A\x1A" + Sauce(0), terminal.Player()).Bytes, "\x1A\x1A");
     EXPECT_EQ(ImportPicture("\xEF\xBB\xBF\xE2\x96\x88\x1A", terminal.Player()).Bytes, "\xDB");
+    EXPECT_EQ(ImportPicture(Utf16BeMark + Utf16(u"\u2588\x1A", true), terminal.Player()).Bytes, "\xDB");
 }
 
 TEST(PictureImportTest, PlayedRowsBecomeTheSheetsBytes)
