@@ -135,6 +135,9 @@ private:
             FPiece += "\x1B[" + std::to_string(FSaved.row + 1) + ';' + std::to_string(FSaved.col + 1) + 'H';
             return;
         }
+        // libvterm 0.1 repeats "the last glyph" (REP) forever when none was drawn yet.
+        if (plain && csi.Final == 'b' && !FDrewGlyph)
+            return;
         FPiece += bytes;
         if (plain && csi.Final == 'J' && csi.Parameters == "2")
             FPiece += "\x1B[H";
@@ -149,6 +152,7 @@ private:
             return;
         }
         AppendUtf8(FPiece, byte == 0 || concealed ? U' ' : Cp437ToUnicode(byte));
+        FDrewGlyph = true;
     }
 
     // The 16 colours as the PC shows them, the 256-colour ones as libvterm does.
@@ -200,6 +204,7 @@ private:
     VTermScreen* FScreen = nullptr;
     std::string FPiece;
     VTermPos FSaved{0, 0};
+    bool FDrewGlyph = false;
     TAnsiRows FRows;
 };
 
