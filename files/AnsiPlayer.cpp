@@ -74,8 +74,10 @@ public:
         vterm_color_indexed(&bg, Black);
         vterm_state_set_default_colors(vterm_obtain_state(FTerm.get()), &fg, &bg);
         vterm_screen_reset(FScreen, 1);
-        // A line feed starts a new line, as art viewers take it.
-        Write("\x1B[20h");
+        // A line feed starts a new line, as art viewers take it. The blank
+        // drawn over the first blank cell is a glyph for a repeat (REP) to
+        // repeat: libvterm 0.1 repeats none forever.
+        Write("\x1B[20h \r");
     }
 
     bool Play(std::string_view text)
@@ -135,9 +137,6 @@ private:
             FPiece += "\x1B[" + std::to_string(FSaved.row + 1) + ';' + std::to_string(FSaved.col + 1) + 'H';
             return;
         }
-        // libvterm 0.1 repeats "the last glyph" (REP) forever when none was drawn yet.
-        if (plain && csi.Final == 'b' && !FDrewGlyph)
-            return;
         FPiece += bytes;
         if (plain && csi.Final == 'J' && csi.Parameters == "2")
             FPiece += "\x1B[H";
@@ -152,7 +151,6 @@ private:
             return;
         }
         AppendUtf8(FPiece, byte == 0 || concealed ? U' ' : Cp437ToUnicode(byte));
-        FDrewGlyph = true;
     }
 
     // The 16 colours as the PC shows them, the 256-colour ones as libvterm does.
@@ -204,7 +202,6 @@ private:
     VTermScreen* FScreen = nullptr;
     std::string FPiece;
     VTermPos FSaved{0, 0};
-    bool FDrewGlyph = false;
     TAnsiRows FRows;
 };
 

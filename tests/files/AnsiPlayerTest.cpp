@@ -111,8 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"BlinkWithoutIceColours", "\x1B[5;44m \x1A" + Sauce(80, 0), Rows({"\xB0"}), {Removed, Shaded}},
         TCase{"TrailingBlankRowsDropped", "\x1B[2J\x1B[40mab  \r\n\r\n  c \r\n\r\n\r\n", Rows({"ab", "", "  c"}),
               {Removed}},
-        // A repeat before any glyph repeats nothing.
-        TCase{"Repeat", "\x1B[0;b\x1B[3bx\x1B[3b", Rows({"xxxx"}), {Removed}},
+        // A repeat before any glyph repeats a blank, also when a broken
+        // sequence hides it.
+        TCase{"Repeat", "\x1B[2b\x1B[0;3;\x1B[bx\x1B[3b", Rows({"   xxxx"}), {Removed}},
         TCase{"GlyphsOfControlBytes", Reset + "\x01\x07\x08\x0C\x7F", Rows({"\x01\x07\x08\x0C\x7F"}), {Removed}},
         TCase{"Utf8Art", "\xEF\xBB\xBF\x1B[1;33m\xE2\x96\x88\xE2\x96\x91\tX\r\n", Rows({"\xDB\xB0      X"}), {Removed}}),
     [](const testing::TestParamInfo<TCase>& info) { return std::string(info.param.Name); });
