@@ -18,6 +18,17 @@ constexpr int ScreenRows = 25;
 // MaxAnsiCells is stopped soon after.
 constexpr std::size_t PieceBytes = 4096;
 constexpr char Escape = '\x1B';
+// libvterm 0.1 writes past its 16 parameters of a control sequence, so one
+// with more is left out; so is every escape but a complete ESC [ sequence and
+// the cursor's own (save, restore, index, next line, reverse index), which
+// would reach its parser unchecked. The PC's ANSI driver knows no others.
+constexpr std::ptrdiff_t MaxSeparators = 16;
+constexpr const char* CursorEscapes = "78DEM";
+
+bool IsSeparator(char c)
+{
+    return c == ';' || c == ':';
+}
 
 // The 16 colours of the PC's text mode in ANSI order (red is 1, blue 4).
 constexpr TRgb TextModeColours[16] = {
@@ -84,12 +95,17 @@ public:
     {
         bool concealed = false;
         for (std::size_t i = 0; i < text.size();) {
-            const std::optional<TCsi> csi = text[i] == Escape ? CsiAt(text, i) : std::nullopt;
-            if (csi) {
-                Sequence(*csi, text.substr(i, csi->End - i), concealed);
-                i = csi->End;
-            } else {
+            if (text[i] != Escape) {
                 Character(static_cast<unsigned char>(text[i]), concealed);
+                ++i;
+            } else if (const std::optional<TCsi> csi = CsiAt(text, i)) {
+                if (std::count_if(csi->Parameters.begin(), csi->Parameters.end(), IsSeparator) < MaxSeparators)
+                    Sequence(*csi, text.substr(i, csi->End - i), concealed);
+                i = csi->End;
+            } else if (i + 1 < text.size() && std::string_view(CursorEscapes).find(text[i + 1]) != std::string_view::npos) {
+                FPiece += text.substr(i, 2);
+                i += 2;
+            } else {
                 ++i;
             }
             if (FPiece.size() >= PieceBytes && !Flush())
@@ -146,7 +162,7 @@ private:
 
     void Character(unsigned char byte, bool concealed)
     {
-        if (byte == '\r' || byte == '\n' || byte == '\t' || byte == static_cast<unsigned char>(Escape)) {
+        if (byte == '\r' || byte == '\n' || byte == '\t') {
             FPiece += static_cast<char>(byte);
             return;
         }
