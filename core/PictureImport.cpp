@@ -461,8 +461,7 @@ TPictureImport ImportPicture(std::string_view fileBytes, const TAnsiPlayer& play
         return ImportText(std::move(decoded.Bytes));
     const std::optional<TAnsiRows> rows = play(art, SauceTerminal(fileBytes));
     if (!rows)
-        return Refused("the picture's terminal draws more than " + std::to_string(MaxAnsiCells >> 20) +
-                       " MiB of cells");
+        return Refused("the picture's terminal draws more than " + std::to_string(MaxAnsiCells) + " cells");
     return ImportPlayed(*rows);
 }
 

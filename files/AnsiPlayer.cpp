@@ -23,11 +23,15 @@ constexpr char Escape = '\x1B';
 // the cursor's own (save, restore, index, next line, reverse index), which
 // would reach its parser unchecked. The PC's ANSI driver knows no others.
 constexpr std::ptrdiff_t MaxSeparators = 16;
-constexpr const char* CursorEscapes = "78DEM";
 
 bool IsSeparator(char c)
 {
     return c == ';' || c == ':';
+}
+
+bool IsCursorEscape(char c)
+{
+    return std::string_view("78DEM").find(c) != std::string_view::npos;
 }
 
 // The 16 colours of the PC's text mode in ANSI order (red is 1, blue 4).
@@ -102,7 +106,7 @@ public:
                 if (std::count_if(csi->Parameters.begin(), csi->Parameters.end(), IsSeparator) < MaxSeparators)
                     Sequence(*csi, text.substr(i, csi->End - i), concealed);
                 i = csi->End;
-            } else if (i + 1 < text.size() && std::string_view(CursorEscapes).find(text[i + 1]) != std::string_view::npos) {
+            } else if (i + 1 < text.size() && IsCursorEscape(text[i + 1])) {
                 FPiece += text.substr(i, 2);
                 i += 2;
             } else {

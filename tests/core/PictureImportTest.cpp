@@ -369,7 +369,7 @@ TEST(PictureImportTest, TooLargeAPlayIsRefused)
 {
     const TPictureImport picture =
         ImportPicture("\x1B[m", [](std::string_view, const TAnsiTerminal&) { return std::optional<TAnsiRows>(); });
-    EXPECT_EQ(picture.Error, "the picture's terminal draws more than 8 MiB of cells");
+    EXPECT_EQ(picture.Error, "the picture's terminal draws more than 8388608 cells");
 }
 
 } // namespace

@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"EraseLine", "abcdef\r\x1B[3C\x1B[K\r\nxyz\x1B[2D\x1B[1K", Rows({"abc", "  z"}), {Removed}},
         // Clearing the screen also homes the cursor, as the PC's ANSI driver does.
         TCase{"EraseScreen", "abc\r\ndef\x1B[2Jx", Rows({"x"}), {Removed}},
-        TCase{"SaveAndRestore", "ab\x1B[s\r\ncd\x1B[uX\x1B" "7\r\n\r\nef\x1B" "8Y", Rows({"abXY", "cd", "ef"}), {Removed}},
+        TCase{"SaveAndRestore", "ab\x1B[s\r\ncd\x1B[uX\x1B" "7\r\n\r\nef\x1B" "8Y", Rows({"abXY", "cd", "ef"}),
+              {Removed}},
         TCase{"BareLineFeedStartsARow", Reset + "ab\ncd\n", Rows({"ab", "cd"}), {Removed}},
         TCase{"Tab", Reset + "a\tb", Rows({"a       b"}), {Removed}},
         // Spaces on each brightness of background: black, blue, green, light
@@ -95,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
               {Removed, Shaded}},
         TCase{"OtherGlyphsKeepTheirByte", "\x1B[31;44mab\xB1\x1B[0m", Rows({"ab\xB1"}), {Removed}},
         TCase{"WhiteBlockOnColourIsNoChange", "\x1B[1;37;41m\xDB", Rows({"\xDB"}), {Removed}},
-        TCase{"HiddenText", "\x1B[30;40mhidden\x1B[0m|\x1B[1;34;44mab\x1B[0m|\x1B[34;44mcd", Rows({"      |ab|\xB0\xB0"}),
-              {Removed, Shaded}},
+        TCase{"HiddenText", "\x1B[30;40mhidden\x1B[0m|\x1B[1;34;44mab\x1B[0m|\x1B[34;44mcd",
+              Rows({"      |ab|\xB0\xB0"}), {Removed, Shaded}},
         // An 8 among a colour's numbers does not conceal.
         TCase{"Concealed", "\x1B[8mhid\x1B[28mok\x1B[1;8mx\x1B[0my\x1B[38;5;8;48;5;0mz", Rows({"   ok yz"}), {Removed}},
         TCase{"Reverse", "\x1B[7m  \x1B[0m|\x1B[7;34mx\x1B[0;1;44;7m ", Rows({"\xB2\xB2|x\xDB"}), {Removed, Shaded}},
@@ -122,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"OtherEscapesDropped", Reset + "\x1B(0q\x1B]0;t\x07x\x1B[12", Rows({"(0q]0;t\x07x[12"}), {Removed}},
         TCase{"CursorEscapes", Reset + "ab\x1B" "7\x1B" "Dc\x1B" "8\x1B" "Ed\x1BMe", Rows({"ae", "d c"}), {Removed}},
         TCase{"GlyphsOfControlBytes", Reset + "\x01\x07\x08\x0C\x7F", Rows({"\x01\x07\x08\x0C\x7F"}), {Removed}},
-        TCase{"Utf8Art", "\xEF\xBB\xBF\x1B[1;33m\xE2\x96\x88\xE2\x96\x91\tX\r\n", Rows({"\xDB\xB0      X"}), {Removed}}),
+        TCase{"Utf8Art", "\xEF\xBB\xBF\x1B[1;33m\xE2\x96\x88\xE2\x96\x91\tX\r\n", Rows({"\xDB\xB0      X"}),
+              {Removed}}),
     [](const testing::TestParamInfo<TCase>& info) { return std::string(info.param.Name); });
 
 TEST(AnsiPlayerLongTest, KeepsEveryRowThatScrollsOff)
@@ -146,7 +148,7 @@ TEST(AnsiPlayerLongTest, RefusesAPictureOfTooManyCells)
     for (int i = 0; i < 5000; ++i)
         file += "\x1B[24S";
     const TPictureImport picture = ImportPicture(file, PlayAnsi);
-    EXPECT_EQ(picture.Error, "the picture's terminal draws more than 8 MiB of cells");
+    EXPECT_EQ(picture.Error, "the picture's terminal draws more than 8388608 cells");
     EXPECT_EQ(picture.Bytes, "");
 }
 
