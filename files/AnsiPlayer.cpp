@@ -21,7 +21,8 @@ constexpr char Escape = '\x1B';
 // libvterm 0.1 writes past its 16 parameters of a control sequence, so one
 // with more is left out; so is every escape but a complete ESC [ sequence and
 // the cursor's own (save, restore, index, next line, reverse index), which
-// would reach its parser unchecked. The PC's ANSI driver knows no others.
+// would reach its parser unchecked. The PC's ANSI driver knows no others; a
+// terminal would take them in without drawing anything either.
 constexpr std::ptrdiff_t MaxSeparators = 16;
 
 bool IsSeparator(char c)
@@ -32,6 +33,40 @@ bool IsSeparator(char c)
 bool IsCursorEscape(char c)
 {
     return std::string_view("78DEM").find(c) != std::string_view::npos;
+}
+
+bool InRange(char c, char low, char high)
+{
+    return c >= low && c <= high;
+}
+
+// Where an escape that is left out ends, as a terminal takes it: a string
+// (OSC, DCS, SOS, PM, APC) at BEL or ESC \, an ESC [ sequence broken by
+// another byte before that byte, any other escape after its intermediates
+// and final byte (a control byte in its place is not taken).
+std::size_t EscapeEnd(std::string_view text, std::size_t esc)
+{
+    std::size_t j = esc + 1;
+    if (j >= text.size())
+        return j;
+    if (std::string_view("]PX^_").find(text[j]) != std::string_view::npos) {
+        for (++j; j < text.size(); ++j) {
+            if (text[j] == '\x07')
+                return j + 1;
+            if (text[j] == Escape && j + 1 < text.size() && text[j + 1] == '\\')
+                return j + 2;
+        }
+        return j;
+    }
+    if (text[j] == '[') {
+        ++j;
+        while (j < text.size() && InRange(text[j], 0x20, 0x3F))
+            ++j;
+        return j;
+    }
+    while (j < text.size() && InRange(text[j], 0x20, 0x2F))
+        ++j;
+    return j < text.size() && InRange(text[j], 0x30, 0x7E) ? j + 1 : j;
 }
 
 // The 16 colours of the PC's text mode in ANSI order (red is 1, blue 4).
@@ -110,7 +145,7 @@ public:
                 FPiece += text.substr(i, 2);
                 i += 2;
             } else {
-                ++i;
+                i = EscapeEnd(text, i);
             }
             if (FPiece.size() >= PieceBytes && !Flush())
                 return false;

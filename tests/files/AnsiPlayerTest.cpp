@@ -112,15 +112,18 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"BlinkWithoutIceColours", "\x1B[5;44m \x1A" + Sauce(80, 0), Rows({"\xB0"}), {Removed, Shaded}},
         TCase{"TrailingBlankRowsDropped", "\x1B[2J\x1B[40mab  \r\n\r\n  c \r\n\r\n\r\n", Rows({"ab", "", "  c"}),
               {Removed}},
-        // A repeat before any glyph repeats a blank; an ESC that starts no
-        // complete sequence is dropped.
-        TCase{"Repeat", "\x1B[2b\x1B[0;3;\x1B[bx\x1B[3b", Rows({"  [0;3;;xxxx"}), {Removed}},
+        // A repeat before any glyph repeats a blank, also after a broken sequence.
+        TCase{"Repeat", "\x1B[2b\x1B[0;3;\x1B[bx\x1B[3b", Rows({"   xxxx"}), {Removed}},
         // libvterm 0.1 would write past its 16 parameters; the PC's driver
         // knows no escapes but ESC [ sequences, and the cursor's own are kept.
         TCase{"SequenceWithTooManyParametersLeftOut",
               "\x1B" "d\x1B[" + std::string(20, ':') + "u\x1B\x11\x1B[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;44m ",
-              Rows({"d\x11"}), {Removed}},
-        TCase{"OtherEscapesDropped", Reset + "\x1B(0q\x1B]0;t\x07x\x1B[12", Rows({"(0q]0;t\x07x[12"}), {Removed}},
+              Rows({"\x11"}), {Removed}},
+        // Escapes that draw nothing: a character set, links and titles
+        // (OSC), a broken and an unfinished sequence.
+        TCase{"OtherEscapesDrawNothing",
+              Reset + "\x1B(0q\x1B]8;;http://x\x07" "a\x1B]8;;\x1B\\b\x1B[1;\r\nc\x1B[12",
+              Rows({"qab", "c"}), {Removed}},
         TCase{"CursorEscapes", Reset + "ab\x1B" "7\x1B" "Dc\x1B" "8\x1B" "Ed\x1BMe", Rows({"ae", "d c"}), {Removed}},
         TCase{"GlyphsOfControlBytes", Reset + "\x01\x07\x08\x0C\x7F", Rows({"\x01\x07\x08\x0C\x7F"}), {Removed}},
         TCase{"Utf8Art", "\xEF\xBB\xBF\x1B[1;33m\xE2\x96\x88\xE2\x96\x91\tX\r\n", Rows({"\xDB\xB0      X"}),
