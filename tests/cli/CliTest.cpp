@@ -1,4 +1,5 @@
 #include "core/Cp437.h"
+#include "core/Layout.h"
 #include "files/ComposeSheet.h"
 #include "files/FileIo.h"
 #include "tests/support/RecordPrinter.h"
@@ -535,4 +536,24 @@ TEST_F(CliTest, AFailedSecondOutputSaysTheFirstWasWritten)
     EXPECT_EQ(run.Status, 2);
     EXPECT_TRUE(std::filesystem::exists(Dir.Path("a.png")));
     EXPECT_NE(run.Err.find("(\"" + Dir.Path("a.png") + "\" was written)"), std::string::npos) << run.Err;
+}
+
+// No input grows without bound: each input byte makes one sheet row at most,
+// and numbered keys far apart make no rows for the gap.
+TEST_F(CliTest, ASheetTakesAtMostOneRowPerInputByte)
+{
+    const std::string empty = Cli({"compose"}).Out;
+    for (const std::size_t lines : {std::size_t{1}, std::size_t{4096}}) {
+        Spit(Dir.Path("lf.txt"), std::string(lines, '\n'));
+        const auto run = Cli({"compose", "--text", "Information-Text=" + Dir.Path("lf.txt")});
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out.size(), empty.size() + lines * (SheetWidth + 2)) << lines;
+    }
+    std::string settings = "[Vorlane]\r\nTitle-Text=1\r\n";
+    for (const char* key : {"Information-Text", "Install-Text", "Greethings-Text", "Title-CustomText"})
+        settings += std::string(key) + " (2000000)=x\r\n";
+    Spit(Dir.Path("gaps.VRLP"), settings);
+    const auto gaps = Cli({"compose", Dir.Path("gaps.VRLP")});
+    EXPECT_EQ(gaps.Status, 0) << gaps.Err;
+    EXPECT_LE(gaps.Out.size(), (settings.size() + empty.size()) * (SheetWidth + 2));
 }
