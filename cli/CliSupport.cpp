@@ -133,18 +133,20 @@ void TStreams::Warn(std::string_view message)
     Err << "plakarto-cli: warning: " << message << '\n';
 }
 
-TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams)
+TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams, std::string* storedPicture)
 {
     TNfoProject project;
     std::string missingPicture;
+    std::string stored;
     if (IsStandardStream(options.SettingsFile) && !options.SettingsFile.empty()) {
         const std::optional<std::string> bytes = ReadInputAtMost(streams, SettingsFileLimit.Bytes);
         if (!bytes)
             RefuseInputTooLarge("standard input", SettingsFileLimit);
-        project = ReadSettingsBytes(*bytes, "standard input", ".", &missingPicture);
+        project = ReadSettingsBytes(*bytes, "standard input", ".", &missingPicture, &stored);
     } else if (!options.SettingsFile.empty()) {
-        project = ReadSettingsFile(options.SettingsFile, &missingPicture);
+        project = ReadSettingsFile(options.SettingsFile, &missingPicture, &stored);
     }
+    const std::string loaded = project.TitlePictureFile; // found beside the settings file
     project.ApplyFillRule();
 
     for (const auto& [key, value] : options.Sets) {
@@ -179,6 +181,11 @@ TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams)
         streams.PictureMissing = true;
         streams.Warn("the title picture \"" + missingPicture + "\" (Title-FileName) of the settings file was not found");
     }
+    // A path given with --set is written as given.
+    const bool pictureSet = std::any_of(options.Sets.begin(), options.Sets.end(),
+        [](const auto& set) { return FindSettingsKey(set.first) == FindSettingsKey("Title-FileName"); });
+    if (storedPicture)
+        *storedPicture = pictureSet || project.TitlePictureFile != loaded ? std::string() : stored;
     return project;
 }
 

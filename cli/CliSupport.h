@@ -74,8 +74,9 @@ TExportOptions ExportOptionsOf(const TArguments& arguments);
 /// The record the options describe: loaded as the window loads a settings
 /// file, with the window's fill rule, then overridden. A picture path of the
 /// settings file that names no file is a warning when the title is a picture.
-/// Throws TUsageError and TFileError.
-TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams);
+/// `storedPicture` gets the picture path as the settings file holds it, when
+/// the record still names that picture. Throws TUsageError and TFileError.
+TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams, std::string* storedPicture = nullptr);
 
 /// The files the options read: the settings file ("-" for standard input) and
 /// the --text files.

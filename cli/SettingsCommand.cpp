@@ -26,7 +26,11 @@ int Run(const TArguments& arguments, TStreams& streams)
     if (out.empty())
         throw TUsageError("settings: -o OUT.VRLP is required");
     RefuseOutputOverInput({out}, InputsOf(options));
-    const TNfoProject project = BuildRecord(options, streams);
+    std::string stored;
+    TNfoProject project = BuildRecord(options, streams, &stored);
+    // A picture path the settings file held relative stays relative, so the
+    // new file finds the same picture wherever it is written.
+    project.TitlePictureFile = PicturePathToStore(project.TitlePictureFile, stored, out);
     if (WritesToStandardOutput(out))
         WriteOutput(streams, out, SettingsFileBytes(project));
     else

@@ -173,7 +173,8 @@ void StoreSettings(TProfile& profile, const TNfoProject& project)
     }
 }
 
-TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std::string* missingPicture)
+TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std::string* missingPicture,
+                         std::string* storedPicture)
 {
     constexpr std::size_t KeyCount = std::size(SettingsKeys);
     // Lines 0 to 500 at least, further when the file holds higher indices. An
@@ -231,6 +232,8 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
             break;
         }
     }
+    if (storedPicture)
+        *storedPicture = project.TitlePictureFile;
     if (!project.TitlePictureFile.empty()) {
         if (auto found = FindPicture(project.TitlePictureFile, folder)) {
             project.TitlePictureFile = *found;
@@ -253,7 +256,7 @@ TWriteOutcome WriteSettingsFile(const TNfoProject& project, const std::string& f
 }
 
 TNfoProject ReadSettingsBytes(std::string bytes, const std::string& name, const std::string& folder,
-                              std::string* missingPicture)
+                              std::string* missingPicture, std::string* storedPicture)
 {
     DropByteOrderMark(bytes);
     const TProfile profile = TProfile::Parse(std::move(bytes));
@@ -261,13 +264,25 @@ TNfoProject ReadSettingsBytes(std::string bytes, const std::string& name, const 
     if (!profile.HasSection(SettingsSection))
         throw TFileError("\"" + name + "\" is not a settings file: it has no [" + std::string(SettingsSection) +
                          "] section");
-    return LoadSettings(profile, folder, missingPicture);
+    return LoadSettings(profile, folder, missingPicture, storedPicture);
 }
 
-TNfoProject ReadSettingsFile(const std::string& fileName, std::string* missingPicture)
+TNfoProject ReadSettingsFile(const std::string& fileName, std::string* missingPicture, std::string* storedPicture)
 {
     const std::string folder = std::filesystem::path(fileName).parent_path().string();
-    return ReadSettingsBytes(ReadWholeFile(fileName, SettingsFileLimit), fileName, folder.empty() ? "." : folder, missingPicture);
+    return ReadSettingsBytes(ReadWholeFile(fileName, SettingsFileLimit), fileName, folder.empty() ? "." : folder,
+                             missingPicture, storedPicture);
+}
+
+std::string PicturePathToStore(const std::string& picture, const std::string& stored, const std::string& settingsFile)
+{
+    namespace fs = std::filesystem;
+    if (stored.empty() || picture.empty() || fs::path(stored).is_absolute())
+        return picture;
+    std::error_code ec;
+    const fs::path folder = fs::absolute(fs::path(settingsFile), ec).parent_path().lexically_normal();
+    const fs::path relative = fs::absolute(fs::path(picture), ec).lexically_normal().lexically_relative(folder);
+    return ec || relative.empty() ? picture : relative.string();
 }
 
 bool SetSettingsValue(TNfoProject& project, std::string_view key, std::string_view value)

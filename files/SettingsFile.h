@@ -73,9 +73,16 @@ void StoreSettings(TProfile& profile, const TNfoProject& project);
 /// A relative picture path is taken from `folder` (the settings file's), or
 /// else from the working folder, and held as an absolute path; a picture path
 /// of no existing file is emptied and, when `missingPicture` is given, kept
-/// there so that the caller can say so.
+/// there so that the caller can say so. `storedPicture` gets the path as the
+/// file holds it.
 TNfoProject LoadSettings(const TProfile& profile, const std::string& folder = {},
-                         std::string* missingPicture = nullptr);
+                         std::string* missingPicture = nullptr, std::string* storedPicture = nullptr);
+
+/// The picture path to write into the settings file `settingsFile` for the
+/// picture at `picture`, loaded from the path `stored`: a path stored relative
+/// stays relative, from `settingsFile`'s folder now, so that the file finds the
+/// same picture wherever it is written; any other is written as it is.
+std::string PicturePathToStore(const std::string& picture, const std::string& stored, const std::string& settingsFile);
 
 /// Writes `project` into the settings file `fileName`, keeping the file's other
 /// entries, in one atomic replacement. Throws TFileError.
@@ -84,12 +91,13 @@ TWriteOutcome WriteSettingsFile(const TNfoProject& project, const std::string& f
 /// Reads the settings file `fileName` (a UTF-8 byte-order mark at its start is
 /// skipped); see LoadSettings for the picture path. Throws TFileError when it
 /// cannot be read or holds no settings section.
-TNfoProject ReadSettingsFile(const std::string& fileName, std::string* missingPicture = nullptr);
+TNfoProject ReadSettingsFile(const std::string& fileName, std::string* missingPicture = nullptr,
+                             std::string* storedPicture = nullptr);
 
 /// The same for the bytes of a settings file read elsewhere (standard input);
 /// `name` names it in errors, `folder` is where its relative picture path starts.
 TNfoProject ReadSettingsBytes(std::string bytes, const std::string& name, const std::string& folder,
-                              std::string* missingPicture = nullptr);
+                              std::string* missingPicture = nullptr, std::string* storedPicture = nullptr);
 
 /// Sets the one-line field or flag (as "1" or "0") named by its settings key,
 /// matched without regard to case. False when no such key holds one line.

@@ -644,7 +644,10 @@ bool TForm1::SaveSettings()
         Log(QStringLiteral("Saving Started."));
         Log(QStringLiteral("File name : ") + QFileInfo(name).fileName());
         Log(QStringLiteral("Save dir : ") + name);
-        for (const std::string& warning : nfo::WriteSettingsFile(Project(), FileNameBytes(name)).Warnings)
+        nfo::TNfoProject project = Project();
+        if (!FLoadedPicture.empty() && project.TitlePictureFile == FLoadedPicture)
+            project.TitlePictureFile = nfo::PicturePathToStore(FLoadedPicture, FStoredPicture, FileNameBytes(name));
+        for (const std::string& warning : nfo::WriteSettingsFile(project, FileNameBytes(name)).Warnings)
             Log(QString::fromStdString(warning));
         FLastSettings = name;
         SettingsFileDone(name);
@@ -698,13 +701,16 @@ void TForm1::LoadSettingsFileUnguarded(const QString& fileName)
     Log(QStringLiteral("Please wait..."));
     repaint();
     std::string missingPicture;
-    const nfo::TNfoProject project = nfo::ReadSettingsFile(FileNameBytes(fileName), &missingPicture);
+    std::string storedPicture;
+    const nfo::TNfoProject project = nfo::ReadSettingsFile(FileNameBytes(fileName), &missingPicture, &storedPicture);
     // Read the picture before touching any editor, so that a failure leaves
     // the window as it was.
     std::optional<std::string> picture;
     if (!project.TitlePictureFile.empty())
         picture = ReadTitlePicture(project.TitlePictureFile);
     ApplyProject(project, picture ? &*picture : nullptr);
+    FLoadedPicture = project.TitlePictureFile;
+    FStoredPicture = storedPicture;
     if (!missingPicture.empty())
         Log(QStringLiteral("Picture not found, left out : ") + FileNameText(missingPicture));
     SettingsFileDone(fileName);

@@ -157,5 +157,9 @@ private:
     QString FLastPicture;
     QString FLastSettings;
     QString FSettingsFile;
+    // The picture of the last settings load, found and as the file held it: a
+    // relative path is saved relative again while the picture is unchanged.
+    std::string FLoadedPicture;
+    std::string FStoredPicture;
     nfo::TNfoProject FSavedProject;
 };

@@ -6,6 +6,7 @@
 #include "tests/cli/CliRun.h"
 #include "cli/Commands.h"
 #include "files/Exporters.h"
+#include "files/Profile.h"
 #include "files/SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -556,4 +557,33 @@ TEST_F(CliTest, ASheetTakesAtMostOneRowPerInputByte)
     const auto gaps = Cli({"compose", Dir.Path("gaps.VRLP")});
     EXPECT_EQ(gaps.Status, 0) << gaps.Err;
     EXPECT_LE(gaps.Out.size(), (settings.size() + empty.size()) * (SheetWidth + 2));
+}
+
+// A picture path a settings file holds relative is written back relative, from
+// wherever the new file is, so that it still finds the same picture.
+TEST_F(CliTest, SettingsKeepPicturePathsPortable)
+{
+    std::filesystem::create_directories(Dir.Path("art"));
+    std::filesystem::create_directories(Dir.Path("out"));
+    Spit(Dir.Path("art/pic.nfo"), "\xDB\r\n");
+    Spit(Dir.Path("art/s.VRLP"), "[Vorlane]\r\nTitle-Text=0\r\nTitle-FileName=pic.nfo\r\n");
+    Spit(Dir.Path("art/abs.VRLP"), "[Vorlane]\r\nTitle-Text=0\r\nTitle-FileName=" + Dir.Path("art/pic.nfo") + "\r\n");
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Stored;
+    };
+    const Case cases[] = {
+        {{"settings", Dir.Path("art/s.VRLP"), "-o", Dir.Path("art/copy.VRLP")}, "pic.nfo"},
+        {{"settings", Dir.Path("art/s.VRLP"), "-o", Dir.Path("out/new.VRLP")}, "../art/pic.nfo"},
+        {{"settings", Dir.Path("art/abs.VRLP"), "-o", Dir.Path("out/new.VRLP")}, Dir.Path("art/pic.nfo")},
+        {{"settings", Dir.Path("art/s.VRLP"), "--set", "Title-FileName=" + Dir.Path("art/pic.nfo"), "-o",
+             Dir.Path("out/new.VRLP")},
+            Dir.Path("art/pic.nfo")},
+    };
+    for (const Case& c : cases) {
+        const auto run = Cli(c.Args);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(IniRead("Vorlane", "Title-FileName", c.Args.back()), c.Stored) << c.Args.back();
+        EXPECT_EQ(ReadSettingsFile(c.Args.back()).TitlePictureFile, Dir.Path("art/pic.nfo"));
+    }
 }

@@ -10,6 +10,7 @@
 #include "core/Cp437.h"
 #include "files/FileIo.h"
 #include "files/SvgExporter.h"
+#include "files/Profile.h"
 #include "files/SettingsFile.h"
 
 #include <QAbstractButton>
@@ -681,4 +682,30 @@ TEST_F(TForm1Test, SaveSheetAsWritesTheFormatOfTheChosenExtension)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(TDialogs::TakeMessages().size(), 1);
     EXPECT_EQ(LogMessages().constLast(), "End");
+}
+
+// A picture path the loaded file held relative is saved relative again, from
+// the folder the new file is in; one the user picks is saved as picked.
+TEST_F(TForm1Test, SavedSettingsKeepARelativePictureRelative)
+{
+    QDir(Dir.path()).mkpath(QStringLiteral("art"));
+    QDir(Dir.path()).mkpath(QStringLiteral("out"));
+    WriteFile("art/pic.nfo", "\xDB\r\n");
+    WriteFile("art/s.VRLP", "[Vorlane]\r\nTitle-Text=0\r\nTitle-FileName=pic.nfo\r\n");
+    LoadThroughWindow(Path("art/s.VRLP"));
+    const auto stored = [this](const char* name) {
+        return nfo::IniRead("Vorlane", "Title-FileName", QFile::encodeName(Path(name)).toStdString());
+    };
+    TDialogs::SetNextFileName(Path("out/new.VRLP"));
+    Form->SaveSettingsExecute();
+    EXPECT_EQ(stored("out/new.VRLP"), "../art/pic.nfo");
+    EXPECT_EQ(nfo::ReadSettingsFile(QFile::encodeName(Path("out/new.VRLP")).toStdString()).TitlePictureFile,
+        QFile::encodeName(Path("art/pic.nfo")).toStdString());
+
+    WriteFile("out/other.nfo", "\xB0\r\n");
+    TDialogs::SetNextFileName(Path("out/other.nfo"));
+    Form->Button17Click();
+    TDialogs::SetNextFileName(Path("out/picked.VRLP"));
+    Form->SaveSettingsExecute();
+    EXPECT_EQ(stored("out/picked.VRLP"), QFile::encodeName(Path("out/other.nfo")).toStdString());
 }
