@@ -58,6 +58,7 @@ public:
     /// Rows drawn on a highlight, such as those of the field being edited;
     /// none for count 0.
     void MarkRows(std::size_t first, std::size_t count);
+    std::pair<std::size_t, std::size_t> MarkedRows() const { return {FMarkFirst, FMarkCount}; }
     /// Scrolls the least that shows row `first` and as many of the `count`
     /// rows after it as fit.
     void ShowRows(std::size_t first, std::size_t count);

@@ -314,6 +314,10 @@ void TForm1::FormCreate()
 
     SetUpShortcuts();
     TrackChanges();
+    // Setting up the form leaves steps in the editors' undo that a user
+    // would undo without seeing a change.
+    for (TCp437TextEdit* editor : findChildren<TCp437TextEdit*>())
+        editor->document()->clearUndoRedoStacks();
     MarkSaved();
     UpdateTitle();
     ShowRecentFiles();
@@ -426,8 +430,12 @@ void TForm1::UpdateModified()
 void TForm1::MarkSaved()
 {
     FSavedProject = Project();
-    for (TCp437TextEdit* editor : findChildren<TCp437TextEdit*>())
+    for (TCp437TextEdit* editor : findChildren<TCp437TextEdit*>()) {
+        // Set first: clearing a mark that is not set would not take the
+        // present undo step as the saved one.
+        editor->document()->setModified(true);
         editor->document()->setModified(false);
+    }
     UpdateModified();
 }
 
