@@ -240,11 +240,32 @@ void SectionHead(TNfoDocument& doc, const TNfoProject& project, std::string_view
     doc.Append(BoxEmpty());
 }
 
-int SectionLine(TNfoDocument& doc, std::string_view s)
+int SectionLine(TNfoDocument& doc, std::string_view s, bool wrapWords)
 {
     if (Length(s) < BodySplit) {
         AppendBodyRow(doc, 4, s, 72);
         return 1;
+    }
+    if (wrapWords) {
+        // Each row up to the last space within its 70 bytes, the space left
+        // out; a word longer than a row is cut as without wrapping.
+        int rows = 0;
+        while (Length(s) >= BodySplit) {
+            std::size_t cut = BodySplit;
+            std::size_t next = BodySplit;
+            if (s.size() == static_cast<std::size_t>(BodySplit) || s[BodySplit] != ' ') {
+                const std::size_t space = s.substr(0, BodySplit).find_last_of(' ');
+                if (space != std::string_view::npos && space > 0)
+                    cut = space;
+            }
+            if (cut < s.size() && s[cut] == ' ')
+                next = cut + 1;
+            AppendBodyRow(doc, 3, s.substr(0, cut), 73);
+            s = s.substr(std::min(next, s.size()));
+            ++rows;
+        }
+        AppendBodyRow(doc, 3, s, 73);
+        return rows + 1;
     }
     AppendBodyRow(doc, 3, Head(s, BodySplit), 73);
     const std::string_view rest = Tail(s, BodySplit);
@@ -275,7 +296,7 @@ void SectionFoot(TNfoDocument& doc)
 void Section(TNfoDocument& doc, const TNfoProject& project, std::string_view title, std::string_view body)
 {
     SectionHead(doc, project, title);
-    ForEachCrLfLine(body, [&doc](std::string_view line) { SectionLine(doc, line); });
+    ForEachCrLfLine(body, [&](std::string_view line) { SectionLine(doc, line, project.WrapWords); });
     SectionFoot(doc);
 }
 

@@ -53,9 +53,10 @@ void GR(TNfoDocument& doc, const TNfoProject& project);
 void Section(TNfoDocument& doc, const TNfoProject& project, std::string_view title, std::string_view body);
 /// The parts of Section: the rows above the body (SectionHeadRows of them),
 /// the rows of one body line (returns how many), and the empty row and closing
-/// lines below the body.
+/// lines below the body. A line of 70 bytes or more is cut every 70 bytes, or
+/// with `wrapWords` at the last space before that.
 void SectionHead(TNfoDocument& doc, const TNfoProject& project, std::string_view title);
-int SectionLine(TNfoDocument& doc, std::string_view line);
+int SectionLine(TNfoDocument& doc, std::string_view line, bool wrapWords = false);
 void SectionFoot(TNfoDocument& doc);
 inline constexpr int SectionHeadRows = 5;
 

@@ -65,6 +65,7 @@ std::size_t TLiveSheet::TSectionRows::Rows() const
 
 std::string TLiveSheet::Compose(const TNfoProject& project, const TTitleArt& art)
 {
+    FWrapWords = project.WrapWords;
     TNfoDocument doc;
     doc.Reserve(SheetSizeBound(project));
     ComposeHead(doc, project, art);
@@ -77,7 +78,7 @@ std::string TLiveSheet::Compose(const TNfoProject& project, const TTitleArt& art
         SectionHead(doc, project, SectionTitle(project, s));
         const std::string& text = SectionText(project, s);
         ForEachCrLfLine(text, [&](std::string_view line) {
-            rows.LineRows.push_back(static_cast<std::uint32_t>(SectionLine(doc, line)));
+            rows.LineRows.push_back(static_cast<std::uint32_t>(SectionLine(doc, line, project.WrapWords)));
         });
         // The editor's empty line after a final break, or of an empty text,
         // is the foot's empty row.
@@ -133,7 +134,7 @@ TRowChange TLiveSheet::ReplaceLines(int section, std::size_t first, std::size_t 
     std::vector<std::uint32_t> added;
     added.reserve(lines.size());
     for (const std::string& line : lines)
-        added.push_back(static_cast<std::uint32_t>(SectionLine(doc, line)));
+        added.push_back(static_cast<std::uint32_t>(SectionLine(doc, line, FWrapWords)));
     if (toEnd) {
         rows.LastEmpty = lines.empty() ? rows.LastEmpty : lines.back().empty();
         if (!rows.LastEmpty)

@@ -34,7 +34,8 @@ public:
     std::string Compose(const TNfoProject& project, const TTitleArt& art);
 
     /// Recomposes everything but the sections' text: the title, release and
-    /// table, the sections' headings and the credit. The changes come last row
+    /// table, the sections' headings and the credit (a change of WrapWords
+    /// needs Compose). The changes come last row
     /// first, so that each can be applied in turn to the rows as they were.
     std::vector<TRowChange> RecomposeFrame(const TNfoProject& project, const TTitleArt& art);
 
@@ -65,6 +66,7 @@ private:
     std::size_t FHeadRows = 0;
     std::array<TSectionRows, SectionCount> FSections;
     std::size_t FCreditRows = 0;
+    bool FWrapWords = false;
 };
 
 /// The text of section `section` (0 to 2) of `project`, and its title.

@@ -395,6 +395,11 @@ void TForm1::TrackChanges()
         UpdateModified();
         LiveFrameChanged(LivePartHead);
     });
+    connect(FUi->WrapWords, &QCheckBox::toggled, this, [this] {
+        UpdateModified();
+        if (LiveActive())
+            LiveWholeChanged();
+    });
     connect(FUi->ComboFont, &QComboBox::currentIndexChanged, this, [this] {
         UpdateModified();
         LiveFrameChanged(LivePartHead);
@@ -415,7 +420,7 @@ void TForm1::UpdateModified()
     bool modified = FileNameBytes(FUi->Edit2->text()) != saved.TitlePictureFile
         || FUi->ComboFont->currentData().toString().toStdString() != saved.TitleFont
         || FUi->RadioButton1->isChecked() != saved.TitleIsText || FUi->RadioButton3->isChecked() != saved.ReleaseIsTools
-        || FUi->CC1->isChecked() != saved.AddCredit;
+        || FUi->CC1->isChecked() != saved.AddCredit || FUi->WrapWords->isChecked() != saved.WrapWords;
     for (const TField& field : Fields) {
         if (modified)
             break;
@@ -568,6 +573,7 @@ nfo::TNfoProject TForm1::ReadProject(bool withSectionTexts) const
     p.TitleIsText = FTitleIsText;
     p.ReleaseIsTools = FReleaseIsTools;
     p.AddCredit = FUi->CC1->isChecked();
+    p.WrapWords = FUi->WrapWords->isChecked();
     return p;
 }
 
@@ -576,6 +582,7 @@ void TForm1::ApplyProject(const nfo::TNfoProject& p, const std::string* picture)
     // The order of a settings load: every setter runs the handlers it would
     // run for the user.
     FUi->CC1->setChecked(p.AddCredit);
+    FUi->WrapWords->setChecked(p.WrapWords);
     for (const TField& field : Fields)
         SetFieldBytes(*FUi, field, p.*field.Member);
     FUi->Edit2->setText(FileNameText(p.TitlePictureFile));

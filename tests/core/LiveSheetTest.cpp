@@ -97,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Records, LiveSheetWhole, ::testing::Values(
     TWhole{"LinesOfManyRows", With(&TNfoProject::InstallText, std::string(300, 'y') + "\r\n\r\n" + std::string(70, 'z')), {}},
     TWhole{"OnlyBreaks", With(&TNfoProject::InformationText, "\r\n\r\n"), {}},
     TWhole{"LoneBreakBytes", With(&TNfoProject::InformationText, "a\rb\nc\r\r\n"), {}},
+    TWhole{"WrappedWords", [] { TNfoProject p = With(&TNfoProject::InstallText, std::string(50, 'w') + " " + std::string(50, 'v')); p.WrapWords = true; return p; }(), {}},
     TWhole{"OpenPicture", PictureTitle(), TTitleArt{std::string("pic\r\nture"), {}}},
     TWhole{"MissingPicture", PictureTitle(), {}},
     TWhole{"BigLetters", With(&TNfoProject::TitleFont, "big"), TTitleArt{std::nullopt, {" # ", "###"}}}),
@@ -111,6 +112,7 @@ struct TEdit {
     std::size_t First;
     std::size_t Removed;
     TRows Lines;
+    bool WrapWords = false;
 };
 
 class LiveSheetEdit : public ::testing::TestWithParam<TEdit> {};
@@ -119,6 +121,7 @@ TEST_P(LiveSheetEdit, RecomposesTheRowsOfTheChangedLines)
 {
     const TEdit& edit = GetParam();
     TNfoProject project = Sample();
+    project.WrapWords = edit.WrapWords;
     std::string& text = edit.Section == 0 ? project.InformationText
         : edit.Section == 1 ? project.InstallText : project.GreetingsText;
     text = edit.Before;
@@ -153,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Edits, LiveSheetEdit, ::testing::Values(
     TEdit{"JoinTheLastTwo", 0, "one\r\ntwo\r\n", 1, 2, {"two"}},
     TEdit{"GrowPastTheSplit", 1, "short\r\nnext", 0, 1, {std::string(200, 's')}},
     TEdit{"ShrinkBelowTheSplit", 1, std::string(200, 's') + "\r\nnext", 0, 1, {"s"}},
+    TEdit{"WrapAfterAWord", 0, "one", 0, 1, {"one " + std::string(80, 'w')}, true},
     TEdit{"PasteManyLines", 2, "a\r\nb", 1, 1, {"b1", std::string(90, 'b'), "", "b4"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 

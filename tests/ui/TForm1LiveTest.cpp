@@ -122,6 +122,12 @@ TEST_F(TForm1LiveTest, TheSheetFollowsEveryInput)
         {"FillButton", [this] { Find<QPushButton>("Button16")->click(); }},
         {"ReleaseKind", [this] { Find<QRadioButton>("RadioButton4")->click(); }},
         {"Credit", [this] { Find<QCheckBox>("CC1")->click(); }},
+        {"WrapWords", [this] {
+             CaretAtEndOf(Memo("Memo7"), 0);
+             QTest::keyClicks(Memo("Memo7"), " " + QString(40, u'a') + " " + QString(40, u'b'));
+             Find<QCheckBox>("WrapWords")->click();
+         }},
+        {"TypeWhileWrapping", [this] { QTest::keyClicks(Memo("Memo7"), " c"); }},
         {"TextsSetByTheProgram", [this] {
              nfo::TNfoProject p = Form->Project();
              p.InformationText = "loaded\r\n" + std::string(200, 'l');
