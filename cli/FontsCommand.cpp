@@ -13,29 +13,46 @@ namespace nfo::cli {
 namespace {
 
 constexpr TOption SampleOption{"", "--sample", "TEXT", "Shows each font's drawing of TEXT in UTF-8."};
+constexpr TOption FitOption{"", "--fit", "TEXT",
+    "Lists the fonts in the order that suits TEXT, with its width and rows in each: those it fits on one band of 78 columns first, then fewest rows."};
 
-constexpr const TOption* Options[] = {&SampleOption};
+constexpr const TOption* Options[] = {&SampleOption, &FitOption};
+
+// The terminal's UTF-8 as code page 437 bytes, by the rules of a marked art file.
+std::string TitleBytes(const std::string& option, const std::string& utf8)
+{
+    TPictureImport text = ImportPicture("\xEF\xBB\xBF" + utf8);
+    if (text.Error)
+        throw TUsageError("fonts " + option + ": " + *text.Error);
+    return std::move(text.Bytes);
+}
 
 int Run(const TArguments& arguments, TStreams& streams)
 {
     const std::optional<std::string> sample = arguments.Value(SampleOption);
+    const std::optional<std::string> fit = arguments.Value(FitOption);
     const std::vector<std::string>& chosen = arguments.Operands(); // empty: every offered font
+    const std::vector<std::string> fonts = chosen.empty() ? OfferedBannerFonts() : chosen;
     std::string out;
-    std::string title;
-    if (sample) {
-        // The terminal's UTF-8 as code page 437 bytes, by the rules of a marked art file.
-        TPictureImport text = ImportPicture("\xEF\xBB\xBF" + *sample);
-        if (text.Error)
-            throw TUsageError("fonts --sample: " + *text.Error);
-        title = std::move(text.Bytes);
+    if (fit) {
+        for (const TBannerFit& f : FitBannerFonts(TitleBytes("--fit", *fit), fonts)) {
+            out += f.Font;
+            if (f.Error.empty())
+                out += '\t' + std::to_string(f.Width) + '\t' + std::to_string(f.Rows.size()) + '\n';
+            else
+                out += "\t(" + f.Error + ")\n";
+        }
+        WriteOutput(streams, "-", out);
+        return ExitOk;
     }
-    for (const std::string& name : chosen.empty() ? OfferedBannerFonts() : chosen) {
+    const std::string title = sample ? TitleBytes("--sample", *sample) : std::string();
+    for (const std::string& name : fonts) {
         out += name;
         out += '\n';
         if (!sample)
             continue;
         try {
-            for (const std::string& row : TBannerFont::Load(name).Rows(title)) {
+            for (const std::string& row : TBannerFont::Load(name).TitleRows(title)) {
                 out += Cp437ToUtf8(row);
                 out += '\n';
             }
@@ -52,7 +69,7 @@ int Run(const TArguments& arguments, TStreams& streams)
 
 extern const TCommand FontsCommand{
     "fonts",
-    "[--sample TEXT] [FONT]...",
+    "[--sample TEXT | --fit TEXT] [FONT]...",
     "Lists the banner fonts for big-letter titles (Title-Font), one a line, or the FONTs named.",
     Options,
     Run,

@@ -393,6 +393,16 @@ TEST_F(CliTest, FontsListsTheOfferedFontsAndSamplesThem)
     EXPECT_EQ(Cli({"fonts", "--sample", "\xE2\x98\x83"}).Status, 2); // a snowman has no byte
 }
 
+TEST_F(CliTest, FontsFitListsTheFontsThatSuitTheTextFirst)
+{
+    const auto fit = Cli({"fonts", "--fit", "ACME RELEASE GROUP", "big", "smblock", "term", "standard", "mini"});
+    EXPECT_EQ(fit.Status, 0) << fit.Err;
+    // mini fits on one band, standard and big need two, in fewer rows for standard.
+    EXPECT_EQ(fit.Out.substr(0, fit.Out.find("smblock")), "term\t18\t1\nmini\t64\t3\nstandard\t105\t11\nbig\t120\t20\n");
+    EXPECT_NE(fit.Out.find("smblock\t(Banner font \"smblock\""), std::string::npos) << fit.Out;
+    EXPECT_EQ(Cli({"fonts", "--fit", "\xE2\x98\x83"}).Status, 2);
+}
+
 TEST_F(CliTest, OutputsNeverDestroyWhatTheyReplace)
 {
     const std::string nodes = Dir.Path("null");
