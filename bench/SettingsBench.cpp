@@ -70,39 +70,6 @@ void BM_LoadSettingsFourTexts501(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSettingsFourTexts501)->Unit(benchmark::kMicrosecond);
 
-// The profile layer alone: parse, then visit every entry of our section once,
-// as a loader that walks the keys that exist does.
-void Visit(benchmark::State& state, const std::string& bytes)
-{
-    for (auto _ : state) {
-        std::size_t size = 0;
-        const TProfile profile = TProfile::Parse(std::string_view(bytes));
-        profile.ForEachEntry(SettingsSection,
-                             [&](std::string_view key, std::string_view value) { size += key.size() + value.size(); });
-        benchmark::DoNotOptimize(size);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-}
-
-void BM_ParseAndVisitFourTexts501(benchmark::State& state)
-{
-    Visit(state, SettingsSectionBytes({500, 500, 500, 500}));
-}
-BENCHMARK(BM_ParseAndVisitFourTexts501)->Unit(benchmark::kMicrosecond);
-
-void BM_ParseAndVisitTextLines(benchmark::State& state)
-{
-    const auto lines = static_cast<std::size_t>(state.range(0));
-    Visit(state, SettingsSectionBytes({lines, 0, 0, 0}));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_ParseAndVisitTextLines)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond);
-
 // Time per text line: the figures from 1,000 to 1,000,000 lines should stay flat.
 void BM_LoadSettingsTextLines(benchmark::State& state)
 {
@@ -117,8 +84,9 @@ BENCHMARK(BM_LoadSettingsTextLines)
     ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
 
-// 50,000 other sections before ours, whose texts hold a first line and lines
-// near index 50,000: every look-up must not walk the sections before ours.
+// Other sections before ours, whose texts hold a first line and lines near
+// the index of the number of sections: every look-up must not walk the
+// sections before ours, so the time per section stays flat.
 std::string BytesBehindSections(std::size_t sections)
 {
     std::string out;
@@ -139,11 +107,17 @@ std::string BytesBehindSections(std::size_t sections)
     return out;
 }
 
-void BM_LoadSettingsBehind50000Sections(benchmark::State& state)
+void BM_LoadSettingsBehindSections(benchmark::State& state)
 {
-    Load(state, BytesBehindSections(50000));
+    Load(state, BytesBehindSections(static_cast<std::size_t>(state.range(0))));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LoadSettingsBehind50000Sections)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSettingsBehindSections)
+    ->Arg(12500)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // A save over an existing file with four full texts: parse, store every key, serialise.
 void BM_SaveSettingsFourTexts501(benchmark::State& state)

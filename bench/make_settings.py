@@ -7,6 +7,9 @@ Usage:
   make_settings.py sections COUNT OUT  COUNT other sections before [Vorlane],
                                        whose texts hold a first line and the ten
                                        lines below index COUNT
+  make_settings.py headers BYTES OUT   BYTES of "[" lines: a section each
+  make_settings.py keys BYTES OUT      [Vorlane] and BYTES of distinct empty keys
+  make_settings.py lonecr BYTES OUT    [Vorlane] and BYTES of lines broken by CR alone
 """
 
 import sys
@@ -63,12 +66,33 @@ def sections(count, out):
     out.write(b"OA=1\r\n")
 
 
+def headers(size, out):
+    out.write(b"[\r\n" * (size // 3))
+
+
+def keys(size, out):
+    out.write(b"[Vorlane]\r\n")
+    written, i, lines = 11, 0, []
+    while written < size:
+        lines.append(b"%x=\r\n" % i)
+        written += len(lines[-1])
+        i += 1
+    out.write(b"".join(lines))
+
+
+def lonecr(size, out):
+    out.write(b"[Vorlane]\r" + b"\r" * (size - 10))
+
+
+MODES = {"texts": texts, "sections": sections, "headers": headers, "keys": keys, "lonecr": lonecr}
+
+
 def main(argv):
-    if len(argv) != 4 or argv[1] not in ("texts", "sections") or not argv[2].isdigit():
+    if len(argv) != 4 or argv[1] not in MODES or not argv[2].isdigit():
         print(__doc__.strip(), file=sys.stderr)
         return 2
     with open(argv[3], "wb") as out:
-        (texts if argv[1] == "texts" else sections)(int(argv[2]), out)
+        MODES[argv[1]](int(argv[2]), out)
     return 0
 
 

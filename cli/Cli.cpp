@@ -8,7 +8,8 @@
 
 namespace nfo::cli {
 
-int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err)
+int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
+           bool outIsTerminal)
 {
     if (arguments.empty()) {
         err << Usage();
@@ -31,6 +32,7 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
         return ExitOk;
     }
     TStreams streams{in, out, err};
+    streams.OutIsTerminal = outIsTerminal;
     try {
         if (!command)
             throw TUsageError("unknown command \"" + name + "\" (try --help)");

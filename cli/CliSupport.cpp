@@ -4,6 +4,8 @@
 #include "core/NfoDocument.h"
 #include "files/SettingsFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <istream>
 #include <ostream>
 
@@ -25,6 +27,44 @@ std::string TextFromFileLines(const std::string& fileName)
     if (!text.empty() && !text.ends_with("\r\n"))
         text += "\r\n";
     return text;
+}
+
+// Edits (insertions, deletions, changes, ignoring case) that turn `a` into `b`.
+std::size_t Distance(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// " (did you mean KEY?)" for the key of `kind` nearest to `key`, when one is near.
+std::string Suggestion(std::string_view key, bool lines)
+{
+    const TSettingsKey* nearest = nullptr;
+    std::size_t best = 0;
+    for (const TSettingsKey& entry : SettingsKeys) {
+        if ((entry.Kind == TSettingsKind::Lines) != lines)
+            continue;
+        const std::size_t distance = Distance(key, entry.Key);
+        if (!nearest || distance < best) {
+            nearest = &entry;
+            best = distance;
+        }
+    }
+    if (!nearest || best > std::max<std::size_t>(2, nearest->Key.size() / 3))
+        return {};
+    return " (did you mean " + std::string(nearest->Key) + "?)";
 }
 
 std::string KeyNames(TSettingsKind kind)
@@ -97,24 +137,31 @@ TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams)
     } else if (!options.SettingsFile.empty()) {
         project = ReadSettingsFile(options.SettingsFile, &missingPicture);
     }
-    if (!missingPicture.empty()) {
-        streams.PictureMissing = true;
-        streams.Warn("the title picture \"" + missingPicture + "\" of the settings file was not found; its path is left empty");
-    }
     project.ApplyFillRule();
 
     for (const auto& [key, value] : options.Sets) {
         // One line per value: a break would end the entry in a settings file.
         if (value.find_first_of("\r\n") != std::string::npos)
             throw TUsageError("--set " + key + ": the value must be one line");
+        const TSettingsKey* entry = FindSettingsKey(key);
+        if (entry && entry->Kind == TSettingsKind::Flag && value != "1" && value != "0")
+            throw TUsageError("--set " + std::string(entry->Key) + ": a flag takes 1 or 0, not \"" + value + "\"");
         if (!SetSettingsValue(project, key, value))
-            throw TUsageError("--set: unknown key \"" + key + "\"");
+            throw TUsageError("--set: unknown key \"" + key + "\"" + Suggestion(key, false));
     }
     for (const auto& [key, fileName] : options.Texts) {
         const TSettingsKey* entry = FindSettingsKey(key);
-        if (!entry || entry->Kind != TSettingsKind::Lines)
-            throw TUsageError("--text: unknown key \"" + key + "\" (" + KeyNames(TSettingsKind::Lines) + ")");
+        if (!entry || entry->Kind != TSettingsKind::Lines) {
+            const std::string hint = Suggestion(key, true);
+            throw TUsageError("--text: unknown key \"" + key + "\"" +
+                              (hint.empty() ? " (" + KeyNames(TSettingsKind::Lines) + ")" : hint));
+        }
         project.*(entry->Text) = TextFromFileLines(fileName);
+    }
+    // Only a title drawn from a picture looks for one.
+    if (!missingPicture.empty() && !project.TitleIsText && project.TitlePictureFile.empty()) {
+        streams.PictureMissing = true;
+        streams.Warn("the title picture \"" + missingPicture + "\" (Title-FileName) of the settings file was not found");
     }
     return project;
 }
@@ -124,10 +171,17 @@ void TCliComposeSink::PictureWarning(const std::string& path, const std::string&
     FStreams.Warn("\"" + path + "\": " + warning);
 }
 
-void TCliComposeSink::PictureMissing(std::string_view message)
+void TCliComposeSink::PictureMissing(std::string_view /*windowMessage*/)
 {
+    // The settings file's missing picture has been named already.
+    if (FStreams.PictureMissing)
+        return;
     FStreams.PictureMissing = true;
-    FStreams.Err << message << '\n';
+    FStreams.Warn(FPicture.empty()
+            ? "the title is a picture (Title-Text=0) but no picture file is named (Title-FileName); "
+              "the sheet is written without its title"
+            : "the title picture \"" + FPicture + "\" (Title-FileName) was not found; "
+              "the sheet is written without its title");
 }
 
 bool IsStandardStream(const std::string& path)
@@ -135,10 +189,50 @@ bool IsStandardStream(const std::string& path)
     return path.empty() || path == "-";
 }
 
+bool WritesToStandardOutput(const std::string& path)
+{
+    return IsStandardStream(path) || IsStandardOutput(path);
+}
+
+std::vector<std::string> InputsOf(const TRecordOptions& options)
+{
+    std::vector<std::string> inputs;
+    if (!options.SettingsFile.empty())
+        inputs.push_back(options.SettingsFile);
+    for (const auto& text : options.Texts)
+        inputs.push_back(text.second);
+    return inputs;
+}
+
+void RefuseOutputOverInput(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs)
+{
+    for (const std::string& output : outputs) {
+        // Only a file would be replaced; a terminal or pipe may be both.
+        if (WritesToStandardOutput(output) || !FileExists(output))
+            continue;
+        for (const std::string& input : inputs) {
+            const bool same = input == "-" ? IsSameFile(output, 0) : IsSameFile(output, input);
+            if (same)
+                throw TUsageError("the output \"" + output + "\" is also an input (" +
+                                  (input == "-" ? std::string("standard input") : "\"" + input + "\"") +
+                                  "); nothing was written");
+        }
+    }
+}
+
+void RefuseBinaryOnTerminal(const TStreams& streams, const std::string& path, const TExporter& exporter)
+{
+    if (exporter.Binary && streams.OutIsTerminal && WritesToStandardOutput(path))
+        throw TUsageError("the " + std::string(exporter.Name) +
+                          " format is binary and standard output is a terminal: name a file with -o FILE, "
+                          "or send it to a pipe");
+}
+
 void WriteOutput(TStreams& streams, const std::string& path, std::string_view bytes)
 {
-    if (!IsStandardStream(path)) {
-        WriteFileAtomically(path, bytes);
+    if (!WritesToStandardOutput(path)) {
+        for (const std::string& warning : WriteFileAtomically(path, bytes).Warnings)
+            streams.Warn(warning);
         return;
     }
     streams.Out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

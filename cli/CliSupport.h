@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nfo::cli {
@@ -28,6 +29,8 @@ struct TStreams {
     std::ostream& Err;
     /// A title picture was missing: the run ends with status 1.
     bool PictureMissing = false;
+    /// Standard output is a terminal: no binary output goes there.
+    bool OutIsTerminal = false;
 
     /// A line "plakarto-cli: warning: MESSAGE" on standard error.
     void Warn(std::string_view message);
@@ -65,27 +68,45 @@ TExportOptions ExportOptionsOf(const TArguments& arguments);
 
 /// The record the options describe: loaded as the window loads a settings
 /// file, with the window's fill rule, then overridden. A picture path of the
-/// settings file that names no file is a warning. Throws TUsageError and
-/// TFileError.
+/// settings file that names no file is a warning when the title is a picture.
+/// Throws TUsageError and TFileError.
 TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams);
+
+/// The files the options read: the settings file ("-" for standard input) and
+/// the --text files.
+std::vector<std::string> InputsOf(const TRecordOptions& options);
+
+/// Refuses, before anything is read or written, an output that is one of the
+/// inputs ("-" stands for standard input). Throws TUsageError.
+void RefuseOutputOverInput(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
+
+/// True when `path` goes to standard output: empty, "-", or another name of it.
+bool WritesToStandardOutput(const std::string& path);
+
+/// Refuses a binary format for standard output when it is a terminal. Throws
+/// TUsageError.
+void RefuseBinaryOnTerminal(const TStreams& streams, const std::string& path, const TExporter& exporter);
 
 /// Composing from files, told on standard error: the picture import's remarks
 /// as warnings, a missing picture as its message (the run then ends with status 1).
 class TCliComposeSink : public TComposeSink {
 public:
-    explicit TCliComposeSink(TStreams& streams) : FStreams(streams) {}
+    /// `picture` is the record's picture path, named when it is missing.
+    TCliComposeSink(TStreams& streams, std::string picture) : FStreams(streams), FPicture(std::move(picture)) {}
     void PictureWarning(const std::string& path, const std::string& warning) override;
     void PictureMissing(std::string_view message) override;
 
 private:
     TStreams& FStreams;
+    std::string FPicture;
 };
 
 /// True for an output or input path that means a standard stream.
 bool IsStandardStream(const std::string& path);
 
 /// Writes `bytes` to the file `path` atomically, or to standard output when
-/// `path` is empty or "-". Throws TFileError.
+/// `path` names it (WritesToStandardOutput). What failed once the file was in
+/// place is a warning. Throws TFileError.
 void WriteOutput(TStreams& streams, const std::string& path, std::string_view bytes);
 
 /// Everything standard input gives, or nothing once it gives more than `limit` bytes.

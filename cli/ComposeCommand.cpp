@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 
 #include "files/ComposeSheet.h"
+#include "files/FileIo.h"
 #include "files/Exporters.h"
 #include "files/NfoExporter.h"
 #include "files/PngExporter.h"
@@ -36,17 +37,24 @@ int Run(const TArguments& arguments, TStreams& streams)
     const TExportOptions exportOptions = ExportOptionsOf(arguments);
     if (arguments.Has(Utf8Option) && arguments.Has(FormatOption))
         throw TUsageError("compose: --utf8 and --format both name the format; give one");
-    const TExporter& textExporter =
-        arguments.Has(Utf8Option) ? Utf8Exporter : OutputFormat(arguments, out, NfoExporter);
+    // A terminal shows the sheet's glyphs unless a format is asked for.
+    const TExporter& textExporter = arguments.Has(Utf8Option) ? Utf8Exporter
+        : OutputFormat(arguments, out, streams.OutIsTerminal && WritesToStandardOutput(out) ? Utf8Exporter : NfoExporter);
     // --png draws the sheet instead of writing its text, unless -o asks for both.
     std::vector<TOutput> outputs;
     if (!png.empty())
         outputs.push_back({&PngExporter, png});
     if (png.empty() || !out.empty())
         outputs.push_back({&textExporter, out});
+    std::vector<std::string> paths;
+    for (const TOutput& output : outputs) {
+        RefuseBinaryOnTerminal(streams, output.Path, *output.Exporter);
+        paths.push_back(output.Path);
+    }
+    RefuseOutputOverInput(paths, InputsOf(options));
 
     const TNfoProject project = BuildRecord(options, streams);
-    TCliComposeSink sink(streams);
+    TCliComposeSink sink(streams, project.TitlePictureFile);
     TNfoDocument doc;
     ComposeSheet(doc, project, sink);
 
@@ -56,7 +64,14 @@ int Run(const TArguments& arguments, TStreams& streams)
         std::string bytes = output.Exporter->DrawsPicture ? doc.PreviewCopy()
                             : k + 1 == outputs.size()        ? doc.TakeText()
                                                              : doc.Text();
-        WriteOutput(streams, output.Path, output.Exporter->Encode(std::move(bytes), exportOptions));
+        try {
+            WriteOutput(streams, output.Path, output.Exporter->Encode(std::move(bytes), exportOptions));
+        } catch (const std::exception& e) {
+            // What was written before the failure stays; say so.
+            if (k == 0)
+                throw;
+            throw TFileError(std::string(e.what()) + " (\"" + outputs[0].Path + "\" was written)");
+        }
     }
     return streams.PictureMissing ? ExitWarning : ExitOk;
 }

@@ -6,6 +6,7 @@
 #include "core/Cp437.h"
 #include "core/PictureImport.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace nfo::cli {
@@ -13,6 +14,7 @@ namespace nfo::cli {
 namespace {
 
 constexpr TOption SampleOption{"", "--sample", "TEXT", "Shows each font's drawing of TEXT in UTF-8."};
+
 constexpr TOption FitOption{"", "--fit", "TEXT",
     "Lists the fonts in the order that suits TEXT, with its width and rows in each: those it fits on one band of 78 columns first, then fewest rows."};
 
@@ -32,10 +34,15 @@ int Run(const TArguments& arguments, TStreams& streams)
     const std::optional<std::string> sample = arguments.Value(SampleOption);
     const std::optional<std::string> fit = arguments.Value(FitOption);
     const std::vector<std::string>& chosen = arguments.Operands(); // empty: every offered font
-    const std::vector<std::string> fonts = chosen.empty() ? OfferedBannerFonts() : chosen;
     std::string out;
+    const std::string title = sample ? TitleBytes("--sample", *sample) : std::string();
+    const std::vector<std::string> offered = OfferedBannerFonts();
+    // A font that is not offered is an error, as it is for compose.
+    for (const std::string& name : chosen)
+        if (std::find(offered.begin(), offered.end(), name) == offered.end())
+            throw TUsageError("fonts: \"" + name + "\" is no offered banner font (plakarto-cli fonts lists them)");
     if (fit) {
-        for (const TBannerFit& f : FitBannerFonts(TitleBytes("--fit", *fit), fonts)) {
+        for (const TBannerFit& f : FitBannerFonts(TitleBytes("--fit", *fit), chosen.empty() ? offered : chosen)) {
             out += f.Font;
             if (f.Error.empty())
                 out += '\t' + std::to_string(f.Width) + '\t' + std::to_string(f.Rows.size()) + '\n';
@@ -45,19 +52,14 @@ int Run(const TArguments& arguments, TStreams& streams)
         WriteOutput(streams, "-", out);
         return ExitOk;
     }
-    const std::string title = sample ? TitleBytes("--sample", *sample) : std::string();
-    for (const std::string& name : fonts) {
+    for (const std::string& name : chosen.empty() ? offered : chosen) {
         out += name;
         out += '\n';
         if (!sample)
             continue;
-        try {
-            for (const std::string& row : TBannerFont::Load(name).TitleRows(title)) {
-                out += Cp437ToUtf8(row);
-                out += '\n';
-            }
-        } catch (const TBannerFontError& e) {
-            out += std::string("  (") + e.what() + ")\n";
+        for (const std::string& row : TBannerFont::Load(name).TitleRows(title)) {
+            out += Cp437ToUtf8(row);
+            out += '\n';
         }
         out += '\n';
     }

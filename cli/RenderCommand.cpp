@@ -41,6 +41,8 @@ int Run(const TArguments& arguments, TStreams& streams)
         throw TUsageError("render: -o OUT.png is missing");
     const TExporter& exporter = OutputFormat(arguments, out, PngExporter);
     const TExportOptions options = ExportOptionsOf(arguments);
+    RefuseBinaryOnTerminal(streams, out, exporter);
+    RefuseOutputOverInput({out}, {input.empty() ? std::string("-") : input});
     TPictureImport picture = ImportPictureFile(ReadInput(streams, input),
                                                IsStandardStream(input) ? std::string("standard input") : input);
     for (const std::string& warning : picture.Warnings)

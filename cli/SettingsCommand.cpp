@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 
+#include "files/Profile.h"
 #include "files/SettingsFile.h"
 
 namespace nfo::cli {
@@ -10,13 +11,26 @@ namespace {
 
 constexpr const TOption* Options[] = {&OutputOption, &SetOption, &TextOption};
 
+// The settings file of `project` alone, as a new file holds it.
+std::string SettingsFileBytes(const TNfoProject& project)
+{
+    TProfile profile = TProfile::Parse(std::string());
+    StoreSettings(profile, project);
+    return std::move(profile).Serialize();
+}
+
 int Run(const TArguments& arguments, TStreams& streams)
 {
     const TRecordOptions options = RecordOptionsOf("settings", arguments);
     const std::string out = arguments.Value(OutputOption).value_or("");
-    if (IsStandardStream(out))
+    if (out.empty())
         throw TUsageError("settings: -o OUT.VRLP is required");
-    WriteSettingsFile(BuildRecord(options, streams), out);
+    RefuseOutputOverInput({out}, InputsOf(options));
+    const TNfoProject project = BuildRecord(options, streams);
+    if (WritesToStandardOutput(out))
+        WriteOutput(streams, out, SettingsFileBytes(project));
+    else
+        WriteSettingsFile(project, out);
     return streams.PictureMissing ? ExitWarning : ExitOk;
 }
 
@@ -25,8 +39,8 @@ int Run(const TArguments& arguments, TStreams& streams)
 extern const TCommand SettingsCommand{
     "settings",
     "[SETTINGS|-] [--set KEY=VALUE]... [--text KEY=FILE]... -o OUT.VRLP",
-    "Writes the loaded and overridden record as a settings file. A SETTINGS of - is read from standard input; "
-    "the output cannot be standard output.",
+    "Writes the loaded and overridden record as a settings file, or to standard output with -o -. A SETTINGS of - "
+    "is read from standard input.",
     Options,
     Run,
 };

@@ -75,48 +75,6 @@ inline std::size_t CountLines(std::string_view bytes)
     return CountLines(bytes, CountBreaks(bytes));
 }
 
-/// The lines of bytes in which every CR is followed by LF (HasLoneCr is
-/// false), read one at a time with one search each. A caller can look at the
-/// rest before it takes a line, and step back to a line it has passed.
-class TPlainLines {
-public:
-    explicit TPlainLines(std::string_view bytes) : FAt(bytes.data()), FEnd(bytes.data() + bytes.size()) {}
-
-    bool AtEnd() const { return FAt == FEnd; }
-    /// The bytes not read yet, from the start of the next line.
-    std::string_view Rest() const { return std::string_view(FAt, static_cast<std::size_t>(FEnd - FAt)); }
-    const char* Position() const { return FAt; }
-    void Return(const char* position) { FAt = position; }
-
-    /// The next line without its break; only when not AtEnd. `crLf` tells
-    /// whether the line broke with CR LF. The search for its end starts
-    /// `known` bytes in, bytes the caller has seen hold no LF.
-    std::string_view Next(bool& crLf, std::size_t known = 0)
-    {
-        const char* const start = FAt;
-        const char* const from = start + known;
-        const auto* lf = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(FEnd - from)));
-        if (!lf) {
-            FAt = FEnd;
-            crLf = false;
-            return std::string_view(start, static_cast<std::size_t>(FEnd - start));
-        }
-        FAt = lf + 1;
-        crLf = lf > start && lf[-1] == '\r';
-        return std::string_view(start, static_cast<std::size_t>(lf - start) - (crLf ? 1 : 0));
-    }
-
-    std::string_view Next()
-    {
-        bool crLf;
-        return Next(crLf);
-    }
-
-private:
-    const char* FAt;
-    const char* FEnd;
-};
-
 /// Calls `line(piece)` for each line of bytes read from a file: CR LF, a lone
 /// LF and a lone CR all break, and the empty piece after a trailing break is
 /// not a line of its own. `noLoneCr` tells that every CR of `bytes` is
@@ -128,8 +86,13 @@ void ForEachLine(std::string_view bytes, F&& line, bool noLoneCr)
     if (bytes.empty())
         return;
     if (noLoneCr) {
-        for (TPlainLines lines(bytes); !lines.AtEnd();)
-            line(lines.Next());
+        // One search a line: each LF ends one, a CR before it is part of the break.
+        for (std::size_t start = 0; start < bytes.size();) {
+            const void* lf = std::memchr(data + start, '\n', bytes.size() - start);
+            const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : bytes.size();
+            line(bytes.substr(start, end - start - (end > start && bytes[end - 1] == '\r' ? 1 : 0)));
+            start = end + 1;
+        }
         return;
     }
     // The next CR and the next LF are each found with memchr and kept until the

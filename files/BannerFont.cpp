@@ -194,10 +194,18 @@ std::optional<char32_t> FirstCharOutsideCp437(const std::string& line, const TFo
     return std::nullopt;
 }
 
-// Checks that the file at `path` is a font libcaca can take, and finds the
-// first character of its ASCII glyphs that code page 437 lacks. With `whole`
-// the file is read to its end, to bound what libcaca will hold.
-std::optional<char32_t> ScanFont(const std::string& path, bool whole)
+// libcaca joins a glyph row that holds a zero byte to the next one, which
+// garbles every glyph after it.
+void CheckGlyphRow(const std::string& line)
+{
+    if (line.find('\0') != std::string::npos)
+        throw TNotAFont{"a glyph row holds a zero byte"};
+}
+
+// Checks that the file at `path` is a font libcaca can take, reading it whole
+// as libcaca reads it (so that what it holds is bounded too), and finds the
+// first character of its ASCII glyphs that code page 437 lacks.
+std::optional<char32_t> ScanFont(const std::string& path)
 {
     TFontReader reader(path);
     auto header = reader.NextLine();
@@ -209,21 +217,39 @@ std::optional<char32_t> ScanFont(const std::string& path, bool whole)
             throw TNotAFont{"it ends in its comment"};
     std::optional<char32_t> outside;
     std::size_t lines = 0, longest = font.MaxLength;
+    auto countRow = [&](const std::string& line) {
+        ++lines;
+        longest = std::max(longest, line.size());
+    };
     for (unsigned glyph = 0; glyph < MandatoryGlyphs; ++glyph)
         for (unsigned row = 0; row < font.Height; ++row) {
             auto line = reader.NextLine();
             if (!line)
                 throw TNotAFont{"it ends before its " + std::to_string(MandatoryGlyphs) + " required glyphs"};
-            ++lines;
-            longest = std::max(longest, line->size());
+            CheckGlyphRow(*line);
+            countRow(*line);
             if (glyph < AsciiGlyphs && !outside)
                 outside = FirstCharOutsideCp437(*line, font);
         }
-    if (whole)
-        while (auto line = reader.NextLine()) {
-            ++lines;
-            longest = std::max(longest, line->size());
+    // Each further glyph starts with its code tag, as libcaca reads them: blank
+    // lines are skipped, a negative code skips its glyph, anything that does
+    // not start with a digit makes libcaca refuse the whole font.
+    while (auto tag = reader.NextLine()) {
+        countRow(*tag);
+        if (tag->empty() || tag->front() == '\r')
+            continue;
+        const bool skipped = tag->front() == '-';
+        if (!skipped && (tag->front() < '0' || tag->front() > '9'))
+            throw TNotAFont{"a glyph after the required ones has no code tag"};
+        for (unsigned row = 0; row < font.Height; ++row) {
+            auto line = reader.NextLine();
+            if (!line)
+                break;
+            if (!skipped)
+                CheckGlyphRow(*line);
+            countRow(*line);
         }
+    }
     if (lines * longest > FontCellLimit)
         throw TNotAFont{"it is too large"};
     return outside;
@@ -303,7 +329,7 @@ std::vector<std::string> OfferedBannerFonts(const std::vector<std::string>& fold
                 continue;
             auto path = FindFontFile(name, folders);
             try {
-                if (path && !ScanFont(*path, false))
+                if (path && !ScanFont(*path))
                     offered.push_back(name);
             } catch (const TNotAFont&) {
             }
@@ -375,7 +401,7 @@ const TBannerFont& TBannerFont::Load(std::string_view name, const std::vector<st
         return *slot->Font;
 
     try {
-        if (auto outside = ScanFont(*path, true))
+        if (auto outside = ScanFont(*path))
             throw TBannerFontError(OutsideMessage(name, *outside));
     } catch (const TNotAFont& e) {
         throw TBannerFontError(NotAFontMessage(name, *path, e.Reason));

@@ -25,8 +25,9 @@ std::vector<std::string> BannerFontFolders();
 
 /// The names (file names without .tlf or .flf) of the fonts offered: those
 /// whose glyphs for printable ASCII all have a code page 437 byte, and "term",
-/// which toilet draws as the plain text. Sorted, each once. Files that are no
-/// fonts are left out.
+/// which toilet draws as the plain text. Sorted, each once. A file is offered
+/// only when Load takes it: files that are no fonts, that libcaca refuses or
+/// would draw garbled, or that unpack beyond the limits are left out.
 std::vector<std::string> OfferedBannerFonts(const std::vector<std::string>& folders = BannerFontFolders());
 
 /// A FIGlet or TOIlet font, drawn with libcaca the way `toilet -w 78` draws it.

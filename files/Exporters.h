@@ -30,6 +30,8 @@ struct TExporter {
     /// the text as it is.
     bool DrawsPicture;
     std::string (*Encode)(std::string document, const TExportOptions& options);
+    /// True when the file is no text a terminal can show.
+    bool Binary = false;
 };
 
 /// Every output format, in the order a file dialog offers them.

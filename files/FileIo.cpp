@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -45,6 +45,7 @@ public:
     }
     TDescriptor(const TDescriptor&) = delete;
     TDescriptor& operator=(const TDescriptor&) = delete;
+    TDescriptor(TDescriptor&& other) noexcept : FFd(std::exchange(other.FFd, -1)) {}
     TDescriptor& operator=(TDescriptor&& other) noexcept
     {
         std::swap(FFd, other.FFd);
@@ -150,12 +151,50 @@ std::optional<std::string> ReadPathBounded(const std::string& path, std::size_t 
     return ReadBounded(fd.Get(), path, limit);
 }
 
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// What is at `path` (links followed), or nothing when nothing is there; any
+// other failure to look is an error, never taken for absence.
+std::optional<struct stat> StatIfExists(const std::string& path)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0)
+        return st;
+    if (errno == ENOENT || errno == ENOTDIR)
+        return std::nullopt;
+    Fail("Cannot open", path, errno);
+}
+
+// The regular file at `path` opened for reading, or nothing when there is
+// none. Opened without waiting, so that a FIFO put there meanwhile is seen,
+// not waited on.
+TDescriptor OpenRegularFile(const std::string& path, const struct stat& seen)
+{
+    if (!S_ISREG(seen.st_mode))
+        return TDescriptor();
+    TDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) {
+        if (errno == ENOENT)
+            return fd;
+        Fail("Cannot open", path, errno);
+    }
+    struct stat st{};
+    if (::fstat(fd.Get(), &st) != 0)
+        Fail("Cannot read", path, errno);
+    return S_ISREG(st.st_mode) ? std::move(fd) : TDescriptor();
+}
+
 } // namespace
 
 bool FileExists(const std::string& path)
 {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+    if (path.empty())
+        return false;
+    const std::optional<struct stat> st = StatIfExists(path);
+    return st && S_ISREG(st->st_mode);
 }
 
 std::string ReadWholeFile(const std::string& path, const TInputLimit& limit)
@@ -168,32 +207,47 @@ std::string ReadWholeFile(const std::string& path, const TInputLimit& limit)
 
 std::optional<std::string> ReadFileIfExistsWithin(const std::string& path, const TInputLimit& limit)
 {
-    if (!FileExists(path))
+    const std::optional<struct stat> st = path.empty() ? std::nullopt : StatIfExists(path);
+    if (!st)
         return std::nullopt;
-    return ReadWholeFile(path, limit);
-}
-
-std::optional<std::string> ReadFileIfExists(const std::string& path)
-{
-    return ReadFileIfExistsWithin(path, AnyInputFileLimit);
-}
-
-std::string ReadStandardInput(const TInputLimit& limit)
-{
-    std::optional<std::string> bytes = ReadBounded(STDIN_FILENO, "standard input", limit.Bytes);
+    TDescriptor fd = OpenRegularFile(path, *st);
+    if (!fd)
+        return std::nullopt;
+    std::optional<std::string> bytes = ReadBounded(fd.Get(), path, limit.Bytes);
     if (!bytes)
-        RefuseInputTooLarge("standard input", limit);
-    return *std::move(bytes);
+        RefuseInputTooLarge(path, limit);
+    return bytes;
+}
+
+std::optional<std::string> ReadRegularFileIfExists(const std::string& path, const TInputLimit& limit)
+{
+    const std::optional<struct stat> st = path.empty() ? std::nullopt : StatIfExists(path);
+    if (!st)
+        return std::nullopt;
+    const TDescriptor fd = OpenRegularFile(path, *st);
+    if (!fd)
+        throw TFileError("\"" + path + "\" is not a regular file; nothing was read");
+    struct stat opened{};
+    if (::fstat(fd.Get(), &opened) != 0)
+        Fail("Cannot read", path, errno);
+    if (static_cast<std::uintmax_t>(opened.st_size) > limit.Bytes)
+        RefuseInputTooLarge(path, limit);
+    // The files of /proc and /sys are regular by their type only: their size
+    // (0, or a page) is not what they hold, and what they hold is the state of
+    // this process or the machine, never a file someone made.
+    std::string bytes(static_cast<std::size_t>(opened.st_size), '\0');
+    char more;
+    if (ReadInto(fd.Get(), path, bytes.data(), bytes.size()) != bytes.size() ||
+        ReadInto(fd.Get(), path, &more, 1) != 0)
+        throw TFileError("\"" + path +
+                         "\" does not hold the bytes its size gives, as files of the system such as those under "
+                         "/proc do not; nothing was read");
+    return bytes;
 }
 
 std::optional<std::string> ReadWholeFileAtMost(const std::string& path, std::size_t limit)
 {
     return ReadPathBounded(path, limit);
-}
-
-std::optional<std::string> ReadStandardInputAtMost(std::size_t limit)
-{
-    return ReadBounded(STDIN_FILENO, "standard input", limit);
 }
 
 // ---------------------------------------------------------------------------
@@ -202,6 +256,9 @@ std::optional<std::string> ReadStandardInputAtMost(std::size_t limit)
 namespace {
 
 constexpr int MaxLinkHops = 40; // as the kernel's own limit
+// A target that is created, removed or swapped while it is written is looked
+// up afresh, this many times at most.
+constexpr int LookupTries = 10;
 
 std::string FolderOf(const std::string& path)
 {
@@ -217,14 +274,37 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The path a write through `path` lands on: the end of its chain of symlinks,
-// which need not exist (the target of a dangling link).
+// The name through which the kernel reopens what `fd` refers to.
+std::string ProcPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// The standard stream (output, else error) that goes to the file `st`, or -1.
+int StandardStreamOf(const struct stat& st)
+{
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat stream{};
+        if (::fstat(fd, &stream) == 0 && SameFile(st, stream))
+            return fd;
+    }
+    return -1;
+}
+
+// The path a write through `path` lands on when the kernel found nothing there:
+// the end of its chain of symlinks, the missing target of a dangling link. The
+// kernel has just followed these links itself, so its rules for them held.
 std::string ResolveLinks(const std::string& path)
 {
     std::string current = path;
     for (int hop = 0;; ++hop) {
         struct stat st{};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno != ENOENT)
+                FailWrite(path, errno);
+            return current;
+        }
+        if (!S_ISLNK(st.st_mode))
             return current;
         if (hop == MaxLinkHops)
             FailWrite(path, ELOOP);
@@ -287,11 +367,12 @@ private:
     bool FWasPending = false;
 };
 
-// A device, FIFO or socket takes the bytes where it is.
-void WriteInPlace(const std::string& path, bool flush, std::string_view bytes)
+// A device, FIFO or socket takes the bytes where it is; `opened` is the name
+// the kernel resolved it to.
+void WriteInPlace(const std::string& opened, bool flush, std::string_view bytes, const std::string& path)
 {
     TNoSigpipe noSigpipe;
-    TDescriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    TDescriptor fd(::open(opened.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
     if (!fd)
         FailWrite(path, errno);
     WriteAll(fd.Get(), path, bytes);
@@ -301,19 +382,30 @@ void WriteInPlace(const std::string& path, bool flush, std::string_view bytes)
         FailWrite(path, error);
 }
 
-// --- The named temporary file and the signals that must not leave it behind.
+// Through the program's own descriptor, so that what an appending redirect
+// holds stays and the bytes land where the shell put the stream.
+void WriteToStream(int fd, std::string_view bytes, const std::string& path)
+{
+    TNoSigpipe noSigpipe;
+    WriteAll(fd, path, bytes);
+}
+
+// --- The temporary file's name and the signals that must not leave it behind.
 //
-// While a named temporary file exists, SIGINT and SIGTERM first remove it and
-// then take their former course. The handler touches only these variables and
-// async-signal-safe calls.
+// While the new file has a temporary name, SIGINT, SIGTERM, SIGHUP and SIGQUIT
+// first remove it and then take their former course. The handler touches only
+// these variables and async-signal-safe calls.
+
+constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::size_t CleanupSignalCount = std::size(CleanupSignals);
 
 struct TSignalCleanup {
     volatile std::sig_atomic_t Armed = 0; // Folder and Name hold a file to remove
     volatile std::sig_atomic_t Interrupted = 0;
     int Folder = -1;
     char Name[NAME_MAX + 1] = {};
-    struct sigaction FormerInt{}, FormerTerm{};
-    bool HandlesInt = false, HandlesTerm = false;
+    struct sigaction Former[CleanupSignalCount]{};
+    bool Handles[CleanupSignalCount] = {};
 };
 TSignalCleanup Cleanup;
 
@@ -325,28 +417,54 @@ extern "C" void RemoveTemporaryAndRaise(int signal)
         Cleanup.Armed = 0;
     }
     Cleanup.Interrupted = 1;
-    ::sigaction(signal, signal == SIGINT ? &Cleanup.FormerInt : &Cleanup.FormerTerm, nullptr);
+    for (std::size_t i = 0; i < CleanupSignalCount; ++i)
+        if (CleanupSignals[i] == signal)
+            ::sigaction(signal, &Cleanup.Former[i], nullptr);
     // Blocked until this handler returns, then taken by the former action.
     ::raise(signal);
     errno = savedErrno;
 }
 
-// Alive around one write that may create a named file; one such write at a time.
+sigset_t CleanupSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : CleanupSignals)
+        sigaddset(&set, signal);
+    return set;
+}
+
+// Holds the cleanup signals back while alive.
+class TSignalsHeld {
+public:
+    TSignalsHeld()
+    {
+        const sigset_t set = CleanupSignalSet();
+        pthread_sigmask(SIG_BLOCK, &set, &FOld);
+    }
+    ~TSignalsHeld() { pthread_sigmask(SIG_SETMASK, &FOld, nullptr); }
+    TSignalsHeld(const TSignalsHeld&) = delete;
+    TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+
+private:
+    sigset_t FOld;
+};
+
+// Alive around one write that may name a temporary file; one such write at a time.
 class TTemporaryGuard {
 public:
     TTemporaryGuard() : FLock(Mutex())
     {
         Cleanup.Interrupted = 0;
-        Cleanup.HandlesInt = Install(SIGINT, Cleanup.FormerInt);
-        Cleanup.HandlesTerm = Install(SIGTERM, Cleanup.FormerTerm);
+        for (std::size_t i = 0; i < CleanupSignalCount; ++i)
+            Cleanup.Handles[i] = Install(CleanupSignals[i], Cleanup.Former[i]);
     }
     ~TTemporaryGuard()
     {
         Disarm();
-        if (Cleanup.HandlesInt)
-            ::sigaction(SIGINT, &Cleanup.FormerInt, nullptr);
-        if (Cleanup.HandlesTerm)
-            ::sigaction(SIGTERM, &Cleanup.FormerTerm, nullptr);
+        for (std::size_t i = 0; i < CleanupSignalCount; ++i)
+            if (Cleanup.Handles[i])
+                ::sigaction(CleanupSignals[i], &Cleanup.Former[i], nullptr);
     }
     TTemporaryGuard(const TTemporaryGuard&) = delete;
     TTemporaryGuard& operator=(const TTemporaryGuard&) = delete;
@@ -357,11 +475,7 @@ public:
     template <typename F>
     bool Create(int folder, const std::string& name, F&& create)
     {
-        sigset_t both, old;
-        sigemptyset(&both);
-        sigaddset(&both, SIGINT);
-        sigaddset(&both, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &both, &old);
+        TSignalsHeld held;
         const bool created = create();
         if (created) {
             Cleanup.Folder = folder;
@@ -369,7 +483,6 @@ public:
             std::atomic_signal_fence(std::memory_order_seq_cst);
             Cleanup.Armed = 1;
         }
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
         return created;
     }
 
@@ -393,9 +506,7 @@ private:
             return false;
         struct sigaction action{};
         action.sa_handler = RemoveTemporaryAndRaise;
-        sigemptyset(&action.sa_mask);
-        sigaddset(&action.sa_mask, SIGINT);
-        sigaddset(&action.sa_mask, SIGTERM);
+        action.sa_mask = CleanupSignalSet();
         action.sa_flags = SA_RESTART;
         return ::sigaction(signal, &action, nullptr) == 0;
     }
@@ -437,74 +548,220 @@ void FillNewFile(int fd, const std::string& path, const struct stat* old, std::s
         detail::ReplaceSeams.AfterWrite();
 }
 
-// The folder's entry is on disk too, so the new file survives a crash.
-void SyncFolder(int folder, bool canSync, const std::string& path)
+std::string WrittenBut(const std::string& path, const std::string& what, int error)
 {
-    if (canSync && ::fsync(folder) != 0 && errno != EINVAL)
-        FailWrite(path, errno);
+    return "\"" + path + "\" is written, but " + what + ": " + std::strerror(error);
 }
 
-// Renames the temporary `temporary` over `name`; removes it on failure.
-void RenameOver(int folder, const std::string& temporary, const std::string& name, TTemporaryGuard& guard,
-                const std::string& path)
+[[noreturn]] void RefuseSwapped(const std::string& path)
 {
+    throw TFileError("Cannot write \"" + path +
+                     "\": while it was written, something other than a regular file was put in its place; that "
+                     "is left as it is");
+}
+
+// A folder and whether it can be flushed: one this user may write to but not
+// list can still take the file.
+struct TFolder {
+    TDescriptor Fd;
+    bool CanSync = true;
+};
+
+TFolder OpenFolder(const std::string& folderPath, const std::string& path)
+{
+    TFolder folder;
+    folder.Fd = TDescriptor(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.Fd && errno == EACCES) {
+        folder.Fd = TDescriptor(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        folder.CanSync = false;
+    }
+    if (!folder.Fd)
+        FailWrite(path, errno);
+    return folder;
+}
+
+// The folder's entry is on disk too, so the new file survives a crash.
+void SyncFolder(const TFolder& folder, const std::string& path, TWriteOutcome& outcome)
+{
+    if (!folder.CanSync)
+        return;
+    const auto flush = detail::ReplaceSeams.FlushFolder ? detail::ReplaceSeams.FlushFolder : ::fsync;
+    if (flush(folder.Fd.Get()) == 0)
+        return;
+    const int error = errno;
+    if (error != EINVAL) // a file system that cannot flush folders
+        outcome.Warnings.push_back(WrittenBut(path, "its folder could not be flushed to disk", error));
+}
+
+enum class TPlaced { Done, Changed }; // Changed: the target changed meanwhile, look it up again
+
+// Moves the complete temporary file to `name`, removing the temporary name
+// whatever happens.
+//
+// Over an old file the two names are exchanged and what came out is looked
+// at: anything but a regular file (a device, FIFO, folder or link put there
+// while the new file was written) is exchanged back and the write refused, so
+// only ever a regular file is replaced. This was chosen over checking the
+// entry and then renaming, which leaves a window between the two, and over
+// linking and comparing, which cannot undo a rename. Without an old file the
+// name is taken only while it is free. File systems that cannot exchange
+// names (or take them only while free) get the check and then the rename.
+TPlaced MoveOver(int folder, const std::string& temporary, const std::string& name, bool replacing,
+                 TTemporaryGuard& guard, const std::string& path, TWriteOutcome& outcome)
+{
+    // The handler must not remove what an exchange brings out.
+    TSignalsHeld held;
     if (guard.Interrupted())
         FailWrite(path, EINTR); // the handler has removed the file
-    if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
-        const int error = guard.Interrupted() ? EINTR : errno;
+    auto discard = [&] {
         ::unlinkat(folder, temporary.c_str(), 0);
         guard.Disarm();
-        FailWrite(path, error);
+    };
+
+    const unsigned flags = replacing ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+    const bool moved = !detail::ReplaceSeams.NoExchange &&
+                       ::renameat2(folder, temporary.c_str(), folder, name.c_str(), flags) == 0;
+    if (!moved) {
+        const int error = detail::ReplaceSeams.NoExchange ? EINVAL : errno;
+        if (error == EEXIST || (replacing && error == ENOENT)) {
+            discard();
+            return TPlaced::Changed;
+        }
+        if (error != EINVAL && error != ENOSYS) {
+            discard();
+            FailWrite(path, error);
+        }
+        struct stat st{};
+        const bool present = ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!present && errno != ENOENT) {
+            const int statError = errno;
+            discard();
+            FailWrite(path, statError);
+        }
+        if (present != replacing) {
+            discard();
+            return TPlaced::Changed;
+        }
+        if (present && !S_ISREG(st.st_mode)) {
+            discard();
+            RefuseSwapped(path);
+        }
+        if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+            const int renameError = errno;
+            discard();
+            FailWrite(path, renameError);
+        }
+        guard.Disarm();
+        return TPlaced::Done;
     }
-    guard.Disarm();
+    if (!replacing) {
+        guard.Disarm();
+        return TPlaced::Done;
+    }
+
+    // The temporary name now holds what was at `name`.
+    struct stat out{};
+    if (::fstatat(folder, temporary.c_str(), &out, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+        guard.Disarm(); // removed by someone else meanwhile
+        return TPlaced::Done;
+    }
+    if (S_ISREG(out.st_mode)) {
+        if (::unlinkat(folder, temporary.c_str(), 0) != 0)
+            outcome.Warnings.push_back(
+                WrittenBut(path, "its old content is left beside it as \"" + temporary + "\"", errno));
+        guard.Disarm();
+        return TPlaced::Done;
+    }
+    if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_EXCHANGE) != 0) {
+        const int error = errno;
+        guard.Disarm();
+        throw TFileError("Cannot write \"" + path + "\": something other than a regular file was put in its place "
+                         "while it was written, and could not be put back from \"" + temporary +
+                         "\": " + std::strerror(error));
+    }
+    discard();
+    RefuseSwapped(path);
 }
 
-enum class TLinkResult { Done, Unsupported };
-
-// Gives the complete unnamed file `fd` the name `name`: directly when nothing
-// is there yet, else under a temporary name that is then renamed over it.
-TLinkResult LinkIn(int fd, int folder, const std::string& name, bool replacing, const std::string& path)
+// Gives the complete unnamed file `fd` the name `as` in `folder`; 0 or the error.
+int LinkUnnamed(int fd, int folder, const std::string& as)
 {
-    const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
     // Through /proc any user may link the file; AT_EMPTY_PATH needs a privilege.
-    auto link = [&](const std::string& as) {
-        if (::linkat(AT_FDCWD, procPath.c_str(), folder, as.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return 0;
-        if (errno != ENOENT)
-            return errno;
-        return ::linkat(fd, "", folder, as.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
-    };
-    auto unsupported = [&](int error) { return error == ENOENT || error == EPERM; };
+    if (::linkat(AT_FDCWD, ProcPath(fd).c_str(), folder, as.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return errno;
+    return ::linkat(fd, "", folder, as.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
 
-    if (!replacing) {
-        const int error = link(name);
-        if (error == 0)
-            return TLinkResult::Done;
-        if (unsupported(error))
-            return TLinkResult::Unsupported;
-        if (error != EEXIST)
+bool CannotLinkUnnamed(int error)
+{
+    return error == ENOENT || error == EPERM;
+}
+
+bool NoUnnamedFiles(int error)
+{
+    // EISDIR: a kernel that does not know O_TMPFILE sees only O_DIRECTORY.
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+void CloseWritten(TDescriptor& fd, const std::string& path, TWriteOutcome& outcome)
+{
+    if (int error = fd.Close())
+        outcome.Warnings.push_back(WrittenBut(path, "closing it failed", error));
+}
+
+// The new file written unnamed (O_TMPFILE) and then linked in: a new name at
+// once, an old one through a temporary name. Nothing when the file system
+// cannot do this.
+std::optional<TPlaced> PlaceUnnamed(const TFolder& folder, const std::string& name, const struct stat* old,
+                                    std::string_view bytes, const std::string& path, TWriteOutcome& outcome)
+{
+    if (detail::ReplaceSeams.NoUnnamedFiles)
+        return std::nullopt;
+    // Mode 0666 lets the umask decide, as for any newly created file.
+    TDescriptor fd(::openat(folder.Fd.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!fd) {
+        if (NoUnnamedFiles(errno))
+            return std::nullopt;
+        FailWrite(path, errno);
+    }
+    FillNewFile(fd.Get(), path, old, bytes);
+    if (!old) {
+        const int error = LinkUnnamed(fd.Get(), folder.Fd.Get(), name);
+        if (error == EEXIST)
+            return TPlaced::Changed;
+        if (CannotLinkUnnamed(error))
+            return std::nullopt;
+        if (error != 0)
             FailWrite(path, error);
-        // Someone made the file meanwhile: replace it as any other.
+        CloseWritten(fd, path, outcome);
+        return TPlaced::Done;
     }
     TTemporaryGuard guard;
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
         const std::string temporary = TemporaryName(name);
         int error = 0;
-        guard.Create(folder, temporary, [&] { return (error = link(temporary)) == 0; });
+        guard.Create(folder.Fd.Get(), temporary,
+                     [&] { return (error = LinkUnnamed(fd.Get(), folder.Fd.Get(), temporary)) == 0; });
         if (error == 0) {
-            RenameOver(folder, temporary, name, guard, path);
-            return TLinkResult::Done;
+            const TPlaced placed = MoveOver(folder.Fd.Get(), temporary, name, true, guard, path, outcome);
+            if (placed == TPlaced::Done)
+                CloseWritten(fd, path, outcome);
+            return placed;
         }
-        if (unsupported(error))
-            return TLinkResult::Unsupported;
+        if (CannotLinkUnnamed(error))
+            return std::nullopt;
         if (error != EEXIST)
             FailWrite(path, error);
     }
     FailWrite(path, EEXIST);
 }
 
-void WriteThroughNamedTemporary(int folder, const std::string& name, const struct stat* old, std::string_view bytes,
-                                const std::string& path)
+// The new file written under a temporary name from the start, for file
+// systems without unnamed files.
+TPlaced PlaceNamed(const TFolder& folder, const std::string& name, const struct stat* old, std::string_view bytes,
+                   const std::string& path, TWriteOutcome& outcome)
 {
     TTemporaryGuard guard;
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
@@ -512,8 +769,9 @@ void WriteThroughNamedTemporary(int folder, const std::string& name, const struc
         TDescriptor fd;
         int error = 0;
         // Mode 0666 lets the umask decide, as for any newly created file.
-        guard.Create(folder, temporary, [&] {
-            fd = TDescriptor(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        guard.Create(folder.Fd.Get(), temporary, [&] {
+            fd = TDescriptor(
+                ::openat(folder.Fd.Get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
             error = errno;
             return bool(fd);
         });
@@ -524,84 +782,135 @@ void WriteThroughNamedTemporary(int folder, const std::string& name, const struc
         }
         try {
             FillNewFile(fd.Get(), path, old, bytes);
-            if (int error = fd.Close())
-                FailWrite(path, error);
+            if (int closeError = fd.Close())
+                FailWrite(path, closeError);
         } catch (...) {
-            ::unlinkat(folder, temporary.c_str(), 0);
+            ::unlinkat(folder.Fd.Get(), temporary.c_str(), 0);
             guard.Disarm();
             throw;
         }
-        RenameOver(folder, temporary, name, guard, path);
-        return;
+        return MoveOver(folder.Fd.Get(), temporary, name, old != nullptr, guard, path, outcome);
     }
     FailWrite(path, EEXIST);
 }
 
-bool NoUnnamedFiles(int error)
+// Puts the new file at `name` in `folder`: over the regular file `old` that is
+// there, or as a new file when `old` is null.
+TPlaced PlaceFile(const TFolder& folder, const std::string& name, const struct stat* old, std::string_view bytes,
+                  const std::string& path, TWriteOutcome& outcome)
 {
-    // EISDIR: a kernel that does not know O_TMPFILE sees only O_DIRECTORY.
-    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+    std::optional<TPlaced> placed = PlaceUnnamed(folder, name, old, bytes, path, outcome);
+    if (!placed)
+        placed = PlaceNamed(folder, name, old, bytes, path, outcome);
+    if (*placed == TPlaced::Done)
+        SyncFolder(folder, path, outcome);
+    return *placed;
 }
 
-void ReplaceRegularFile(const std::string& target, const struct stat* old, std::string_view bytes,
-                        const std::string& path)
+// Replaces the regular file the kernel resolved `target` to, found again by
+// the name the descriptor has, in a folder held open; the entry must still be
+// that file.
+TPlaced ReplaceRegularFile(int target, const struct stat& old, std::string_view bytes, const std::string& path,
+                           TWriteOutcome& outcome)
+{
+    char resolved[PATH_MAX];
+    const ssize_t n = ::readlink(ProcPath(target).c_str(), resolved, sizeof resolved);
+    if (n < 0)
+        FailWrite(path, errno);
+    if (static_cast<std::size_t>(n) == sizeof resolved)
+        FailWrite(path, ENAMETOOLONG);
+    const std::string resolvedPath(resolved, static_cast<std::size_t>(n));
+    const std::string name = NameOf(resolvedPath);
+
+    const TFolder folder = OpenFolder(FolderOf(resolvedPath), path);
+    struct stat now{};
+    if (::fstatat(folder.Fd.Get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return TPlaced::Changed;
+        FailWrite(path, errno);
+    }
+    // A removed file's name ends in " (deleted)"; a moved one names another entry.
+    if (!SameFile(now, old))
+        return TPlaced::Changed;
+    return PlaceFile(folder, name, &old, bytes, path, outcome);
+}
+
+TPlaced CreateNewFile(const std::string& target, std::string_view bytes, const std::string& path,
+                   TWriteOutcome& outcome)
 {
     const std::string name = NameOf(target);
     if (name.empty())
         FailWrite(path, EISDIR);
-
-    // A folder this user may write to but not list can still take the file;
-    // only its flush is then skipped.
-    const std::string folderPath = FolderOf(target);
-    bool canSync = true;
-    TDescriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder && errno == EACCES) {
-        folder = TDescriptor(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        canSync = false;
-    }
-    if (!folder)
-        FailWrite(path, errno);
-
-    if (!detail::ReplaceSeams.NoUnnamedFiles) {
-        // Mode 0666 lets the umask decide, as for any newly created file.
-        TDescriptor fd(::openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-        if (fd) {
-            FillNewFile(fd.Get(), path, old, bytes);
-            if (LinkIn(fd.Get(), folder.Get(), name, old != nullptr, path) == TLinkResult::Done) {
-                if (int error = fd.Close())
-                    FailWrite(path, error);
-                SyncFolder(folder.Get(), canSync, path);
-                return;
-            }
-        } else if (!NoUnnamedFiles(errno)) {
-            FailWrite(path, errno);
-        }
-    }
-    WriteThroughNamedTemporary(folder.Get(), name, old, bytes, path);
-    SyncFolder(folder.Get(), canSync, path);
+    return PlaceFile(OpenFolder(FolderOf(target), path), name, nullptr, bytes, path, outcome);
 }
 
 } // namespace
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes)
+bool IsStandardOutput(const std::string& path)
+{
+    if (path == "-")
+        return true;
+    struct stat st{};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && StandardStreamOf(st) == STDOUT_FILENO;
+}
+
+bool IsSameFile(const std::string& first, const std::string& second)
+{
+    const std::optional<struct stat> a = StatIfExists(first);
+    const std::optional<struct stat> b = a ? StatIfExists(second) : std::nullopt;
+    return a && b && SameFile(*a, *b);
+}
+
+bool IsSameFile(const std::string& path, int fd)
+{
+    struct stat opened{};
+    if (::fstat(fd, &opened) != 0)
+        return false;
+    const std::optional<struct stat> st = StatIfExists(path);
+    return st && SameFile(*st, opened);
+}
+
+TWriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
     if (path.empty())
         FailWrite(path, ENOENT);
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0) {
+    TWriteOutcome outcome;
+    if (path == "-") {
+        WriteToStream(STDOUT_FILENO, bytes, path);
+        return outcome;
+    }
+    for (int attempt = 0; attempt < LookupTries; ++attempt) {
+        // The kernel follows the links, by its own rules (those for links in
+        // shared sticky folders too), and says what is there.
+        TDescriptor target(::open(path.c_str(), O_PATH | O_CLOEXEC));
+        if (!target) {
+            if (errno != ENOENT)
+                FailWrite(path, errno);
+            if (CreateNewFile(ResolveLinks(path), bytes, path, outcome) == TPlaced::Done)
+                return outcome;
+            continue;
+        }
+        struct stat st{};
+        if (::fstat(target.Get(), &st) != 0)
+            FailWrite(path, errno);
         if (S_ISDIR(st.st_mode))
             FailWrite(path, EISDIR);
-        // Opened by its own name: the kernel follows any link, including the
-        // magic ones of /dev/stdout and /proc.
-        if (!S_ISREG(st.st_mode)) {
-            WriteInPlace(path, S_ISBLK(st.st_mode), bytes);
-            return;
+        if (const int stream = StandardStreamOf(st); stream >= 0) {
+            WriteToStream(stream, bytes, path);
+            return outcome;
         }
+        if (!S_ISREG(st.st_mode)) {
+            WriteInPlace(ProcPath(target.Get()), S_ISBLK(st.st_mode), bytes, path);
+            return outcome;
+        }
+        // Refused as a redirect would refuse it: by the file's own permissions
+        // (root may write anything), not only the folder's.
+        if (::faccessat(AT_FDCWD, ProcPath(target.Get()).c_str(), W_OK, AT_EACCESS) != 0)
+            FailWrite(path, errno);
+        if (ReplaceRegularFile(target.Get(), st, bytes, path, outcome) == TPlaced::Done)
+            return outcome;
     }
-    const std::string target = ResolveLinks(path);
-    struct stat old{};
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
-    ReplaceRegularFile(target, replacing ? &old : nullptr, bytes, path);
+    throw TFileError("Cannot write \"" + path + "\": it kept changing while it was written");
 }
 
 void RefuseInputTooLarge(const std::string& name, const TInputLimit& limit)

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nfo {
 
@@ -26,8 +27,25 @@ public:
 /// Throws the TInputTooLargeError that names `name` and `limit`.
 [[noreturn]] void RefuseInputTooLarge(const std::string& name, const TInputLimit& limit);
 
-/// True when a regular file (not a folder) exists at `path`.
+/// True when a regular file (not a folder) exists at `path`. Throws TFileError
+/// when what is there cannot be looked at (only "no such file" means none).
 bool FileExists(const std::string& path);
+
+/// True when `first` and `second` name the same file (device and inode, links
+/// followed), so that a command can refuse to write over its own input. False
+/// when either does not exist; throws TFileError as FileExists.
+bool IsSameFile(const std::string& first, const std::string& second);
+
+/// The same for the file at `path` and the open descriptor `fd` (standard
+/// input, say). False when `fd` is not open.
+bool IsSameFile(const std::string& path, int fd);
+
+/// True when `path` names standard output: "-", or a name of the very file it
+/// goes to (/dev/stdout, /dev/fd/1, /proc/self/fd/1, or the file's own name).
+/// Such a path is written into through the program's standard output, never
+/// replaced; a caller that writes standard output through a stream of its own
+/// sends these paths there.
+bool IsStandardOutput(const std::string& path);
 
 /// The whole content of the file at `path`. A regular file larger than
 /// `limit.Bytes` is refused by its size; anything else (a pipe, a device) is
@@ -35,37 +53,47 @@ bool FileExists(const std::string& path);
 /// TFileError when the file cannot be read.
 std::string ReadWholeFile(const std::string& path, const TInputLimit& limit = AnyInputFileLimit);
 
-/// The bytes of the regular file at `path`, or nothing when no file exists
-/// there; within AnyInputFileLimit. One argument, so it serves as
-/// TComposeHooks::ReadPicture. Throws as ReadWholeFile.
-std::optional<std::string> ReadFileIfExists(const std::string& path);
-
-/// The same within `limit`.
+/// The bytes of the regular file at `path`, or nothing when no regular file
+/// exists there, within `limit`. Throws as ReadWholeFile and FileExists.
 std::optional<std::string> ReadFileIfExistsWithin(const std::string& path, const TInputLimit& limit);
 
-/// Standard input read whole, refused as ReadWholeFile refuses a pipe.
-std::string ReadStandardInput(const TInputLimit& limit);
+/// The bytes of the regular file at `path`, or nothing when nothing is there.
+/// Anything else is refused unread with TFileError: a folder, FIFO or device,
+/// and a file that does not hold what its size says (those of /proc and /sys).
+/// For files named by other files, which must not pull in the state of the
+/// machine or wait on a pipe.
+std::optional<std::string> ReadRegularFileIfExists(const std::string& path, const TInputLimit& limit);
 
 /// The whole content of the file at `path`, or nothing when it holds more than
 /// `limit` bytes (refused by the same rules as ReadWholeFile). Throws TFileError.
 std::optional<std::string> ReadWholeFileAtMost(const std::string& path, std::size_t limit);
 
-/// The same for standard input.
-std::optional<std::string> ReadStandardInputAtMost(std::size_t limit);
+/// What a write that succeeded has to say: the file is written, but something
+/// after that failed (flushing its folder, say). Each warning names the file.
+struct TWriteOutcome {
+    std::vector<std::string> Warnings;
+};
 
 /// Puts `bytes` at `path`, the one way every writer saves:
-/// - symlinks are followed: the link stays and its target is written (a
-///   dangling link's target is created);
+/// - the kernel follows symlinks by its own rules (a link another user owns in
+///   a shared sticky folder is refused where fs.protected_symlinks says so):
+///   the link stays and its target is written (a dangling link's target is
+///   created);
+/// - standard output (see IsStandardOutput) and standard error, by any of
+///   their names, are written into through the program's own descriptors;
 /// - a device, FIFO or socket is written into in place, never replaced;
-/// - a regular file is replaced atomically: the new file is written unnamed
-///   (O_TMPFILE) in the same folder, flushed, linked in and renamed over the
-///   old one, which keeps its owner, group and mode as far as the user may set
-///   them; then the folder is flushed. A hard-linked file is replaced like any
-///   other, so its other names keep the old bytes. Where the file system has no
-///   unnamed files, a named temporary file beside the target is used and
-///   removed on SIGINT or SIGTERM.
+/// - a regular file the user may not write is refused, as a redirect refuses
+///   it; any other is replaced atomically: the new file is written unnamed
+///   (O_TMPFILE) in the same folder, flushed, linked in under a temporary name
+///   and exchanged with the old one, which keeps its owner, group and mode as
+///   far as the user may set them; then the folder is flushed. Only a regular
+///   file is ever replaced: one swapped for anything else while the new file
+///   was written is put back and the write refused. A hard-linked file is
+///   replaced like any other, so its other names keep the old bytes. Where the
+///   file system has no unnamed files, a named temporary file beside the
+///   target is used; it is removed on SIGINT, SIGTERM, SIGHUP and SIGQUIT.
 /// After a failure the old file is as it was and no temporary file is left.
-/// Throws TFileError.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+/// Throws TFileError; a failure once the new file is in place is a warning.
+TWriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace nfo

@@ -23,7 +23,5 @@ inline constexpr TInputLimit PictureFileLimit{InputFileBytes, "picture files"};
 inline constexpr TInputLimit TextFileLimit{InputFileBytes, "text files"};
 /// For reads that name no kind of input.
 inline constexpr TInputLimit AnyInputFileLimit{InputFileBytes, "input files"};
-/// A sheet to draw as a picture: no sheet within the picture bounds is larger.
-inline constexpr TInputLimit RenderInputLimit{MaxPictureInputBytes, "sheets to render"};
 
 } // namespace nfo

@@ -14,7 +14,9 @@ TPictureImport ImportPictureFile(std::string_view bytes, const std::string& name
 
 std::optional<TPictureImport> ReadPictureFile(const std::string& path)
 {
-    const std::optional<std::string> bytes = ReadFileIfExistsWithin(path, PictureFileLimit);
+    // Named by a settings file that someone else may have made: only a file of
+    // its own, never a pipe to wait on or the state of this machine.
+    const std::optional<std::string> bytes = ReadRegularFileIfExists(path, PictureFileLimit);
     if (!bytes)
         return std::nullopt;
     return ImportPictureFile(*bytes, path);

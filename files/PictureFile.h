@@ -13,7 +13,8 @@ namespace nfo {
 TPictureImport ImportPictureFile(std::string_view bytes, const std::string& name);
 
 /// Reads and imports the picture file at `path`, or nothing when no file
-/// exists there. Throws TFileError when it exists but cannot be read or is refused.
+/// exists there. Throws TFileError when it exists but is no regular file of its
+/// own (see ReadRegularFileIfExists), cannot be read or is refused.
 std::optional<TPictureImport> ReadPictureFile(const std::string& path);
 
 } // namespace nfo

@@ -107,6 +107,6 @@ constexpr std::string_view PngExtensions[] = {"png"};
 
 } // namespace
 
-const TExporter PngExporter{"png", PngExtensions, "PNG Pictures", true, EncodePng};
+const TExporter PngExporter{"png", PngExtensions, "PNG Pictures", true, EncodePng, true};
 
 } // namespace nfo

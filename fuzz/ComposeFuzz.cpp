@@ -17,11 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TNfoProject project;
     fuzz::TakeFlags(in, project);
     const bool pictureExists = in.ConsumeBool();
-    for (const fuzz::TLineField& line : fuzz::LineFields)
-        project.*line.Field = in.ConsumeRandomLengthString(300);
+    fuzz::ForEachLineField([&](std::string TNfoProject::*field) { project.*field = in.ConsumeRandomLengthString(300); });
     project.TitlePictureFile = in.ConsumeRandomLengthString(20);
-    for (std::string TNfoProject::*text : fuzz::TextFields)
-        project.*text = in.ConsumeRandomLengthString(2000);
+    fuzz::ForEachTextField([&](std::string TNfoProject::*text) { project.*text = in.ConsumeRandomLengthString(2000); });
     const std::string picture = in.ConsumeRemainingBytesAsString();
 
     int lastProgress = -1;

@@ -1,8 +1,10 @@
 #pragma once
 
-// Records built from fuzz bytes, shared by the harnesses.
+// Records built from fuzz bytes, shared by the harnesses. The fields are those
+// of the settings key table, so that a new key is fuzzed without a word here.
 
 #include "core/NfoProject.h"
+#include "files/SettingsFile.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -10,49 +12,30 @@
 
 namespace nfo::fuzz {
 
-using P = TNfoProject;
-
-struct TLineField {
-    std::string P::*Field;
-    int Limit; // the editor's byte limit
-};
-
-/// The one-line fields the user types, with their editors' limits. The picture
+/// Calls `field(member)` for each one-line field the user types. The picture
 /// path is left out: loading empties it unless a file exists there.
-inline constexpr TLineField LineFields[] = {
-    {&P::TitleName, Limits::TitleName},
-    {&P::TitleFill, Limits::TitleFill},
-    {&P::TitleWordAfter, Limits::TitleWordAfter},
-    {&P::ProgramName, Limits::ProgramName},
-    {&P::Version, Limits::ReleaseFact},
-    {&P::Size, Limits::ReleaseFact},
-    {&P::ReleaseType, Limits::ReleaseFact},
-    {&P::OS, Limits::ReleaseFact},
-    {&P::URL, Limits::URL},
-    {&P::ByGroup, Limits::ReleaseFact},
-    {&P::Date, Limits::ReleaseFact},
-    {&P::Programmer, Limits::ReleaseFact},
-    {&P::Language, Limits::ReleaseFact},
-    {&P::Cracker, Limits::ReleaseFact},
-    {&P::Protection, Limits::ReleaseFact},
-    {&P::Supplied, Limits::ReleaseFact},
-    {&P::Packaged, Limits::ReleaseFact},
-    {&P::ReleaseFill, Limits::ReleaseFill},
-    {&P::EmptyField, Limits::EmptyField},
-    {&P::InformationTitle, Limits::SectionTitle},
-    {&P::InstallTitle, Limits::SectionTitle},
-    {&P::GreetingsTitle, Limits::SectionTitle},
-};
+template <typename F>
+void ForEachLineField(F&& field)
+{
+    for (const TSettingsKey& key : SettingsKeys)
+        if (key.Kind == TSettingsKind::Text && key.Text != &TNfoProject::TitlePictureFile)
+            field(key.Text);
+}
 
-/// The multi-line fields.
-inline constexpr std::string P::*TextFields[] = {&P::TitleCustomText, &P::InformationText, &P::InstallText,
-                                                  &P::GreetingsText};
+/// Calls `field(member)` for each multi-line field.
+template <typename F>
+void ForEachTextField(F&& field)
+{
+    for (const TSettingsKey& key : SettingsKeys)
+        if (key.Kind == TSettingsKind::Lines)
+            field(key.Text);
+}
 
 inline void TakeFlags(FuzzedDataProvider& in, TNfoProject& project)
 {
-    project.TitleIsText = in.ConsumeBool();
-    project.ReleaseIsTools = in.ConsumeBool();
-    project.AddCredit = in.ConsumeBool();
+    for (const TSettingsKey& key : SettingsKeys)
+        if (key.Kind == TSettingsKind::Flag)
+            project.*key.Flag = in.ConsumeBool();
 }
 
 } // namespace nfo::fuzz

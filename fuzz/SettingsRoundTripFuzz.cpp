@@ -1,6 +1,6 @@
 // A record saved into a settings file, over any old one, reads back equal:
-// every one-line field within its editor's limit, the texts in the form a
-// load gives them (each line followed by CR LF, no empty lines at the end).
+// every one-line field within the cut of a read, the texts in the form a load
+// gives them (each line followed by CR LF, no empty lines at the end).
 
 #include "fuzz/FuzzRecord.h"
 
@@ -50,22 +50,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     TNfoProject project;
     fuzz::TakeFlags(in, project);
-    for (const fuzz::TLineField& line : fuzz::LineFields)
-        project.*line.Field = TakeLine(in, static_cast<std::size_t>(line.Limit));
+    fuzz::ForEachLineField([&](std::string TNfoProject::*field) { project.*field = TakeLine(in, ProfileValueLimit); });
     project.TitlePictureFile.clear();
-    for (std::string TNfoProject::*text : fuzz::TextFields)
-        project.*text = TakeText(in);
+    fuzz::ForEachTextField([&](std::string TNfoProject::*text) { project.*text = TakeText(in); });
 
     TProfile profile = TProfile::Parse(in.ConsumeRemainingBytesAsString()); // the file saved over
     StoreSettings(profile, project);
     const TNfoProject loaded = LoadSettings(TProfile::Parse(profile.Serialize()));
     if (loaded == project)
         return 0;
-    for (const fuzz::TLineField& line : fuzz::LineFields)
-        if (loaded.*line.Field != project.*line.Field)
-            Report("field", project.*line.Field, loaded.*line.Field);
-    for (std::string TNfoProject::*text : fuzz::TextFields)
+    fuzz::ForEachLineField([&](std::string TNfoProject::*field) {
+        if (loaded.*field != project.*field)
+            Report("field", project.*field, loaded.*field);
+    });
+    fuzz::ForEachTextField([&](std::string TNfoProject::*text) {
         if (loaded.*text != project.*text)
             Report("text", project.*text, loaded.*text);
+    });
     std::abort();
 }

@@ -7,14 +7,15 @@
 
 namespace nfo::test {
 
-/// Runs plakarto-cli's commands in this process, standard input from `input`.
-inline TRunResult Cli(const std::vector<std::string>& args, const std::string& input = "")
+/// Runs plakarto-cli's commands in this process, standard input from `input`;
+/// `terminal`: as if standard output were a terminal.
+inline TRunResult Cli(const std::vector<std::string>& args, const std::string& input = "", bool terminal = false)
 {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
     TRunResult result;
-    result.Status = cli::RunCli(args, in, out, err);
+    result.Status = cli::RunCli(args, in, out, err, terminal);
     result.Out = out.str();
     result.Err = err.str();
     return result;

@@ -86,8 +86,8 @@ TEST_F(CliTest, MissingPictureWarnsWritesTheRestAndExitsWithOne)
 {
     const auto run = Cli({"compose", "--set", "Title-Text=0", "-o", Dir.Path("out.nfo")});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_NE(run.Err.find("The file name isn't Exists or file name is empty.\n\rPlease go to 'Title' tab"),
-              std::string::npos);
+    EXPECT_EQ(run.Err, "plakarto-cli: warning: the title is a picture (Title-Text=0) but no picture file is named "
+                       "(Title-FileName); the sheet is written without its title\n");
     TNfoProject project;
     project.TitleIsText = false;
     EXPECT_EQ(Slurp(Dir.Path("out.nfo")), Composed(project));
@@ -170,9 +170,11 @@ TEST_F(CliTest, UsageMistakesSayWhat)
 
 TEST_F(CliTest, DoubleDashEndsTheOptions)
 {
-    const auto fonts = Cli({"fonts", "--", "--sample", "-o"});
-    EXPECT_EQ(fonts.Status, 0) << fonts.Err;
-    EXPECT_EQ(fonts.Out, "--sample\n-o\n");
+    // After --, "--sample" is a font name (and no offered one).
+    const auto fonts = Cli({"fonts", "--", "--sample", "pagga"});
+    EXPECT_EQ(fonts.Status, 2);
+    EXPECT_NE(fonts.Err.find("\"--sample\" is no offered banner font"), std::string::npos) << fonts.Err;
+    EXPECT_EQ(Cli({"fonts", "--", "pagga"}).Out, "pagga\n");
     const auto settings = Cli({"compose", "--", "--help"});
     EXPECT_EQ(settings.Status, 2);
     EXPECT_NE(settings.Err.find("\"--help\""), std::string::npos) << settings.Err;
@@ -303,7 +305,7 @@ TEST_F(CliTest, WholeProcessWritesToItsStreamsAndExitsWithItsStatus)
 
     const auto missing = test::CliProcess({"compose", "--set", "Title-Text=0"});
     EXPECT_EQ(missing.Status, 1);
-    EXPECT_NE(missing.Err.find("Please go to 'Title' tab"), std::string::npos) << missing.Err;
+    EXPECT_EQ(missing.Err.rfind("plakarto-cli: warning: the title is a picture", 0), 0u) << missing.Err;
 
     const auto error = test::CliProcess({"compose", Dir.Path("absent.VRLP")});
     EXPECT_EQ(error.Status, 2);
@@ -386,20 +388,27 @@ TEST_F(CliTest, FontsListsTheOfferedFontsAndSamplesThem)
     for (const char* refused : {"\nsmblock\n", "\nfuture\n"})
         EXPECT_EQ(("\n" + list.Out).find(refused), std::string::npos) << refused;
 
-    const auto sample = Cli({"fonts", "--sample", "ACME", "pagga", "smblock"});
+    const auto sample = Cli({"fonts", "--sample", "ACME", "pagga"});
     EXPECT_EQ(sample.Status, 0);
     EXPECT_EQ(sample.Out.rfind("pagga\n" + std::string(31, ' ') + "\u2591\u2588\u2580\u2588", 0), 0u) << sample.Out;
-    EXPECT_NE(sample.Out.find("\nsmblock\n  (Banner font \"smblock\""), std::string::npos) << sample.Out;
+    // A font that is not offered is an error, with or without a sample, and nothing is listed.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"fonts", "nosuchfont"},
+             {"fonts", "--sample", "ACME", "pagga", "smblock"}}) {
+        const auto refused = Cli(args);
+        EXPECT_EQ(refused.Status, 2);
+        EXPECT_EQ(refused.Out, "");
+        EXPECT_NE(refused.Err.find("is no offered banner font"), std::string::npos) << refused.Err;
+    }
     EXPECT_EQ(Cli({"fonts", "--sample", "\xE2\x98\x83"}).Status, 2); // a snowman has no byte
 }
 
 TEST_F(CliTest, FontsFitListsTheFontsThatSuitTheTextFirst)
 {
-    const auto fit = Cli({"fonts", "--fit", "ACME RELEASE GROUP", "big", "smblock", "term", "standard", "mini"});
+    const auto fit = Cli({"fonts", "--fit", "ACME RELEASE GROUP", "big", "term", "standard", "mini"});
     EXPECT_EQ(fit.Status, 0) << fit.Err;
     // mini fits on one band, standard and big need two, in fewer rows for standard.
-    EXPECT_EQ(fit.Out.substr(0, fit.Out.find("smblock")), "term\t18\t1\nmini\t64\t3\nstandard\t105\t11\nbig\t120\t20\n");
-    EXPECT_NE(fit.Out.find("smblock\t(Banner font \"smblock\""), std::string::npos) << fit.Out;
+    EXPECT_EQ(fit.Out, "term\t18\t1\nmini\t64\t3\nstandard\t105\t11\nbig\t120\t20\n");
+    EXPECT_EQ(Cli({"fonts", "--fit", "ACME", "smblock"}).Status, 2);
     EXPECT_EQ(Cli({"fonts", "--fit", "\xE2\x98\x83"}).Status, 2);
 }
 
@@ -423,4 +432,108 @@ TEST_F(CliTest, OutputsNeverDestroyWhatTheyReplace)
     EXPECT_EQ(Cli({"compose", "-o", Dir.Path("link.nfo")}).Status, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(Dir.Path("link.nfo")));
     EXPECT_EQ(Slurp(Dir.Path("target.nfo")), Composed(TNfoProject{}));
+}
+
+// Mistakes a new user made, each refused in words that name the key or file.
+TEST_F(CliTest, RecordMistakesAreRefusedByName)
+{
+    struct Case {
+        std::vector<std::string> Args;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {{"compose", "--set", "Title-Text=yes"}, "--set Title-Text: a flag takes 1 or 0, not \"yes\""},
+        {{"compose", "--set", "oa=2"}, "--set OA: a flag takes 1 or 0, not \"2\""},
+        {{"compose", "--set", "Release-Packaged=X"}, "unknown key \"Release-Packaged\" (did you mean Release-Pacjaged?)"},
+        {{"compose", "--text", "Information-Txt=x"}, "unknown key \"Information-Txt\" (did you mean Information-Text?)"},
+        {{"compose", "--set", "Nothing-Like-It=1"}, "unknown key \"Nothing-Like-It\"\n"},
+    };
+    for (const Case& c : cases) {
+        const auto run = Cli(c.Args);
+        EXPECT_EQ(run.Status, 2) << c.Message;
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    }
+}
+
+TEST_F(CliTest, OnlyAPictureTitleLooksForItsPicture)
+{
+    TNfoProject project;
+    project.TitlePictureFile = "art/logo.nfo"; // beside the settings file, which is read from elsewhere
+    for (const bool picture : {false, true}) {
+        project.TitleIsText = !picture;
+        WriteSettingsFile(project, Dir.Path("s.VRLP"));
+        const auto run = Cli({"compose", "-", "-o", Dir.Path("out.nfo")}, Slurp(Dir.Path("s.VRLP")));
+        EXPECT_EQ(run.Status, picture ? 1 : 0) << run.Err;
+        EXPECT_EQ(run.Err.empty(), !picture) << run.Err;
+        if (picture) {
+            EXPECT_EQ(run.Err, "plakarto-cli: warning: the title picture \"art/logo.nfo\" (Title-FileName) of the "
+                               "settings file was not found\n");
+        }
+    }
+}
+
+TEST_F(CliTest, AnOutputThatIsAnInputIsRefusedUntouched)
+{
+    WriteSettingsFile(TNfoProject{}, Dir.Path("s.VRLP"));
+    Spit(Dir.Path("p.nfo"), "\xDB\r\n");
+    Spit(Dir.Path("t.txt"), "text\r\n");
+    std::filesystem::create_symlink("s.VRLP", Dir.Path("link.VRLP"));
+    const std::string settings = Slurp(Dir.Path("s.VRLP"));
+    const std::vector<std::string> cases[] = {
+        {"compose", Dir.Path("s.VRLP"), "-o", Dir.Path("s.VRLP")},
+        {"compose", Dir.Path("s.VRLP"), "-o", Dir.Path("link.VRLP")},
+        {"compose", "--text", "Install-Text=" + Dir.Path("t.txt"), "-o", Dir.Path("t.txt")},
+        {"compose", Dir.Path("s.VRLP"), "--png", Dir.Path("s.VRLP")},
+        {"settings", Dir.Path("s.VRLP"), "-o", Dir.Path("s.VRLP")},
+        {"render", Dir.Path("p.nfo"), "-o", Dir.Path("p.nfo")},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        const auto run = Cli(args);
+        EXPECT_EQ(run.Status, 2) << args.back();
+        EXPECT_NE(run.Err.find("is also an input"), std::string::npos) << run.Err;
+    }
+    EXPECT_EQ(Slurp(Dir.Path("s.VRLP")), settings);
+    EXPECT_EQ(Slurp(Dir.Path("p.nfo")), "\xDB\r\n");
+    EXPECT_EQ(Slurp(Dir.Path("t.txt")), "text\r\n");
+}
+
+// A terminal gets text it can show; a pipe or file gets exactly the bytes asked for.
+TEST_F(CliTest, StandardOutputThatIsATerminalGetsNoBinary)
+{
+    const std::string sheet = Composed(TNfoProject{});
+    EXPECT_EQ(Cli({"compose"}, "", true).Out, Cp437TextToUtf8(sheet));
+    EXPECT_EQ(Cli({"compose", "--format", "nfo"}, "", true).Out, sheet);
+    EXPECT_EQ(Cli({"compose"}, "", false).Out, sheet);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"compose", "--png", "-"},
+             {"compose", "-f", "png"}, {"render", "-", "-o", "-"}}) {
+        const auto run = Cli(args, "\xDB\r\n", true);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_NE(run.Err.find("is binary and standard output is a terminal: name a file with -o FILE"),
+            std::string::npos) << run.Err;
+        EXPECT_EQ(Cli(args, "\xDB\r\n", false).Status, 0);
+    }
+}
+
+TEST_F(CliTest, StandardOutputByAnyNameIsWrittenInto)
+{
+    const std::string sheet = Composed(TNfoProject{});
+    for (const char* name : {"/dev/stdout", "/proc/self/fd/1", "/dev/fd/1"}) {
+        const auto run = test::CliProcess({"compose", "-o", name});
+        EXPECT_EQ(run.Status, 0) << name << run.Err;
+        EXPECT_EQ(run.Out, sheet) << name;
+    }
+    // The settings file goes there too.
+    const auto settings = Cli({"settings", "--set", "Title-Title=PIPED", "-o", "-"});
+    EXPECT_EQ(settings.Status, 0) << settings.Err;
+    Spit(Dir.Path("piped.VRLP"), settings.Out);
+    EXPECT_EQ(ReadSettingsFile(Dir.Path("piped.VRLP")).TitleName, "PIPED");
+}
+
+TEST_F(CliTest, AFailedSecondOutputSaysTheFirstWasWritten)
+{
+    const auto run = Cli({"compose", "--png", Dir.Path("a.png"), "-o", Dir.Path("no/dir/b.NFO")});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_TRUE(std::filesystem::exists(Dir.Path("a.png")));
+    EXPECT_NE(run.Err.find("(\"" + Dir.Path("a.png") + "\" was written)"), std::string::npos) << run.Err;
 }

@@ -13,6 +13,8 @@
 #include <optional>
 #include <sstream>
 
+#include <zlib.h>
+
 using namespace nfo;
 using nfo::test::Spit;
 
@@ -251,6 +253,48 @@ TEST(BannerFontTest, RefusesFilesThatAreNoFonts)
         EXPECT_NE(message.find("\"" + std::string(name) + "\""), message.npos) << message;
         EXPECT_NE(message.find("not a usable"), message.npos) << message;
     }
+}
+
+TEST(BannerFontTest, OffersOnlyFontsThatLoadAndDrawWhole)
+{
+    nfo::test::TTempDir dir;
+    const std::vector<std::string> folders{dir.Path("")};
+    std::string zero = TinyFont();
+    zero.replace(zero.find("B@@"), 3, std::string("B\0@@", 4));
+    const std::pair<const char*, std::string> files[] = {
+        {"good", TinyFont("196\nX@@\n")},
+        // libcaca joins a row with a zero byte to the next, garbling the banner.
+        {"zero", zero},
+        {"zerotagged", TinyFont(std::string("196\nX\0Y@@\n", 11))},
+        // libcaca refuses the whole font for a glyph without its code tag.
+        {"untagged", TinyFont("tag\n?@@\n")},
+    };
+    for (const auto& [name, bytes] : files)
+        Spit(dir.Path(std::string(name) + ".flf"), bytes);
+    // A few kilobytes that unpack to more than libcaca should be given.
+    gzFile bomb = gzopen(dir.Path("bomb.tlf").c_str(), "wb9");
+    ASSERT_NE(bomb, nullptr);
+    std::string glyphs = TinyFont();
+    while (glyphs.size() < (9u << 20))
+        glyphs += "300\nX@@\n";
+    ASSERT_EQ(gzwrite(bomb, glyphs.data(), static_cast<unsigned>(glyphs.size())), static_cast<int>(glyphs.size()));
+    ASSERT_EQ(gzclose(bomb), Z_OK);
+
+    EXPECT_EQ(OfferedBannerFonts(folders), (std::vector<std::string>{"good", "term"}));
+    const std::pair<const char*, const char*> refused[] = {
+        {"zero", "zero byte"},
+        {"zerotagged", "zero byte"},
+        {"untagged", "code tag"},
+        {"bomb", "unpacks to more than"},
+    };
+    for (const auto& [font, reason] : refused) {
+        const std::string name = font;
+        std::string message = ErrorOf([&] { TBannerFont::Load(name, folders); });
+        EXPECT_NE(message.find("\"" + name + "\""), message.npos) << message;
+        EXPECT_NE(message.find(reason), message.npos) << message;
+    }
+    EXPECT_EQ(TBannerFont::Load("good", folders).Rows("AB"),
+              std::vector<std::string>{Padded(std::string(38, ' ') + "AB")});
 }
 
 namespace {

@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -173,14 +176,17 @@ TEST_P(ReplaceTest, AKilledWriteLeavesTheFolderAsItWas)
     const std::string target = Dir.Path("sheet.NFO");
     Spit(target, "old");
     // An unnamed file vanishes with the process, even on SIGKILL; a named one
-    // is removed by the handler of SIGINT and SIGTERM, which then ends the
-    // program as the signal would have.
-    const std::vector<int> signals = GetParam() ? std::vector<int>{SIGINT, SIGTERM} : std::vector<int>{SIGKILL};
+    // is removed by the handler of SIGINT, SIGTERM, SIGHUP and SIGQUIT, which
+    // then ends the program as the signal would have.
+    const std::vector<int> signals =
+        GetParam() ? std::vector<int>{SIGINT, SIGTERM, SIGHUP, SIGQUIT} : std::vector<int>{SIGKILL};
     for (int signal : signals) {
         static int raised;
         raised = signal;
         EXPECT_EXIT(
             {
+                const rlimit noCore{}; // SIGQUIT would leave a core file
+                ::setrlimit(RLIMIT_CORE, &noCore);
                 detail::ReplaceSeams.AfterWrite = [] { ::raise(raised); };
                 WriteFileAtomically(target, std::string(1 << 20, 'x'));
             },
@@ -188,6 +194,67 @@ TEST_P(ReplaceTest, AKilledWriteLeavesTheFolderAsItWas)
         EXPECT_EQ(Entries(Dir.Path("")), std::vector<std::string>{"sheet.NFO"}) << strsignal(signal);
         EXPECT_EQ(Slurp(target), "old");
     }
+}
+
+TEST_P(ReplaceTest, AnythingButARegularFileSwappedInWhileWritingIsPutBack)
+{
+    // Between looking the target up and putting the new file in its place,
+    // its entry is swapped for something a rename would destroy. Both ways of
+    // replacing are taken: exchanging the names, and checking before a rename
+    // where the file system cannot exchange.
+    static std::string target, swapIn;
+    target = Dir.Path("sheet.NFO");
+    swapIn = Dir.Path("swap");
+    Spit(Dir.Path("other"), "other bytes");
+    struct Case {
+        const char* What;
+        std::function<bool()> Make;
+        mode_t Type;
+    };
+    const Case cases[] = {
+        {"a FIFO", [] { return ::mkfifo(swapIn.c_str(), 0600) == 0; }, S_IFIFO},
+        {"a link", [&] { return ::symlink(Dir.Path("other").c_str(), swapIn.c_str()) == 0; }, S_IFLNK},
+        {"a device", [] { return ::mknod(swapIn.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, S_IFCHR},
+    };
+    for (bool noExchange : {false, true}) {
+        detail::ReplaceSeams.NoExchange = noExchange;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.What) + (noExchange ? ", checked and renamed" : ", exchanged"));
+            Spit(target, "old");
+            if (!c.Make()) {
+                ASSERT_EQ(c.Type, S_IFCHR) << c.What;
+                continue; // making device nodes is not permitted here
+            }
+            detail::ReplaceSeams.AfterWrite = [] { ::rename(swapIn.c_str(), target.c_str()); };
+            EXPECT_NE(ErrorOf([&] { WriteFileAtomically(target, "new"); }).find("other than a regular file"),
+                      std::string::npos);
+            struct stat st{};
+            ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & S_IFMT, c.Type);
+            EXPECT_EQ(Slurp(Dir.Path("other")), "other bytes");
+            EXPECT_EQ(Entries(Dir.Path("")), (std::vector<std::string>{"other", "sheet.NFO"}));
+            fs::remove(target);
+        }
+    }
+}
+
+TEST_P(ReplaceTest, AFailedFlushOnceTheFileIsInPlaceIsAWarning)
+{
+    const std::string target = Dir.Path("sheet.NFO");
+    EXPECT_TRUE(WriteFileAtomically(target, "old").Warnings.empty());
+    detail::ReplaceSeams.FlushFolder = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    // Over an old file and as a new one: written, and said so.
+    for (const std::string& path : {target, Dir.Path("new.NFO")}) {
+        const TWriteOutcome outcome = WriteFileAtomically(path, "new");
+        EXPECT_EQ(Slurp(path), "new");
+        ASSERT_EQ(outcome.Warnings.size(), 1u) << path;
+        EXPECT_EQ(outcome.Warnings[0],
+                  "\"" + path + "\" is written, but its folder could not be flushed to disk: Input/output error");
+    }
+    EXPECT_EQ(Entries(Dir.Path("")), (std::vector<std::string>{"new.NFO", "sheet.NFO"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(FileIo, ReplaceTest, testing::Values(false, true),
@@ -257,8 +324,8 @@ TEST(FileIoTest, ReadingAFolderOrAMissingFileFails)
     nfo::test::TTempDir dir;
     EXPECT_THROW(ReadWholeFile(dir.Path("")), TFileError);
     EXPECT_THROW(ReadWholeFile(dir.Path("absent")), TFileError);
-    EXPECT_EQ(ReadFileIfExists(dir.Path("absent")), std::nullopt);
-    EXPECT_EQ(ReadFileIfExists(dir.Path("")), std::nullopt); // a folder is no picture file
+    EXPECT_EQ(ReadFileIfExistsWithin(dir.Path("absent"), AnyInputFileLimit), std::nullopt);
+    EXPECT_EQ(ReadFileIfExistsWithin(dir.Path(""), AnyInputFileLimit), std::nullopt); // a folder is no picture file
     EXPECT_FALSE(FileExists(""));
 }
 
@@ -297,4 +364,212 @@ TEST(FileIoTest, FilesThatUnderstateTheirSizeAreReadWhole)
     const std::string status = ReadWholeFile("/proc/self/status");
     EXPECT_NE(status.find("Name:"), std::string::npos);
     EXPECT_NE(status.find("VmRSS:"), std::string::npos);
+}
+
+TEST(FileIoTest, StandardStreamsAreWrittenIntoNeverReplaced)
+{
+    nfo::test::TTempDir dir;
+    const std::string log = dir.Path("log"), errors = dir.Path("errors");
+    Spit(log, "kept\n");
+    Spit(errors, "kept\n");
+    const ino_t inode = StatOf(log).st_ino;
+    const std::vector<std::string> outputNames{"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", log};
+    const std::vector<std::string> errorNames{"/dev/stderr", "/proc/self/fd/2", errors};
+
+    // Both streams append to their logs, as `>> log 2>> errors` has it;
+    // nothing may be printed until they are back.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    struct TRedirect {
+        int Stream, Saved;
+    };
+    std::vector<TRedirect> redirects;
+    for (const auto& [stream, file] : {std::pair{STDOUT_FILENO, log}, std::pair{STDERR_FILENO, errors}}) {
+        const int appending = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(appending, 0);
+        redirects.push_back({stream, ::dup(stream)});
+        ASSERT_GE(::dup2(appending, stream), 0);
+        ::close(appending);
+    }
+    std::vector<bool> named;
+    std::string failures;
+    for (const auto* names : {&outputNames, &errorNames})
+        for (const std::string& name : *names) {
+            named.push_back(IsStandardOutput(name));
+            const std::string error = ErrorOf([&] { WriteFileAtomically(name, name + "\n"); });
+            if (error != "no error")
+                failures += error + "\n";
+        }
+    for (const TRedirect& r : redirects) {
+        ::dup2(r.Saved, r.Stream);
+        ::close(r.Saved);
+    }
+
+    EXPECT_EQ(failures, "");
+    std::vector<bool> expected(outputNames.size(), true);
+    expected.resize(outputNames.size() + errorNames.size(), false);
+    EXPECT_EQ(named, expected);
+    EXPECT_EQ(Slurp(log), "kept\n-\n/dev/stdout\n/dev/fd/1\n/proc/self/fd/1\n" + log + "\n");
+    EXPECT_EQ(Slurp(errors), "kept\n/dev/stderr\n/proc/self/fd/2\n" + errors + "\n");
+    EXPECT_EQ(StatOf(log).st_ino, inode);
+    EXPECT_FALSE(IsStandardOutput(dir.Path("other")));
+    EXPECT_FALSE(IsStandardOutput(""));
+}
+
+TEST(FileIoTest, SameFileIsTheSameDeviceAndInode)
+{
+    nfo::test::TTempDir dir;
+    Spit(dir.Path("s.VRLP"), "settings");
+    Spit(dir.Path("copy.VRLP"), "settings");
+    fs::create_hard_link(dir.Path("s.VRLP"), dir.Path("hard"));
+    fs::create_symlink("s.VRLP", dir.Path("soft"));
+    struct Case {
+        std::string other;
+        bool same;
+    };
+    const Case cases[] = {
+        {dir.Path("s.VRLP"), true},
+        {dir.Path("./s.VRLP"), true},
+        {dir.Path("hard"), true},
+        {dir.Path("soft"), true},
+        {dir.Path("copy.VRLP"), false}, // the same bytes, another file
+        {dir.Path("absent"), false},
+    };
+    const int input = ::open(dir.Path("s.VRLP").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(input, 0);
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsSameFile(dir.Path("s.VRLP"), c.other), c.same) << c.other;
+        EXPECT_EQ(IsSameFile(c.other, dir.Path("s.VRLP")), c.same) << c.other;
+        EXPECT_EQ(IsSameFile(c.other, input), c.same) << c.other;
+    }
+    ::close(input);
+    EXPECT_FALSE(IsSameFile(dir.Path("s.VRLP"), input)); // closed
+}
+
+TEST(FileIoTest, OnlyNoSuchFileMeansNoFile)
+{
+    nfo::test::TTempDir dir;
+    Spit(dir.Path("file"), "bytes");
+    fs::create_symlink("loop", dir.Path("loop"));
+    struct Case {
+        std::string path;
+        std::optional<bool> exists; // none: looking fails, which is an error
+    };
+    const Case cases[] = {
+        {dir.Path("file"), true},
+        {dir.Path(""), false}, // a folder
+        {dir.Path("absent"), false},
+        {dir.Path("file/below"), false},
+        {dir.Path("loop"), std::nullopt},
+        {dir.Path(std::string(300, 'n')), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        if (c.exists) {
+            EXPECT_EQ(FileExists(c.path), *c.exists) << c.path;
+            EXPECT_EQ(ReadFileIfExistsWithin(c.path, AnyInputFileLimit).has_value(), *c.exists) << c.path;
+        } else {
+            EXPECT_THROW(FileExists(c.path), TFileError) << c.path;
+            EXPECT_THROW(ReadFileIfExistsWithin(c.path, AnyInputFileLimit), TFileError) << c.path;
+            EXPECT_THROW(IsSameFile(c.path, dir.Path("file")), TFileError) << c.path;
+        }
+    }
+}
+
+TEST(FileIoTest, FilesTheUserMayNotWriteAreRefusedAsARedirectRefusesThem)
+{
+    nfo::test::TTempDir dir;
+    const std::string readOnly = dir.Path("read-only.NFO");
+    Spit(readOnly, "old");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    if (::geteuid() != 0) {
+        EXPECT_NE(ErrorOf([&] { WriteFileAtomically(readOnly, "new"); }).find("Permission denied"),
+                  std::string::npos);
+        EXPECT_EQ(Slurp(readOnly), "old");
+        GTEST_SKIP() << "the rest takes another user, which needs root";
+    }
+    // As `echo new > read-only.NFO` does for root.
+    WriteFileAtomically(readOnly, "new");
+    EXPECT_EQ(Slurp(readOnly), "new");
+    EXPECT_EQ(StatOf(readOnly).st_mode & 07777, 0444u);
+
+    // Another user owns a folder and a read-only file in it; a root-only folder
+    // hides a file from them, so that even looking at it fails.
+    constexpr uid_t Nobody = 65534;
+    ASSERT_EQ(::chmod(dir.Path("").c_str(), 0755), 0);
+    fs::create_directories(dir.Path("theirs"));
+    fs::create_directories(dir.Path("closed"));
+    Spit(dir.Path("theirs/sheet.NFO"), "theirs");
+    Spit(dir.Path("closed/sheet.NFO"), "root's");
+    ASSERT_EQ(::chown(dir.Path("theirs").c_str(), Nobody, Nobody), 0);
+    ASSERT_EQ(::chown(dir.Path("theirs/sheet.NFO").c_str(), Nobody, Nobody), 0);
+    ASSERT_EQ(::chmod(dir.Path("theirs/sheet.NFO").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.Path("closed").c_str(), 0700), 0);
+    static std::vector<std::string> paths;
+    paths = {dir.Path("theirs/sheet.NFO"), dir.Path("closed/sheet.NFO")};
+    EXPECT_EXIT(
+        {
+            if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+                std::_Exit(2);
+            for (const std::string& path : paths)
+                if (ErrorOf([&] { WriteFileAtomically(path, "new"); }).find("Permission denied") == std::string::npos)
+                    std::_Exit(1);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Slurp(dir.Path("theirs/sheet.NFO")), "theirs");
+    EXPECT_EQ(Slurp(dir.Path("closed/sheet.NFO")), "root's");
+    EXPECT_EQ(Entries(dir.Path("theirs")), std::vector<std::string>{"sheet.NFO"});
+}
+
+TEST(FileIoTest, LinksInSharedStickyFoldersAreFollowedByTheKernelsRules)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    if (Slurp("/proc/sys/fs/protected_symlinks") != "1\n")
+        GTEST_SKIP() << "fs.protected_symlinks is off here";
+    // Another user's link in a folder all may write to, pointing at root's
+    // file: a redirect by root is refused, and so is this write.
+    nfo::test::TTempDir dir;
+    const std::string secret = dir.Path("secret"), link = dir.Path("shared/sheet.NFO");
+    Spit(secret, "root's own");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    fs::create_directories(dir.Path("shared"));
+    ASSERT_EQ(::chmod(dir.Path("shared").c_str(), 01777), 0);
+    fs::create_symlink(secret, link);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+
+    EXPECT_NE(ErrorOf([&] { WriteFileAtomically(link, "new"); }).find("Permission denied"), std::string::npos);
+    EXPECT_EQ(Slurp(secret), "root's own");
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
+TEST(FileIoTest, FilesNamedByOtherFilesAreRegularFilesOfTheirOwn)
+{
+    nfo::test::TTempDir dir;
+    Spit(dir.Path("logo.nfo"), "\xDB\xDB");
+    ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+    constexpr TInputLimit limit{8192, "test files"}; // above the page that /sys files say they hold
+    EXPECT_EQ(ReadRegularFileIfExists(dir.Path("logo.nfo"), limit), "\xDB\xDB");
+    EXPECT_EQ(ReadRegularFileIfExists(dir.Path("absent"), limit), std::nullopt);
+
+    struct Case {
+        std::string path, refusal;
+    };
+    std::vector<Case> cases = {
+        // No writer: a read that waited on it would hang here.
+        {dir.Path("fifo"), "is not a regular file"},
+        {dir.Path(""), "is not a regular file"},
+        {"/dev/null", "is not a regular file"},
+        // Regular by type, of size 0, holding this process's environment.
+        {"/proc/self/environ", "does not hold the bytes its size gives"},
+    };
+    for (const char* sys : {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/power/state"})
+        if (fs::is_regular_file(sys))
+            cases.push_back({sys, "does not hold the bytes its size gives"});
+    for (const Case& c : cases)
+        EXPECT_NE(ErrorOf([&] { ReadRegularFileIfExists(c.path, limit); }).find(c.refusal), std::string::npos)
+            << c.path;
+
+    Spit(dir.Path("large"), std::string(8193, 'x'));
+    EXPECT_THROW(ReadRegularFileIfExists(dir.Path("large"), limit), TInputTooLargeError);
 }

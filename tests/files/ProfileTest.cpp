@@ -1,9 +1,11 @@
 #include "files/FileIo.h"
+#include "files/InputLimits.h"
 #include "files/Profile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 using namespace nfo;
@@ -69,31 +71,24 @@ TEST(ProfileTest, RemoveKeysKeepsOtherEntriesAndLetsNewKeysFollowTheLastOne)
     EXPECT_EQ(profile.Serialize(), "[S]\r\na=1\r\nb=2\r\nc=3\r\n\r\n[T]\r\ndrop3=z\r\n");
 }
 
-namespace {
-
-// The entries ForEachEntry visits, as "key=value" lines.
-std::vector<std::string> Entries(const TProfile& profile, std::string_view section)
-{
-    std::vector<std::string> entries;
-    profile.ForEachEntry(section, [&](std::string_view key, std::string_view value) {
-        entries.push_back(std::string(key) + "=" + std::string(value));
-    });
-    return entries;
-}
-
-} // namespace
-
-TEST(ProfileTest, ForEachEntryVisitsTheEntryEachKeyReadsFrom)
+// Each key reads from the first entry of its name, repeats and later sections aside.
+TEST(ProfileTest, EachKeyReadsItsFirstEntry)
 {
     TProfile profile = TProfile::Parse("[Vorlane]\r\nb=1\r\n; note\r\nA = \"two\" \r\nB=repeat\r\na=repeat\r\nc=" +
                                        std::string(300, 'x') + "\r\n[vorlane]\r\nd=later section\r\n");
-    EXPECT_EQ(Entries(profile, "VORLANE"), (std::vector<std::string>{"b=1", "A=two", "c=" + std::string(300, 'x')}));
-    EXPECT_TRUE(Entries(profile, "Nowhere").empty());
+    EXPECT_EQ(profile.Find("VORLANE", "b"), "1");
+    EXPECT_EQ(profile.Find("VORLANE", "a"), "two");
+    EXPECT_EQ(profile.Find("VORLANE", "c"), std::string(300, 'x'));
+    EXPECT_EQ(profile.Find("VORLANE", "d"), std::nullopt);
+    EXPECT_EQ(profile.Find("Nowhere", "b"), std::nullopt);
 
     profile.Write("Vorlane", "e", "new");
     profile.Write("Vorlane", "B", "replaced");
-    EXPECT_EQ(Entries(profile, "Vorlane"),
-              (std::vector<std::string>{"B=replaced", "A=two", "c=" + std::string(300, 'x'), "e=new"}));
+    EXPECT_EQ(profile.Find("Vorlane", "b"), "replaced");
+    EXPECT_EQ(profile.Find("Vorlane", "a"), "two");
+    EXPECT_EQ(profile.Find("Vorlane", "e"), "new");
+    EXPECT_EQ(profile.Serialize(), "[Vorlane]\r\nB=replaced\r\n; note\r\nA = \"two\" \r\nB=repeat\r\na=repeat\r\nc=" +
+                                       std::string(300, 'x') + "\r\ne=new\r\n[vorlane]\r\nd=later section\r\n");
 }
 
 TEST(ProfileTest, WritesGoToTheFirstSectionOfTheName)
@@ -129,7 +124,8 @@ TEST(ProfileTest, RemovedKeysLetTheirLaterRepeatsCount)
     EXPECT_EQ(profile.Read("S", "k"), "first");
     profile.RemoveKeys("S", [](std::string_view key) { return key == "K"; });
     EXPECT_EQ(profile.Read("S", "k"), "second");
-    EXPECT_EQ(Entries(profile, "S"), (std::vector<std::string>{"k=second", "j=1"}));
+    EXPECT_EQ(profile.Read("S", "j"), "1");
+    EXPECT_EQ(profile.Serialize(), "[S]\r\nk=second\r\nj=1\r\n\r\n[T]\r\n");
     profile.RemoveKeys("S", [](std::string_view key) { return key != "k"; });
     profile.Write("S", "k", "third");
     profile.Write("S", "added", "after k");
@@ -257,4 +253,70 @@ TEST(IniFunctionsTest, WriteFailureNamesTheFileAndKeepsTheOldOne)
         EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
     }
     EXPECT_THROW(IniWrite("Vorlane", "k", "v", dir.Path("")), TFileError); // the path is a folder
+}
+
+// Names equal without regard to ASCII case hash alike; any other difference,
+// such as the 0x20 bit of "@" and "`", tells them apart.
+TEST(ProfileTest, CaseBlindHashFoldsOnlyLetters)
+{
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"Title-Text", "tITLE-tEXT", true}, {"k@", "K@", true},       {"@", "`", false},
+        {"[", "{", false},                 {"]", "}", false},        {"^", "~", false},
+        {"\\", "|", false},                {"\x01", "!", false},     {"\xC1", "\xE1", false},
+        {"Key (1)", "Key (1", false},       {"a@@@@@@@@@", "a@@@@@@@@`", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TNoCaseEqual()(c.a, c.b), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(TNoCaseHash()(c.a) == TNoCaseHash()(c.b), c.same) << c.a << " " << c.b;
+    }
+}
+
+// 80,000 keys that a hash folding every 0x20 bit would put in one chain: a
+// save over them that compared each key with all the others would take minutes.
+TEST(ProfileTest, KeysDifferingOnlyOutsideLettersAreSavedOverOneByOne)
+{
+    constexpr int Count = 80000;
+    auto key = [](int i) {
+        std::string k = "k";
+        for (int bit = 0; bit < 17; ++bit)
+            k += (i >> bit & 1) ? '`' : '@';
+        return k;
+    };
+    std::string file = "[S]\r\n";
+    std::string expected = file;
+    for (int i = 0; i < Count; ++i) {
+        file += key(i) + "=old\r\n";
+        expected += key(i) + "=" + std::to_string(i) + "\r\n";
+    }
+    TProfile profile = TProfile::Parse(std::move(file));
+    for (int i = 0; i < Count; ++i)
+        profile.Write("S", key(i), std::to_string(i));
+    EXPECT_EQ(profile.Serialize(), expected);
+}
+
+// What is written must read again: a file over the readers' limit is refused
+// before anything is written, one at the limit is written.
+TEST(IniFunctionsTest, WriteRefusesAFileLargerThanAReaderTakes)
+{
+    nfo::test::TTempDir dir;
+    const std::string file = dir.Path("s.VRLP");
+    IniWrite("Vorlane", "k", "small", file);
+    const std::string before = Slurp(file);
+    const std::size_t around = std::string_view("[Vorlane]\r\nk=\r\n").size();
+    try {
+        IniWrite("Vorlane", "k", std::string(SettingsFileLimit.Bytes - around + 1, 'x'), file);
+        ADD_FAILURE() << "written";
+    } catch (const TFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("nothing was written"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Slurp(file), before);
+
+    IniWrite("Vorlane", "k", std::string(SettingsFileLimit.Bytes - around, 'x'), file);
+    EXPECT_EQ(std::filesystem::file_size(file), SettingsFileLimit.Bytes);
+    EXPECT_EQ(IniRead("Vorlane", "k", file), std::string(ProfileValueLimit, 'x'));
 }
