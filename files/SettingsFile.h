@@ -20,7 +20,7 @@ struct TSettingsKey {
     TSettingsKind Kind;
     std::string TNfoProject::*Text = nullptr; // Text and Lines
     bool TNfoProject::*Flag = nullptr;        // Flag
-    bool OnlyWhenSet = false; // written only when not empty, so older files stay as they were
+    bool OnlyWhenSet = false; // written only when not empty (a flag: when on), so older files stay as they were
 };
 
 /// Every key of a settings file, in the order a settings file is written.
@@ -56,6 +56,7 @@ inline constexpr TSettingsKey SettingsKeys[] = {
     {"Title-CustomText", TSettingsKind::Lines, &TNfoProject::TitleCustomText},
     {"OA", TSettingsKind::Flag, nullptr, &TNfoProject::AddCredit},
     {"Title-Font", TSettingsKind::Text, &TNfoProject::TitleFont, nullptr, true},
+    {"Wrap-Words", TSettingsKind::Flag, nullptr, &TNfoProject::WrapWords, true},
 };
 
 /// The entry of `key`, matched without regard to case, or null.

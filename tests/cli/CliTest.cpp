@@ -355,6 +355,20 @@ TEST_F(CliTest, RealFilesIn)
     EXPECT_FALSE(std::filesystem::exists(Dir.Path("out.nfo")));
 }
 
+TEST_F(CliTest, WrapWordsIsASetting)
+{
+    TNfoProject project;
+    project.InformationText = "ab " + std::string(60, 'c') + " " + std::string(20, 'd');
+    WriteSettingsFile(project, Dir.Path("f.VRLP"));
+    project = ReadSettingsFile(Dir.Path("f.VRLP"));
+    EXPECT_EQ(Cli({"compose", Dir.Path("f.VRLP")}).Out, Composed(project));
+    project.WrapWords = true;
+    const auto run = Cli({"compose", Dir.Path("f.VRLP"), "--set", "Wrap-Words=1"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, Composed(project));
+    EXPECT_NE(run.Out.find("\xBA   " + std::string(20, 'd') + std::string(53, ' ') + "\xBA"), std::string::npos);
+}
+
 TEST_F(CliTest, BigLetterTitles)
 {
     TNfoProject project;
