@@ -679,8 +679,12 @@ void TConsoleView::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
-    if (FReadOnly)
+    if (FReadOnly) {
+        const int row = CellAt(event->position()).first;
+        if (event->button() == Qt::LeftButton && row >= 0 && static_cast<std::size_t>(row) < FLines.size())
+            emit RowClicked(row);
         return;
+    }
     const QPointF pos = event->position() * devicePixelRatio();
     const QSize cell = CellSize();
     MoveCursor(verticalScrollBar()->value() + static_cast<int>(pos.y()) / cell.height(),

@@ -87,6 +87,8 @@ public:
 
 signals:
     void InputRefused();
+    /// A row was clicked while the view is read-only.
+    void RowClicked(int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

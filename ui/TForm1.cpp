@@ -9,6 +9,7 @@
 #include "ui/TAboutPage.h"
 #include "ui/TFRM_ASCII.h"
 #include "ui/TFrm_Preview.h"
+#include "ui/TGallery.h"
 #include "ui/TStartPage.h"
 #include "ui/TSupportPrompt.h"
 
@@ -1041,6 +1042,7 @@ void TForm1::SetUpFontChoice()
         FUi->ComboFont->addItem(QString::fromStdString(name), QString::fromStdString(name));
     FUi->FontSample->SetReadOnly(true);
     connect(FUi->ComboFont, &QComboBox::currentIndexChanged, this, [this] { ShowFontSample(); });
+    connect(FUi->ButtonGallery, &QPushButton::clicked, this, &TForm1::ButtonGalleryClick);
     connect(FUi->Edit1, &QLineEdit::textChanged, this, [this] { ShowFontSample(); });
 }
 
@@ -1062,6 +1064,8 @@ void TForm1::ShowFontSample()
     const nfo::TNfoProject project = Project();
     const bool shown = project.TitleStyle() == nfo::TTitleStyle::BigLetters;
     FUi->FontSample->setVisible(shown);
+    // Big letters use no fill.
+    FUi->GroupBox2->setEnabled(!shown);
     if (!shown)
         return;
     std::string sample;
@@ -1081,6 +1085,26 @@ void TForm1::ShowFontSample()
         sample = e.what();
     }
     FUi->FontSample->SetText(sample);
+}
+
+void TForm1::ButtonGalleryClick()
+{
+    TDialogs::Guard(this, [this] {
+        std::vector<std::string> fonts;
+        for (int i = 0; i < FUi->ComboFont->count(); ++i) {
+            const QString font = FUi->ComboFont->itemData(i).toString();
+            if (!font.isEmpty())
+                fonts.push_back(font.toStdString());
+        }
+        // Without a name yet, a word of the same kind shows the letters.
+        std::string title = FUi->Edit1->Bytes();
+        if (title.empty())
+            title = "Group";
+        TGallery gallery(title, fonts, this);
+        TDialogs::Exec(gallery);
+        if (!gallery.Chosen().empty())
+            SetTitleFont(gallery.Chosen());
+    });
 }
 
 void TForm1::RadioButton3Click()

@@ -83,6 +83,8 @@ public:
     void Memo2Change();
     /// The big-letter sample of the Title tab, shown while a font is chosen.
     void ShowFontSample();
+    /// The gallery of the name in every offered font; a click chooses one.
+    void ButtonGalleryClick();
 
     /// The outer page control's pages and the inner tabs, for the start page
     /// and the support prompt.

@@ -3,6 +3,7 @@
 #include "ui/ConsoleView.h"
 #include "ui/Cp437Edit.h"
 #include "ui/TFrm_Preview.h"
+#include "ui/TGallery.h"
 
 #include "core/CrLfLines.h"
 #include "files/ComposeSheet.h"
@@ -10,7 +11,10 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 
@@ -228,6 +232,32 @@ TEST_F(TForm1LiveTest, UndoingEveryEditOfATextIsNoChange)
         Form->SaveSettingsExecute();
         ASSERT_FALSE(Form->isWindowModified());
     }
+}
+
+TEST_F(TForm1LiveTest, TheGalleryChoosesTheFontAndBigLettersTakeNoFill)
+{
+    Find<TCp437LineEdit>("Edit1")->SetBytes("ACME");
+    EXPECT_TRUE(Find<QGroupBox>("GroupBox2")->isEnabled());
+    TDialogs::SetModalHandler([](QDialog& dialog) {
+        auto& gallery = dynamic_cast<TGallery&>(dialog);
+        QSignalSpy completed(&gallery, &TGallery::Completed);
+        if (!gallery.IsComplete()) {
+            EXPECT_TRUE(completed.wait(20000));
+        }
+        // Every offered font, the first one that fits the name first.
+        EXPECT_EQ(gallery.Fits().size(), static_cast<std::size_t>(
+            gallery.parentWidget()->findChild<QComboBox*>(QStringLiteral("ComboFont"))->count() - 1));
+        EXPECT_TRUE(gallery.Fits().front().Fits());
+        auto* view = gallery.findChild<TConsoleView*>(QStringLiteral("View"));
+        view->verticalScrollBar()->setValue(gallery.RowOf("pagga") + 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 5));
+        return gallery.result();
+    });
+    Find<QPushButton>("ButtonGallery")->click();
+    EXPECT_EQ(Form->Project().TitleFont, "pagga");
+    EXPECT_FALSE(Find<QGroupBox>("GroupBox2")->isEnabled());
+    Find<QComboBox>("ComboFont")->setCurrentIndex(0);
+    EXPECT_TRUE(Find<QGroupBox>("GroupBox2")->isEnabled());
 }
 
 } // namespace
