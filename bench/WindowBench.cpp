@@ -13,17 +13,24 @@
 // peak_kb (the sizes 0 where /proc cannot tell). Then the preview that follows
 // the form is opened and letters are typed in the middle of the description,
 // each timed from the key to the painted preview: key_ms (wall clock) and
-// key_cpu_ms (the main thread's CPU time), medians of the keys.
+// key_cpu_ms (the main thread's CPU time), medians of the keys. Last the
+// gallery of every offered font is opened twice and timed until every font is
+// drawn and painted: gallery_cold_ms (the fonts parsed for the first time in
+// the run) and gallery_warm_ms (parsed before), with gallery_fonts.
 
 #include "ui/Cp437Edit.h"
 #include "ui/Dialogs.h"
 #include "ui/Look.h"
 #include "ui/TForm1.h"
 #include "ui/TFrm_Preview.h"
+#include "ui/TGallery.h"
+
+#include "files/BannerFont.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -168,6 +175,25 @@ void MeasureKeys(TForm1& form, int lines)
     std::fflush(stdout);
 }
 
+void MeasureGallery()
+{
+    const std::vector<std::string> fonts = nfo::OfferedBannerFonts();
+    std::printf("gallery_fonts %zu\n", fonts.size());
+    for (const char* key : {"gallery_cold_ms", "gallery_warm_ms"}) {
+        QElapsedTimer timer;
+        timer.start();
+        TGallery gallery("VORLANE LANTERN", fonts);
+        gallery.show();
+        QEventLoop loop;
+        QObject::connect(&gallery, &TGallery::Completed, &loop, &QEventLoop::quit);
+        if (!gallery.IsComplete())
+            loop.exec();
+        gallery.repaint();
+        std::printf("%s %.1f\n", key, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -193,6 +219,7 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, &form, [&] {
             Measure(form, sinceMain, lines);
             MeasureKeys(form, lines);
+            MeasureGallery();
             // The measured record is a change; closing would ask about it.
             nfo::ui::TDialogs::SetNextAnswer(nfo::ui::TSaveAnswer::Discard);
             QApplication::quit();

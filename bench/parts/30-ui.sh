@@ -2,7 +2,8 @@
 # The desktop program: start-up to the first painted window, and "&Start" plus
 # "Preview" of sheets with a 100,000-line and a 1,000,000-line description, in
 # time and memory, and a key typed into a description of 1,000, 100,000 and
-# 1,000,000 lines until the preview that follows the form is painted. Prints a Markdown section. Environment: BUILD (a build
+# 1,000,000 lines until the preview that follows the form is painted, and the
+# gallery of every offered font until all are drawn. Prints a Markdown section. Environment: BUILD (a build
 # folder with plakarto-window-bench), ROOT (the repository). Runs under Xvfb
 # when it is installed, else offscreen.
 set -e
@@ -91,3 +92,13 @@ done
 ratio=$(awk -v a="$(median2 "$work/1000000.txt" key_cpu_ms)" -v b="$(median2 "$work/1000.txt" key_cpu_ms)" 'BEGIN { printf "%.2f", a / b }')
 echo
 echo "Main-thread CPU per key at 1,000,000 lines against 1,000 lines: ${ratio}x (target: within 2x, $(verdict "$ratio" 2))."
+
+cold=$(median2 "$work/100000.txt" gallery_cold_ms)
+warm=$(median2 "$work/100000.txt" gallery_warm_ms)
+echo
+echo "The gallery of the name in all $(first "$work/100000.txt" gallery_fonts) offered fonts, from opening to every font drawn and painted (median of the 7 runs at 100,000 lines; the fonts are drawn on worker threads and each is shown as it is ready):"
+echo
+echo "| Gallery | Every font drawn | Target | Met |"
+echo "|---|---:|---:|---|"
+echo "| First opening in a run (libcaca parses each font) | $cold ms | < 300 ms | $(verdict "$cold" 300) |"
+echo "| Opened again (each font parsed once and kept) | $warm ms | < 300 ms | $(verdict "$warm" 300) |"
