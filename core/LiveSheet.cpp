@@ -44,8 +44,7 @@ void ComposeCredit(TNfoDocument& doc, const TNfoProject& project)
     }
 }
 
-} // namespace
-
+// The text of section `section` of `project`, and its title.
 const std::string& SectionText(const TNfoProject& project, int section)
 {
     const std::string* texts[] = {&project.InformationText, &project.InstallText, &project.GreetingsText};
@@ -57,6 +56,8 @@ const std::string& SectionTitle(const TNfoProject& project, int section)
     const std::string* titles[] = {&project.InformationTitle, &project.InstallTitle, &project.GreetingsTitle};
     return *titles[section];
 }
+
+} // namespace
 
 std::size_t TLiveSheet::TSectionRows::Rows() const
 {

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace nfo {
@@ -35,8 +34,8 @@ public:
 
     /// Recomposes everything but the sections' text: the title, release and
     /// table, the sections' headings and the credit (a change of WrapWords
-    /// needs Compose). The changes come last row
-    /// first, so that each can be applied in turn to the rows as they were.
+    /// needs Compose). The changes come last row first, so that each can be
+    /// applied in turn to the rows as they were.
     std::vector<TRowChange> RecomposeFrame(const TNfoProject& project, const TTitleArt& art);
 
     /// Lines [first, first + removed) of section `section`'s text became
@@ -51,7 +50,10 @@ public:
     std::size_t SectionRow(int section) const;
     /// The first row that line `line` of section `section` produced.
     std::size_t LineRow(int section, std::size_t line) const;
-    std::size_t LineCount(int section) const { return FSections.at(static_cast<std::size_t>(section)).LineRows.size(); }
+    std::size_t LineCount(int section) const
+    {
+        return FSections.at(static_cast<std::size_t>(section)).LineRows.size();
+    }
 
 private:
     struct TSectionRows {
@@ -68,9 +70,5 @@ private:
     std::size_t FCreditRows = 0;
     bool FWrapWords = false;
 };
-
-/// The text of section `section` (0 to 2) of `project`, and its title.
-const std::string& SectionText(const TNfoProject& project, int section);
-const std::string& SectionTitle(const TNfoProject& project, int section);
 
 } // namespace nfo

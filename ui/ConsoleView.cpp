@@ -655,26 +655,24 @@ std::pair<int, int> TConsoleView::CellAt(QPointF position) const
             horizontalScrollBar()->value() + static_cast<int>(pos.x()) / cell.width()};
 }
 
-const nfo::ui::TLink* TConsoleView::LinkAt(QPointF position, std::vector<nfo::ui::TLink>& links) const
+std::optional<nfo::ui::TLink> TConsoleView::LinkAt(QPointF position) const
 {
     const auto [row, column] = CellAt(position);
     if (row < 0 || static_cast<std::size_t>(row) >= FLines.size() || column < 0)
-        return nullptr;
-    links = nfo::ui::FindLinks(Line(static_cast<std::size_t>(row)));
+        return std::nullopt;
     const auto at = static_cast<std::size_t>(column);
-    for (const nfo::ui::TLink& link : links) {
+    for (nfo::ui::TLink& link : nfo::ui::FindLinks(Line(static_cast<std::size_t>(row)))) {
         if (at >= link.Start && at < link.Start + link.Length)
-            return &link;
+            return std::move(link);
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 void TConsoleView::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
-    std::vector<nfo::ui::TLink> links;
     if (event->modifiers() & Qt::ControlModifier) {
-        if (const nfo::ui::TLink* link = LinkAt(event->position(), links)) {
+        if (const std::optional<nfo::ui::TLink> link = LinkAt(event->position())) {
             QDesktopServices::openUrl(QUrl(link->Url));
             return;
         }
@@ -693,8 +691,7 @@ void TConsoleView::mousePressEvent(QMouseEvent* event)
 
 void TConsoleView::mouseMoveEvent(QMouseEvent* event)
 {
-    std::vector<nfo::ui::TLink> links;
-    const bool overLink = (event->modifiers() & Qt::ControlModifier) && LinkAt(event->position(), links);
+    const bool overLink = (event->modifiers() & Qt::ControlModifier) && LinkAt(event->position());
     viewport()->setCursor(overLink ? Qt::PointingHandCursor : FReadOnly ? Qt::ArrowCursor : Qt::IBeamCursor);
     QAbstractScrollArea::mouseMoveEvent(event);
 }

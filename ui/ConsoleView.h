@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -117,7 +118,7 @@ private:
     void Load(std::shared_ptr<const std::string> text);
     /// The row and column under a point of the viewport.
     std::pair<int, int> CellAt(QPointF position) const;
-    const nfo::ui::TLink* LinkAt(QPointF position, std::vector<nfo::ui::TLink>& links) const;
+    std::optional<nfo::ui::TLink> LinkAt(QPointF position) const;
     void UpdateScrollBars();
     void EnsureCursorVisible();
     void MoveCursor(int row, int column);

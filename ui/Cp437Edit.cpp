@@ -204,7 +204,8 @@ TCp437TextEdit::TCp437TextEdit(QWidget* parent)
         const QTextBlock end = doc->findBlock(position + added);
         const int last = end.isValid() ? end.blockNumber() : doc->blockCount() - 1;
         const int addedLines = std::max(1, last - std::max(first, 0) + 1);
-        const int removedLines = std::clamp(addedLines - (doc->blockCount() - FLineCount), 0, FLineCount - std::max(first, 0));
+        const int removedLines =
+            std::clamp(addedLines - (doc->blockCount() - FLineCount), 0, FLineCount - std::max(first, 0));
         FLineCount = doc->blockCount();
         emit LinesChanged(std::max(first, 0), removedLines, addedLines);
     });
@@ -213,11 +214,6 @@ TCp437TextEdit::TCp437TextEdit(QWidget* parent)
 std::string TCp437TextEdit::LineBytes(int line) const
 {
     return nfo::ui::GlyphsToBytes(document()->findBlockByNumber(line).text()).value_or(std::string());
-}
-
-int TCp437TextEdit::LineCount() const
-{
-    return document()->blockCount();
 }
 
 std::string TCp437TextEdit::Bytes() const
@@ -268,7 +264,7 @@ void TCp437TextEdit::SetBytes(std::string_view text)
     const QString glyphs = nfo::ui::TextToGlyphs(text);
     // Setting a text clears the document's change mark; it is a change all
     // the same unless the bytes are those already there.
-    const bool modified = document()->isModified() || Bytes() != text;
+    const bool modified = document()->isModified() || !FBytesCurrent || FBytes != text;
     FBytes = std::string(text);
     FBytesCurrent = true;
     const QScopedValueRollback<bool> setting(FSetting, true);

@@ -65,7 +65,6 @@ public:
     void SetBytes(std::string_view text);
     /// The bytes of line `line` (0 based) without its break.
     std::string LineBytes(int line) const;
-    int LineCount() const;
 
 signals:
     void InputRefused();
