@@ -1,6 +1,5 @@
 #include "ui/TGallery.h"
 
-#include "ui/Dialogs.h"
 #include "ui_TGallery.h"
 
 #include "core/Layout.h"
