@@ -164,7 +164,10 @@ void StoreSettings(TProfile& profile, const TNfoProject& project)
                 profile.Write(SettingsSection, entry.Key, project.*entry.Text);
             break;
         case TSettingsKind::Flag:
-            profile.Write(SettingsSection, entry.Key, Flag(project.*entry.Flag));
+            if (entry.OnlyWhenSet && !(project.*entry.Flag))
+                profile.RemoveKeys(SettingsSection, [&](std::string_view key) { return EqualsNoCase(key, entry.Key); });
+            else
+                profile.Write(SettingsSection, entry.Key, Flag(project.*entry.Flag));
             break;
         case TSettingsKind::Lines:
             StoreText(profile, entry.Key, project.*entry.Text);

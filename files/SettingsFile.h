@@ -21,7 +21,7 @@ struct TSettingsKey {
     TSettingsKind Kind;
     std::string TNfoProject::*Text = nullptr; // Text and Lines
     bool TNfoProject::*Flag = nullptr;        // Flag
-    bool OnlyWhenSet = false; // written only when not empty, so older files stay as they were
+    bool OnlyWhenSet = false; // written only when not empty (a flag: when on), so older files stay as they were
     int ByteLimit = 0;        // Text: the most bytes its field takes (as the window's editor); 0: any
 };
 
@@ -60,6 +60,7 @@ inline constexpr TSettingsKey SettingsKeys[] = {
     {"Title-CustomText", TSettingsKind::Lines, &TNfoProject::TitleCustomText},
     {"OA", TSettingsKind::Flag, nullptr, &TNfoProject::AddCredit},
     {"Title-Font", TSettingsKind::Text, &TNfoProject::TitleFont, nullptr, true},
+    {"Wrap-Words", TSettingsKind::Flag, nullptr, &TNfoProject::WrapWords, true},
 };
 
 /// The entry of `key`, matched without regard to case, or null.

@@ -362,6 +362,20 @@ TEST_F(CliTest, RealFilesIn)
     EXPECT_FALSE(std::filesystem::exists(Dir.Path("out.nfo")));
 }
 
+TEST_F(CliTest, WrapWordsIsASetting)
+{
+    TNfoProject project;
+    project.InformationText = "ab " + std::string(60, 'c') + " " + std::string(20, 'd');
+    WriteSettingsFile(project, Dir.Path("f.VRLP"));
+    project = ReadSettingsFile(Dir.Path("f.VRLP"));
+    EXPECT_EQ(Cli({"compose", Dir.Path("f.VRLP")}).Out, Composed(project));
+    project.WrapWords = true;
+    const auto run = Cli({"compose", Dir.Path("f.VRLP"), "--set", "Wrap-Words=1"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, Composed(project));
+    EXPECT_NE(run.Out.find("\xBA   " + std::string(20, 'd') + std::string(53, ' ') + "\xBA"), std::string::npos);
+}
+
 TEST_F(CliTest, BigLetterTitles)
 {
     TNfoProject project;
@@ -407,6 +421,16 @@ TEST_F(CliTest, FontsListsTheOfferedFontsAndSamplesThem)
         EXPECT_NE(refused.Err.find("is no offered banner font"), std::string::npos) << refused.Err;
     }
     EXPECT_EQ(Cli({"fonts", "--sample", "\xE2\x98\x83"}).Status, 2); // a snowman has no byte
+}
+
+TEST_F(CliTest, FontsFitListsTheFontsThatSuitTheTextFirst)
+{
+    const auto fit = Cli({"fonts", "--fit", "ACME RELEASE GROUP", "big", "term", "standard", "mini"});
+    EXPECT_EQ(fit.Status, 0) << fit.Err;
+    // mini fits on one band, standard and big need two, in fewer rows for standard.
+    EXPECT_EQ(fit.Out, "term\t18\t1\nmini\t64\t3\nstandard\t105\t11\nbig\t120\t20\n");
+    EXPECT_EQ(Cli({"fonts", "--fit", "ACME", "smblock"}).Status, 2);
+    EXPECT_EQ(Cli({"fonts", "--fit", "\xE2\x98\x83"}).Status, 2);
 }
 
 TEST_F(CliTest, OutputsNeverDestroyWhatTheyReplace)

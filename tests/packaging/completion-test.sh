@@ -73,7 +73,7 @@ cases=(
     "plakarto-cli compose --format st|stub-format"
     "plakarto-cli compose --png ''|description.txt examples release.VRLP"
     "plakarto-cli compose -- ''|description.txt examples release.VRLP"
-    "plakarto-cli fonts --|--help --sample"
+    "plakarto-cli fonts --|--fit --help --sample"
     "plakarto-cli fonts ''|"
     "plakarto-cli fonts --sample ''|"
     "plakarto-cli frobnicate ''|"
