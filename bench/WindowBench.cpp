@@ -10,19 +10,38 @@
 //
 // Output, one "key value" pair a line: startup_ms, baseline_kb, loaded_kb,
 // kept_kb, document_lines, document_bytes, start_ms, start_preview_ms,
-// peak_kb (the sizes 0 where /proc cannot tell).
+// peak_kb (the sizes 0 where /proc cannot tell). Then the preview that follows
+// the form is opened and letters are typed in the middle of the description,
+// each timed from the key to the painted preview: key_ms (wall clock) and
+// key_cpu_ms (the main thread's CPU time), medians of the keys. Last the
+// gallery of every offered font is opened twice and timed until every font is
+// drawn and painted: gallery_cold_ms (the fonts parsed for the first time in
+// the run) and gallery_warm_ms (parsed before), with gallery_fonts.
 
+#include "ui/Cp437Edit.h"
 #include "ui/Dialogs.h"
 #include "ui/Look.h"
 #include "ui/TForm1.h"
+#include "ui/TFrm_Preview.h"
+#include "ui/TGallery.h"
+
+#include "files/BannerFont.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <malloc.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -100,6 +119,81 @@ void Measure(TForm1& form, const QElapsedTimer& sinceMain, int lines)
     std::fflush(stdout);
 }
 
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Letters typed in the middle of the description while the preview follows
+// the form: each key sent as the keyboard would, then the events it causes
+// run, the recomposition on the next turn of the loop and both paints.
+void MeasureKeys(TForm1& form, int lines)
+{
+    QSettings(QStringLiteral("Vorlane"), QStringLiteral("Plakarto")).setValue(QStringLiteral("Preview/FollowForm"), true);
+    form.ShowPage(1);
+    form.ShowTab(2);
+    form.BitBtn5Click();
+    TFrm_Preview* preview = form.LivePreview();
+    auto* editor = form.findChild<TCp437TextEdit*>(QStringLiteral("Memo5"));
+    if (!preview || !editor) {
+        std::fprintf(stderr, "no live preview\n");
+        return;
+    }
+    editor->setFocus();
+    QTextCursor cursor(editor->document()->findBlockByNumber(lines / 2));
+    editor->setTextCursor(cursor);
+    QCoreApplication::processEvents();
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    constexpr int Keys = 40;
+    for (int i = 0; i < Keys; ++i) {
+        const bool erase = i % 2 == 1;
+        const int key = erase ? Qt::Key_Backspace : Qt::Key_X;
+        const QString text = erase ? QString() : QStringLiteral("x");
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = ThreadCpuMs();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(editor, &press);
+        QCoreApplication::sendEvent(editor, &release);
+        QCoreApplication::processEvents();
+        editor->viewport()->repaint();
+        preview->repaint();
+        wall.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(ThreadCpuMs() - cpuStart);
+    }
+    std::printf("key_ms %.2f\nkey_cpu_ms %.2f\n", Median(wall), Median(cpu));
+    std::fflush(stdout);
+}
+
+void MeasureGallery()
+{
+    const std::vector<std::string> fonts = nfo::OfferedBannerFonts();
+    std::printf("gallery_fonts %zu\n", fonts.size());
+    for (const char* key : {"gallery_cold_ms", "gallery_warm_ms"}) {
+        QElapsedTimer timer;
+        timer.start();
+        TGallery gallery("VORLANE LANTERN", fonts);
+        gallery.show();
+        QEventLoop loop;
+        QObject::connect(&gallery, &TGallery::Completed, &loop, &QEventLoop::quit);
+        if (!gallery.IsComplete())
+            loop.exec();
+        gallery.repaint();
+        std::printf("%s %.1f\n", key, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,6 +202,9 @@ int main(int argc, char** argv)
     sinceMain.start();
     QApplication app(argc, argv);
     nfo::ui::SetUpApplication(app);
+    // The program's own settings go to a folder of the run, not the user's.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
 
     const QStringList args = QApplication::arguments();
     bool ok = true;
@@ -121,6 +218,8 @@ int main(int argc, char** argv)
     QObject::connect(&form, &TForm1::FirstPainted, &form, [&] {
         QTimer::singleShot(0, &form, [&] {
             Measure(form, sinceMain, lines);
+            MeasureKeys(form, lines);
+            MeasureGallery();
             // The measured record is a change; closing would ask about it.
             nfo::ui::TDialogs::SetNextAnswer(nfo::ui::TSaveAnswer::Discard);
             QApplication::quit();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <istream>
 #include <ostream>
 
@@ -117,6 +118,13 @@ TExportOptions ExportOptionsOf(const TArguments& arguments)
             throw TUsageError("--scale must be 1, 2, 3 or 4");
         options.Scale = (*scale)[0] - '0';
     }
+    if (const std::optional<std::string> rows = arguments.Value(PageRowsOption)) {
+        int value = -1;
+        const auto [end, error] = std::from_chars(rows->data(), rows->data() + rows->size(), value);
+        if (error != std::errc() || end != rows->data() + rows->size() || value < 0)
+            throw TUsageError("--page-rows must be a whole number, 0 or more");
+        options.PageRows = value;
+    }
     return options;
 }
 
@@ -125,18 +133,20 @@ void TStreams::Warn(std::string_view message)
     Err << "plakarto-cli: warning: " << message << '\n';
 }
 
-TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams)
+TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams, std::string* storedPicture)
 {
     TNfoProject project;
     std::string missingPicture;
+    std::string stored;
     if (IsStandardStream(options.SettingsFile) && !options.SettingsFile.empty()) {
         const std::optional<std::string> bytes = ReadInputAtMost(streams, SettingsFileLimit.Bytes);
         if (!bytes)
             RefuseInputTooLarge("standard input", SettingsFileLimit);
-        project = ReadSettingsBytes(*bytes, "standard input", ".", &missingPicture);
+        project = ReadSettingsBytes(*bytes, "standard input", ".", &missingPicture, &stored);
     } else if (!options.SettingsFile.empty()) {
-        project = ReadSettingsFile(options.SettingsFile, &missingPicture);
+        project = ReadSettingsFile(options.SettingsFile, &missingPicture, &stored);
     }
+    const std::string loaded = project.TitlePictureFile; // found beside the settings file
     project.ApplyFillRule();
 
     for (const auto& [key, value] : options.Sets) {
@@ -158,11 +168,24 @@ TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams)
         }
         project.*(entry->Text) = TextFromFileLines(fileName);
     }
+    // A value longer than its field would push the sheet past its width; the
+    // window's editors take no more either.
+    for (const TSettingsKey& entry : SettingsKeys) {
+        const std::size_t size = entry.ByteLimit > 0 ? (project.*(entry.Text)).size() : 0;
+        if (size > static_cast<std::size_t>(entry.ByteLimit))
+            throw TUsageError(std::string(entry.Key) + ": the value is " + std::to_string(size) + " bytes, more than the " +
+                              std::to_string(entry.ByteLimit) + " its field takes");
+    }
     // Only a title drawn from a picture looks for one.
     if (!missingPicture.empty() && !project.TitleIsText && project.TitlePictureFile.empty()) {
         streams.PictureMissing = true;
         streams.Warn("the title picture \"" + missingPicture + "\" (Title-FileName) of the settings file was not found");
     }
+    // A path given with --set is written as given.
+    const bool pictureSet = std::any_of(options.Sets.begin(), options.Sets.end(),
+        [](const auto& set) { return FindSettingsKey(set.first) == FindSettingsKey("Title-FileName"); });
+    if (storedPicture)
+        *storedPicture = pictureSet || project.TitlePictureFile != loaded ? std::string() : stored;
     return project;
 }
 

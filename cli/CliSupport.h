@@ -49,7 +49,11 @@ inline constexpr TOption OutputOption{"-o", "", "OUT",
 inline constexpr TOption FormatOption{"-f", "--format", "FORMAT",
     "The format of the output (see Formats); without it, the output's extension picks it."};
 inline constexpr TOption ScaleOption{"", "--scale", "N",
-    "Pictures only: cells of 8N by 16N pixels, N from 1 to 4 (1 without it)."};
+    "Pictures only: cells of 8N by 16N pixels, N from 1 to 4 (1 without it). A PDF is drawn at one point a pixel "
+    "and scales in its reader."};
+inline constexpr TOption PageRowsOption{"", "--page-rows", "N",
+    "PDF only: N rows of the sheet a page, each row 16 points high (60 without it; a row is never cut). 0 puts the "
+    "whole sheet on one page; a page holds at most 900 rows, the tallest page a PDF allows."};
 inline constexpr TOption SetOption{"", "--set", "KEY=VALUE",
     "Sets a one-line field by its settings key (matched without regard to case); flags take 1 or 0.", true};
 inline constexpr TOption TextOption{"", "--text", "KEY=FILE",
@@ -63,14 +67,16 @@ TRecordOptions RecordOptionsOf(std::string_view command, const TArguments& argum
 /// or else `fallback`. Throws TUsageError for an unknown name.
 const TExporter& OutputFormat(const TArguments& arguments, const std::string& path, const TExporter& fallback);
 
-/// The export options the arguments give (--scale, 1 to 4). Throws TUsageError.
+/// The export options the arguments give (--scale, 1 to 4; --page-rows). Throws
+/// TUsageError.
 TExportOptions ExportOptionsOf(const TArguments& arguments);
 
 /// The record the options describe: loaded as the window loads a settings
 /// file, with the window's fill rule, then overridden. A picture path of the
 /// settings file that names no file is a warning when the title is a picture.
-/// Throws TUsageError and TFileError.
-TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams);
+/// `storedPicture` gets the picture path as the settings file holds it, when
+/// the record still names that picture. Throws TUsageError and TFileError.
+TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams, std::string* storedPicture = nullptr);
 
 /// The files the options read: the settings file ("-" for standard input) and
 /// the --text files.

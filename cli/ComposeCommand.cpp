@@ -7,8 +7,10 @@
 #include "files/Exporters.h"
 #include "files/NfoExporter.h"
 #include "files/PngExporter.h"
+#include "files/SheetFacts.h"
 #include "files/Utf8Exporter.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace nfo::cli {
@@ -27,14 +29,14 @@ constexpr TOption PngOption{"", "--png", "OUT.png",
     "Draws the sheet as a PNG picture into OUT.png as well; without -o, instead of writing the text."};
 
 constexpr const TOption* Options[] = {&OutputOption, &FormatOption, &SetOption, &TextOption,
-                                      &Utf8Option,   &PngOption,    &ScaleOption};
+                                      &Utf8Option,   &PngOption,    &ScaleOption, &PageRowsOption};
 
 int Run(const TArguments& arguments, TStreams& streams)
 {
     const TRecordOptions options = RecordOptionsOf("compose", arguments);
     const std::string out = arguments.Value(OutputOption).value_or("");
     const std::string png = arguments.Value(PngOption).value_or("");
-    const TExportOptions exportOptions = ExportOptionsOf(arguments);
+    TExportOptions exportOptions = ExportOptionsOf(arguments);
     if (arguments.Has(Utf8Option) && arguments.Has(FormatOption))
         throw TUsageError("compose: --utf8 and --format both name the format; give one");
     // A terminal shows the sheet's glyphs unless a format is asked for.
@@ -57,6 +59,8 @@ int Run(const TArguments& arguments, TStreams& streams)
     TCliComposeSink sink(streams, project.TitlePictureFile);
     TNfoDocument doc;
     ComposeSheet(doc, project, sink);
+    if (std::ranges::any_of(outputs, [](const TOutput& output) { return output.Exporter->TellsSheetFacts; }))
+        exportOptions.Sheet = ReadSheetFacts(project);
 
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         const TOutput& output = outputs[k];
@@ -80,7 +84,7 @@ int Run(const TArguments& arguments, TStreams& streams)
 
 extern const TCommand ComposeCommand{
     "compose",
-    "[SETTINGS|-] [-o OUT] [-f FORMAT] [--set KEY=VALUE]... [--text KEY=FILE]... [--utf8] [--png OUT.png] [--scale N]",
+    "[SETTINGS|-] [-o OUT] [-f FORMAT] [--set KEY=VALUE]... [--text KEY=FILE]... [--utf8] [--png OUT.png] [--scale N] [--page-rows N]",
     "Composes the NFO sheet of a settings file (or of a new record; SETTINGS - is standard input) and writes it to "
     "OUT exactly as named, or to standard output without -o or with -o -. The format is the NFO bytes unless "
     "--format, --utf8 or OUT's extension names another.",

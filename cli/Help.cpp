@@ -5,6 +5,8 @@
 #include "files/Exporters.h"
 #include "files/InputLimits.h"
 #include "files/SettingsFile.h"
+#include "core/Layout.h"
+#include "core/PictureImport.h"
 
 #include <algorithm>
 #include <vector>
@@ -138,7 +140,9 @@ std::string Usage()
     AppendFormats(text);
     // The limits of the inputs, from the one place that states them.
     text += "\nSettings files, pictures and --text files over " + std::to_string(InputFileBytes >> 20) +
-            " MiB are refused unread.\n\n";
+            " MiB are refused unread.\nNo input grows without bound: a sheet takes at most one row (" +
+            std::to_string(SheetWidth + 2) + " bytes) for each\nbyte of its inputs, and a title picture at most " +
+            std::to_string(MaxAnsiCells >> 20) + " Mi cells.\n\n";
     text += "Exit status: 0 done, 1 written but the title picture was missing, 2 error\n(nothing written).\n";
     AppendWords(text, "Settings keys:", Keys(false));
     AppendWords(text, "Text keys (--text):", Keys(true));

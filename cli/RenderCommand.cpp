@@ -28,7 +28,7 @@ std::string ReadInput(TStreams& streams, const std::string& path)
     return *std::move(bytes);
 }
 
-constexpr const TOption* Options[] = {&OutputOption, &FormatOption, &ScaleOption};
+constexpr const TOption* Options[] = {&OutputOption, &FormatOption, &ScaleOption, &PageRowsOption};
 
 int Run(const TArguments& arguments, TStreams& streams)
 {
@@ -55,7 +55,7 @@ int Run(const TArguments& arguments, TStreams& streams)
 
 extern const TCommand RenderCommand{
     "render",
-    "[FILE.nfo|-] -o OUT [-f FORMAT] [--scale N]",
+    "[FILE.nfo|-] -o OUT [-f FORMAT] [--scale N] [--page-rows N]",
     "Draws an NFO file or a picture (or standard input) as a PNG picture, or writes it in the format that --format "
     "or OUT's extension names. A picture has cells of 8 by 16 pixels times --scale, white on black, one row per "
     "line, at least 78 columns wide. Limits (render and --png): 1000 columns, 500 megapixels, 8 MiB of input; "

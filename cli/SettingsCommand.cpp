@@ -26,11 +26,16 @@ int Run(const TArguments& arguments, TStreams& streams)
     if (out.empty())
         throw TUsageError("settings: -o OUT.VRLP is required");
     RefuseOutputOverInput({out}, InputsOf(options));
-    const TNfoProject project = BuildRecord(options, streams);
+    std::string stored;
+    TNfoProject project = BuildRecord(options, streams, &stored);
+    // A picture path the settings file held relative stays relative, so the
+    // new file finds the same picture wherever it is written.
+    project.TitlePictureFile = PicturePathToStore(project.TitlePictureFile, stored, out);
     if (WritesToStandardOutput(out))
         WriteOutput(streams, out, SettingsFileBytes(project));
     else
-        WriteSettingsFile(project, out);
+        for (const std::string& warning : WriteSettingsFile(project, out).Warnings)
+            streams.Warn(warning);
     return streams.PictureMissing ? ExitWarning : ExitOk;
 }
 

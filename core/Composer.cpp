@@ -126,14 +126,6 @@ std::size_t SectionSizeBound(std::string_view body)
     return row * (2 * lines + body.size() / static_cast<std::size_t>(BodySplit) + 8);
 }
 
-std::size_t SheetSizeBound(const TNfoProject& project)
-{
-    std::size_t bound = 16384 + 2 * project.TitleCustomText.size();
-    for (const std::string* body : {&project.InformationText, &project.InstallText, &project.GreetingsText})
-        bound += SectionSizeBound(*body);
-    return bound;
-}
-
 void Report(const TComposeHooks& hooks, int value)
 {
     if (hooks.Progress)
@@ -141,6 +133,14 @@ void Report(const TComposeHooks& hooks, int value)
 }
 
 } // namespace
+
+std::size_t SheetSizeBound(const TNfoProject& project)
+{
+    std::size_t bound = 16384 + 2 * project.TitleCustomText.size();
+    for (const std::string* body : {&project.InformationText, &project.InstallText, &project.GreetingsText})
+        bound += SectionSizeBound(*body);
+    return bound;
+}
 
 void Title(TNfoDocument& doc, const TNfoProject& project, TTitleStyle style, const TTitleArt& art,
            const TComposeHooks& hooks)
@@ -228,7 +228,7 @@ void Datas(TNfoDocument& doc, const TNfoProject& project, bool tools)
     doc.Append(BoxBottom());
 }
 
-void Section(TNfoDocument& doc, const TNfoProject& project, std::string_view title, std::string_view body)
+void SectionHead(TNfoDocument& doc, const TNfoProject& project, std::string_view title)
 {
     doc.Append(BlankLine());
     const std::string_view shown = title.empty() ? std::string_view(project.EmptyField) : title;
@@ -238,32 +238,66 @@ void Section(TNfoDocument& doc, const TNfoProject& project, std::string_view tit
     doc.Append(OrnamentedText(lead, Cp::LightShade, shown, Cp::LightShade));
     doc.Append(BoxDivider());
     doc.Append(BoxEmpty());
+}
 
-    auto appendLine = [&](std::string_view s) {
-        if (Length(s) < BodySplit) {
-            AppendBodyRow(doc, 4, s, 72);
-            return;
+int SectionLine(TNfoDocument& doc, std::string_view s, bool wrapWords)
+{
+    if (Length(s) < BodySplit) {
+        AppendBodyRow(doc, 4, s, 72);
+        return 1;
+    }
+    if (wrapWords) {
+        // Each row up to the last space within its 70 bytes, the space left
+        // out; a word longer than a row is cut as without wrapping.
+        int rows = 0;
+        while (Length(s) >= BodySplit) {
+            std::size_t cut = BodySplit;
+            std::size_t next = BodySplit;
+            if (s.size() == static_cast<std::size_t>(BodySplit) || s[BodySplit] != ' ') {
+                const std::size_t space = s.substr(0, BodySplit).find_last_of(' ');
+                if (space != std::string_view::npos && space > 0)
+                    cut = space;
+            }
+            if (cut < s.size() && s[cut] == ' ')
+                next = cut + 1;
+            AppendBodyRow(doc, 3, s.substr(0, cut), 73);
+            s = s.substr(std::min(next, s.size()));
+            ++rows;
         }
-        AppendBodyRow(doc, 3, Head(s, BodySplit), 73);
-        const std::string_view rest = Tail(s, BodySplit);
-        if (Length(rest) < BodySplit) {
-            AppendBodyRow(doc, 3, rest, 73);
-            return;
-        }
-        AppendBodyRow(doc, 3, Head(rest, BodySplit), 73);
-        // A tail that would not fit the frame goes on in rows of 70 bytes.
-        std::string_view tail = Tail(rest, BodySplit);
-        while (Length(tail) > 73) {
-            AppendBodyRow(doc, 3, Head(tail, BodySplit), 73);
-            tail = Tail(tail, BodySplit);
-        }
-        AppendBodyRow(doc, 3, tail, 73);
-    };
-    ForEachCrLfLine(body, appendLine);
-    appendLine({});
+        AppendBodyRow(doc, 3, s, 73);
+        return rows + 1;
+    }
+    AppendBodyRow(doc, 3, Head(s, BodySplit), 73);
+    const std::string_view rest = Tail(s, BodySplit);
+    if (Length(rest) < BodySplit) {
+        AppendBodyRow(doc, 3, rest, 73);
+        return 2;
+    }
+    AppendBodyRow(doc, 3, Head(rest, BodySplit), 73);
+    int rows = 3;
+    // A tail that would not fit the frame goes on in rows of 70 bytes.
+    std::string_view tail = Tail(rest, BodySplit);
+    while (Length(tail) > 73) {
+        AppendBodyRow(doc, 3, Head(tail, BodySplit), 73);
+        tail = Tail(tail, BodySplit);
+        ++rows;
+    }
+    AppendBodyRow(doc, 3, tail, 73);
+    return rows;
+}
 
+void SectionFoot(TNfoDocument& doc)
+{
+    SectionLine(doc, {});
     doc.Append(BoxEmpty());
     doc.Append(BoxBottom());
+}
+
+void Section(TNfoDocument& doc, const TNfoProject& project, std::string_view title, std::string_view body)
+{
+    SectionHead(doc, project, title);
+    ForEachCrLfLine(body, [&](std::string_view line) { SectionLine(doc, line, project.WrapWords); });
+    SectionFoot(doc);
 }
 
 void DES(TNfoDocument& doc, const TNfoProject& project)

@@ -51,9 +51,20 @@ void GR(TNfoDocument& doc, const TNfoProject& project);
 /// One framed text section: its heading, a row per body line and one more
 /// empty row, then the closing lines.
 void Section(TNfoDocument& doc, const TNfoProject& project, std::string_view title, std::string_view body);
+/// The parts of Section: the rows above the body (SectionHeadRows of them),
+/// the rows of one body line (returns how many), and the empty row and closing
+/// lines below the body. A line of 70 bytes or more is cut every 70 bytes, or
+/// with `wrapWords` at the last space before that.
+void SectionHead(TNfoDocument& doc, const TNfoProject& project, std::string_view title);
+int SectionLine(TNfoDocument& doc, std::string_view line, bool wrapWords = false);
+void SectionFoot(TNfoDocument& doc);
+inline constexpr int SectionHeadRows = 5;
 
 /// The credit line that ends the sheet when `AddCredit` is set.
 std::string CreditLine();
+
+/// At least the bytes of the sheet of `project`, for reserving them at once.
+std::size_t SheetSizeBound(const TNfoProject& project);
 
 /// Clears `doc` and composes the whole sheet from `project` and `art`, in the
 /// title style `project.TitleStyle()` and release kind `project.ReleaseIsTools`,

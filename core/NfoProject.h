@@ -46,6 +46,8 @@ struct TNfoProject {
     bool TitleIsText = true;
     bool ReleaseIsTools = true;
     bool AddCredit = true;
+    /// Section lines too long for a row break at their last space before it.
+    bool WrapWords = false;
 
     TTitleStyle TitleStyle() const
     {

@@ -19,14 +19,44 @@ constexpr std::size_t CommentLineSize = 64;
 constexpr char EndOfFile = '\x1A';
 constexpr char Escape = '\x1B';
 constexpr std::size_t TabStop = 8;
+constexpr const char* AnsiRemoved = "ANSI codes were removed";
 
 // Cursor moves and tabs may add no more spaces than this in all, so that a
 // small hostile file cannot make a picture of gigabytes.
 constexpr std::size_t MaxAddedSpaces = MaxPictureInputBytes;
 
+constexpr std::size_t SauceDataType = 94;
+constexpr std::size_t SauceFileType = 95;
+constexpr std::size_t SauceWidth = 96;
+constexpr std::size_t SauceFlags = 105;
+constexpr unsigned char CharacterData = 1;
+constexpr unsigned char LastTextFileType = 2; // ASCII, ANSi, ANSiMation
+
+bool HasSauce(std::string_view bytes)
+{
+    return bytes.size() >= SauceSize && bytes.substr(bytes.size() - SauceSize, 7) == "SAUCE00";
+}
+
+// The terminal a SAUCE record of text art names; 80 columns without one.
+TAnsiTerminal SauceTerminal(std::string_view bytes)
+{
+    TAnsiTerminal terminal;
+    if (!HasSauce(bytes))
+        return terminal;
+    const std::string_view record = bytes.substr(bytes.size() - SauceSize);
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(record[k]); };
+    if (at(SauceDataType) != CharacterData || at(SauceFileType) > LastTextFileType)
+        return terminal;
+    const std::size_t width = at(SauceWidth) | at(SauceWidth + 1) << 8;
+    if (width > 0)
+        terminal.Columns = std::min(width, MaxPictureColumns);
+    terminal.IceColours = (at(SauceFlags) & 1) != 0;
+    return terminal;
+}
+
 std::string_view WithoutSauce(std::string_view bytes)
 {
-    if (bytes.size() < SauceSize || bytes.substr(bytes.size() - SauceSize, 7) != "SAUCE00")
+    if (!HasSauce(bytes))
         return bytes;
     std::size_t end = bytes.size() - SauceSize;
     const auto comments = static_cast<unsigned char>(bytes[end + SauceCommentCount]);
@@ -215,27 +245,16 @@ TExpanded RemoveAnsiCodes(std::string text, std::size_t& addedSpaces)
         out.Bytes.append(in.substr(i, esc == std::string_view::npos ? std::string_view::npos : esc - i));
         if (esc == std::string_view::npos)
             break;
-        std::size_t j = esc + 1;
-        if (j >= in.size() || in[j] != '[') {
-            out.Bytes += Escape;
-            i = esc + 1;
-            continue;
-        }
-        const std::size_t paramStart = ++j;
-        while (j < in.size() && InRange(in[j], 0x30, 0x3F))
-            ++j;
-        const std::string_view params = in.substr(paramStart, j - paramStart);
-        const std::size_t intermediateStart = j;
-        while (j < in.size() && InRange(in[j], 0x20, 0x2F))
-            ++j;
-        if (j >= in.size() || !InRange(in[j], 0x40, 0x7E)) {
+        const std::optional<TCsi> csi = CsiAt(in, esc);
+        if (!csi) {
             out.Bytes += Escape;
             i = esc + 1;
             continue;
         }
         out.CodesRemoved = true;
+        const std::string_view params = csi->Parameters;
         const bool plainNumber = std::all_of(params.begin(), params.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (in[j] == 'C' && j == intermediateStart && plainNumber) {
+        if (csi->Final == 'C' && csi->Intermediates.empty() && plainNumber) {
             std::size_t n = 0;
             for (char c : params)
                 n = std::min<std::size_t>(n * 10 + static_cast<std::size_t>(c - '0'), MaxPictureColumns);
@@ -248,7 +267,7 @@ TExpanded RemoveAnsiCodes(std::string text, std::size_t& addedSpaces)
             }
             out.Bytes.append(n, ' ');
         }
-        i = j + 1;
+        i = csi->End;
     }
     return out;
 }
@@ -288,33 +307,162 @@ TPictureImport Refused(std::string error)
     return result;
 }
 
-} // namespace
-
-TPictureImport ImportPicture(std::string_view fileBytes)
+bool ContainsAnsiCodes(std::string_view text)
 {
-    TDecoded decoded = DecodeFile(WithoutSauce(fileBytes));
-    if (decoded.Error)
-        return Refused(*decoded.Error);
+    for (std::size_t esc = text.find(Escape); esc != std::string_view::npos; esc = text.find(Escape, esc + 1)) {
+        if (CsiAt(text, esc))
+            return true;
+    }
+    return false;
+}
 
+void WarnIfWide(TPictureImport& result)
+{
+    std::size_t width = 0;
+    ForEachCrLfLine(result.Bytes, [&](std::string_view line) { width = std::max(width, line.size()); });
+    if (width > static_cast<std::size_t>(SheetWidth))
+        result.Warnings.push_back("the picture is " + std::to_string(width) + " columns wide, wider than the " +
+                                  std::to_string(SheetWidth) + " of the sheet");
+}
+
+// Decoded text that is not played: breaks made uniform (cut at the first zero
+// byte), codes removed, tabs expanded.
+TPictureImport ImportText(std::string text)
+{
     TPictureImport result;
     std::size_t addedSpaces = 0;
-    TExpanded withoutCodes = RemoveAnsiCodes(NormaliseLineBreaks(decoded.Bytes), addedSpaces);
-    decoded.Bytes = std::string();
+    TExpanded withoutCodes = RemoveAnsiCodes(NormaliseLineBreaks(text), addedSpaces);
+    text = std::string();
     if (withoutCodes.CodesRemoved)
-        result.Warnings.emplace_back("ANSI codes were removed");
+        result.Warnings.emplace_back(AnsiRemoved);
     TExpanded expanded = withoutCodes.OverBudget ? std::move(withoutCodes)
                                                  : ExpandTabs(std::move(withoutCodes.Bytes), addedSpaces);
     if (expanded.OverBudget)
         return Refused("the picture's cursor moves and tabs make more than " + std::to_string(MaxAddedSpaces >> 20) +
                        " MiB of spaces");
     result.Bytes = std::move(expanded.Bytes);
-
-    std::size_t width = 0;
-    ForEachCrLfLine(result.Bytes, [&](std::string_view line) { width = std::max(width, line.size()); });
-    if (width > static_cast<std::size_t>(SheetWidth))
-        result.Warnings.push_back("the picture is " + std::to_string(width) + " columns wide, wider than the " +
-                                  std::to_string(SheetWidth) + " of the sheet");
+    WarnIfWide(result);
     return result;
+}
+
+constexpr char FullBlock = '\xDB';
+
+// Luma (ITU-R BT.601) of a colour, 0 to 255.
+int Brightness(TRgb colour)
+{
+    return (299 * colour.R + 587 * colour.G + 114 * colour.B) / 1000;
+}
+
+// Below this a colour counts as black.
+constexpr int BlackBelow = 16;
+
+char ShadeOf(int brightness)
+{
+    if (brightness < BlackBelow)
+        return ' ';
+    if (brightness < 96)
+        return '\xB0';
+    if (brightness < 160)
+        return '\xB1';
+    if (brightness < 240)
+        return '\xB2';
+    return FullBlock;
+}
+
+bool IsHalfBlock(char glyph)
+{
+    return glyph == '\xDC' || glyph == '\xDD' || glyph == '\xDE' || glyph == '\xDF';
+}
+
+// The byte that shows `cell` on a sheet without colours; `shaded` is set when
+// a colour had to become a shade.
+char SheetByte(const TAnsiCell& cell, bool& shaded)
+{
+    const char glyph = cell.Fg == cell.Bg ? ' ' : cell.Glyph;
+    const int background = Brightness(cell.Bg);
+    if (background < BlackBelow)
+        return glyph;
+    int shown = 0;
+    if (glyph == ' ')
+        shown = background;
+    else if (glyph == FullBlock)
+        shown = Brightness(cell.Fg);
+    else if (IsHalfBlock(glyph))
+        // Half of the cell is the background, so it is never black.
+        shown = std::max((Brightness(cell.Fg) + background) / 2, BlackBelow);
+    else
+        return glyph;
+    const char shade = ShadeOf(shown);
+    shaded = shaded || shade != cell.Glyph;
+    return shade;
+}
+
+TPictureImport ImportPlayed(const TAnsiRows& rows)
+{
+    TPictureImport result;
+    result.Warnings.emplace_back(AnsiRemoved);
+    bool shaded = false;
+    std::string line;
+    std::size_t keptSize = 0;
+    for (const std::vector<TAnsiCell>& row : rows) {
+        line.clear();
+        for (const TAnsiCell& cell : row)
+            line += SheetByte(cell, shaded);
+        line.erase(line.find_last_not_of(' ') + 1);
+        result.Bytes += line;
+        result.Bytes += "\r\n";
+        if (!line.empty())
+            keptSize = result.Bytes.size();
+    }
+    result.Bytes.resize(keptSize);
+    if (shaded)
+        result.Warnings.emplace_back("colours were turned into shades");
+    WarnIfWide(result);
+    return result;
+}
+
+} // namespace
+
+std::optional<TCsi> CsiAt(std::string_view text, std::size_t esc)
+{
+    std::size_t j = esc + 1;
+    if (j >= text.size() || text[j] != '[')
+        return std::nullopt;
+    const std::size_t paramStart = ++j;
+    while (j < text.size() && InRange(text[j], 0x30, 0x3F))
+        ++j;
+    const std::size_t intermediateStart = j;
+    while (j < text.size() && InRange(text[j], 0x20, 0x2F))
+        ++j;
+    if (j >= text.size() || !InRange(text[j], 0x40, 0x7E))
+        return std::nullopt;
+    return TCsi{text.substr(paramStart, intermediateStart - paramStart),
+                text.substr(intermediateStart, j - intermediateStart), text[j], j + 1};
+}
+
+TPictureImport ImportPicture(std::string_view fileBytes)
+{
+    TDecoded decoded = DecodeFile(WithoutSauce(fileBytes));
+    if (decoded.Error)
+        return Refused(*decoded.Error);
+    return ImportText(std::move(decoded.Bytes));
+}
+
+TPictureImport ImportPicture(std::string_view fileBytes, const TAnsiPlayer& play)
+{
+    TDecoded decoded = DecodeFile(WithoutSauce(fileBytes));
+    if (decoded.Error)
+        return Refused(*decoded.Error);
+    // Taken off as a character, so that UTF-16 keeps its pairs of bytes.
+    if (!HasSauce(fileBytes) && decoded.Bytes.ends_with(EndOfFile))
+        decoded.Bytes.pop_back();
+    const std::string_view art = std::string_view(decoded.Bytes).substr(0, decoded.Bytes.find(EndOfFile));
+    if (!ContainsAnsiCodes(art))
+        return ImportText(std::move(decoded.Bytes));
+    const std::optional<TAnsiRows> rows = play(art, SauceTerminal(fileBytes));
+    if (!rows)
+        return Refused("the picture's terminal draws more than " + std::to_string(MaxAnsiCells) + " cells");
+    return ImportPlayed(*rows);
 }
 
 } // namespace nfo

@@ -15,6 +15,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <tuple>
 
 namespace nfo {
 
@@ -379,12 +380,25 @@ const TBannerFont& TBannerFont::Load(std::string_view name, const std::vector<st
         throw TBannerFontError(FontLabel(name) + " was not found in " + (searched.empty() ? "no folder" : searched));
     }
 
-    // Parsing a large font takes libcaca a few hundred milliseconds: once a run.
+    // Parsing a large font takes libcaca a few hundred milliseconds: once a
+    // run, and one font's parse holds up no other font.
+    struct TSlot {
+        std::mutex Mutex;
+        std::unique_ptr<TBannerFont> Font;
+    };
     static std::mutex cacheMutex;
-    static std::map<std::string, std::unique_ptr<TBannerFont>> cache;
-    std::lock_guard lock(cacheMutex);
-    if (auto it = cache.find(*path); it != cache.end())
-        return *it->second;
+    static std::map<std::string, std::unique_ptr<TSlot>> cache;
+    TSlot* slot = nullptr;
+    {
+        std::lock_guard lock(cacheMutex);
+        std::unique_ptr<TSlot>& entry = cache[*path];
+        if (!entry)
+            entry = std::make_unique<TSlot>();
+        slot = entry.get();
+    }
+    std::lock_guard lock(slot->Mutex);
+    if (slot->Font)
+        return *slot->Font;
 
     try {
         if (auto outside = ScanFont(*path))
@@ -403,19 +417,25 @@ const TBannerFont& TBannerFont::Load(std::string_view name, const std::vector<st
     // As toilet sets up its canvas for `-w 78`.
     caca_set_figfont_smush(font->FState->Canvas, "default");
     caca_set_figfont_width(font->FState->Canvas, SheetWidth);
-    return *cache.emplace(*path, std::move(font)).first->second;
+    slot->Font = std::move(font);
+    return *slot->Font;
 }
 
-std::vector<std::string> TBannerFont::Rows(std::string_view title) const
+std::vector<std::string> TBannerFont::Drawn(std::string_view title, int width) const
 {
     std::vector<std::string> rows;
     if (title.empty())
         return rows;
     if (!FState->Canvas) {
-        for (std::size_t start = 0; start < title.size(); start += SheetWidth)
-            rows.emplace_back(title.substr(start, SheetWidth));
+        for (std::size_t start = 0; start < title.size(); start += static_cast<std::size_t>(width))
+            rows.emplace_back(title.substr(start, static_cast<std::size_t>(width)));
     } else {
         std::lock_guard lock(FState->Mutex);
+        caca_set_figfont_width(FState->Canvas, width);
+        struct TRestore {
+            caca_canvas_t* Canvas;
+            ~TRestore() { caca_set_figfont_width(Canvas, SheetWidth); }
+        } restore{FState->Canvas};
         Draw(FState->Canvas, title);
         if (auto outside = TakeRows(FState->Canvas, rows)) {
             // Name the title character to blame: the first whose glyph alone
@@ -442,18 +462,79 @@ std::vector<std::string> TBannerFont::Rows(std::string_view title) const
     auto last = std::find_if(rows.rbegin(), rows.rend(), [](const std::string& row) { return !row.empty(); }).base();
     if (first >= last)
         return {};
-    rows = std::vector<std::string>(first, last);
+    return std::vector<std::string>(first, last);
+}
 
+namespace {
+
+std::size_t Widest(const std::vector<std::string>& rows)
+{
     std::size_t widest = 0;
     for (const std::string& row : rows)
         widest = std::max(widest, row.size());
+    return widest;
+}
+
+// Appends the block of `rows` centred as a whole and padded to the sheet's width.
+void AppendCentred(std::vector<std::string>& out, std::vector<std::string> rows)
+{
     const std::size_t width = SheetWidth;
+    const std::size_t widest = Widest(rows);
     const std::string indent(widest < width ? (width - widest) / 2 : 0, ' ');
     for (std::string& row : rows) {
         row.insert(0, indent);
         if (row.size() < width)
             row.append(width - row.size(), ' ');
+        out.push_back(std::move(row));
     }
+}
+
+// Wide enough for any title on one band: the longest title in the widest glyphs.
+constexpr int UnboundedWidth = 1 << 16;
+
+} // namespace
+
+std::vector<std::string> TBannerFont::Rows(std::string_view title) const
+{
+    std::vector<std::string> rows;
+    AppendCentred(rows, Drawn(title, SheetWidth));
+    return rows;
+}
+
+std::size_t TBannerFont::Width(std::string_view title) const
+{
+    return Widest(Drawn(title, UnboundedWidth));
+}
+
+std::vector<std::string> TBannerFont::TitleRows(std::string_view title) const
+{
+    // Words go on a line while the line fits the sheet on one band.
+    std::vector<std::string> rows;
+    auto flush = [&](std::string_view line) {
+        std::vector<std::string> drawn = Drawn(line, SheetWidth);
+        if (drawn.empty())
+            return;
+        if (!rows.empty())
+            rows.push_back(std::string(SheetWidth, ' '));
+        AppendCentred(rows, std::move(drawn));
+    };
+    std::size_t lineStart = 0;
+    std::size_t lineEnd = title.find(' ');
+    if (lineEnd == std::string_view::npos)
+        lineEnd = title.size();
+    while (lineEnd < title.size()) {
+        std::size_t wordEnd = title.find(' ', lineEnd + 1);
+        if (wordEnd == std::string_view::npos)
+            wordEnd = title.size();
+        if (Width(title.substr(lineStart, wordEnd - lineStart)) <= static_cast<std::size_t>(SheetWidth)) {
+            lineEnd = wordEnd;
+            continue;
+        }
+        flush(title.substr(lineStart, lineEnd - lineStart));
+        lineStart = lineEnd + 1;
+        lineEnd = wordEnd;
+    }
+    flush(title.substr(lineStart));
     return rows;
 }
 
@@ -461,7 +542,35 @@ std::vector<std::string> BannerRowsFor(const TNfoProject& project)
 {
     if (project.TitleStyle() != TTitleStyle::BigLetters)
         return {};
-    return TBannerFont::Load(project.TitleFont).Rows(project.TitleName);
+    return TBannerFont::Load(project.TitleFont).TitleRows(project.TitleName);
+}
+
+std::vector<TBannerFit> FitBannerFonts(std::string_view title, const std::vector<std::string>& fonts)
+{
+    std::vector<TBannerFit> fits;
+    for (const std::string& name : fonts) {
+        TBannerFit& fit = fits.emplace_back();
+        fit.Font = name;
+        try {
+            const TBannerFont& font = TBannerFont::Load(name);
+            fit.Width = font.Width(title);
+            fit.Rows = font.TitleRows(title);
+        } catch (const TBannerFontError& e) {
+            fit.Error = e.what();
+        }
+    }
+    SortBannerFits(fits);
+    return fits;
+}
+
+void SortBannerFits(std::vector<TBannerFit>& fits)
+{
+    std::stable_sort(fits.begin(), fits.end(), [](const TBannerFit& a, const TBannerFit& b) {
+        const auto key = [](const TBannerFit& f) {
+            return std::make_tuple(!f.Error.empty(), !f.Fits(), f.Rows.size(), f.Width, f.Font);
+        };
+        return key(a) < key(b);
+    });
 }
 
 } // namespace nfo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Layout.h"
 #include "core/NfoProject.h"
 
 #include <memory>
@@ -56,15 +57,48 @@ public:
     /// character that code page 437 lacks. Safe to call from several threads.
     std::vector<std::string> Rows(std::string_view title) const;
 
+    /// The rows of `title` for a sheet: as Rows when it fits the sheet's
+    /// width; a wider title is broken between words into lines, each drawn
+    /// and centred on its own with a blank row between them (a word wider
+    /// than the sheet still breaks inside, as Rows breaks it).
+    std::vector<std::string> TitleRows(std::string_view title) const;
+
+    /// The columns `title` takes drawn on one band, however wide.
+    std::size_t Width(std::string_view title) const;
+
 private:
+    /// The drawn rows of `title` within `width` columns, without trailing
+    /// blanks and blank rows at the top and bottom.
+    std::vector<std::string> Drawn(std::string_view title, int width) const;
+
     struct TState;
     explicit TBannerFont(std::unique_ptr<TState> state);
     std::unique_ptr<TState> FState;
 };
 
 /// The banner rows the composer needs for `project`: the title name in its
-/// title font when the title is drawn in big letters, else none. Throws
-/// TBannerFontError as TBannerFont does.
+/// title font (TitleRows) when the title is drawn in big letters, else none.
+/// Throws TBannerFontError as TBannerFont does.
 std::vector<std::string> BannerRowsFor(const TNfoProject& project);
+
+/// How a title looks in one font, for choosing among fonts.
+struct TBannerFit {
+    std::string Font;
+    /// Its columns on one band, however wide.
+    std::size_t Width = 0;
+    /// TitleRows of the title.
+    std::vector<std::string> Rows;
+    /// Why the font cannot draw it; empty when it can.
+    std::string Error;
+
+    bool Fits() const { return Width <= static_cast<std::size_t>(SheetWidth); }
+};
+
+/// `title` in each of `fonts`, in the order to offer them: the fonts it fits
+/// on one band first, then fewest rows, then narrowest, then by name; fonts
+/// that cannot draw it last.
+std::vector<TBannerFit> FitBannerFonts(std::string_view title, const std::vector<std::string>& fonts);
+/// Puts fits in that order.
+void SortBannerFits(std::vector<TBannerFit>& fits);
 
 } // namespace nfo

@@ -1,8 +1,11 @@
 #include "files/Exporters.h"
 
 #include "files/FileIo.h"
+#include "files/HtmlExporter.h"
 #include "files/NfoExporter.h"
+#include "files/PdfExporter.h"
 #include "files/PngExporter.h"
+#include "files/SvgExporter.h"
 #include "files/Utf8Exporter.h"
 
 #include <algorithm>
@@ -11,7 +14,8 @@ namespace nfo {
 
 namespace {
 
-const TExporter* const Table[] = {&NfoExporter, &Utf8Exporter, &PngExporter};
+const TExporter* const Table[] = {&NfoExporter, &Utf8Exporter, &PngExporter, &SvgExporter, &PdfExporter,
+                                   &HtmlExporter};
 
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -14,8 +15,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// What a composed sheet is about, for the formats that tell their readers
+/// (SheetFacts.h makes it from a record).
+struct TSheetFacts {
+    std::string Name = {};      // the release, "Program 1.2": the document's title
+    std::size_t TitleRows = 0;  // the top rows that draw the title (a band, big letters, a picture)
+    std::string TitleText = {}; // what a screen reader says instead of those rows
+};
+
 struct TExportOptions {
     int Scale = 1; // pictures only: cells of 8 * Scale by 16 * Scale pixels
+    int PageRows = 60; // paged formats: rows per page; 0 for as many as a page can hold
+    TSheetFacts Sheet = {}; // empty when the sheet is not a composed record's
 };
 
 /// One way of saving a composed sheet: the document's bytes in, the bytes of
@@ -30,6 +41,9 @@ struct TExporter {
     /// the text as it is.
     bool DrawsPicture;
     std::string (*Encode)(std::string document, const TExportOptions& options);
+    /// True when the export reads TExportOptions::Sheet, which costs a second
+    /// read of the title's art.
+    bool TellsSheetFacts = false;
     /// True when the file is no text a terminal can show.
     bool Binary = false;
 };

@@ -1,12 +1,13 @@
 #include "files/PictureFile.h"
 
+#include "files/AnsiPlayer.h"
 #include "files/FileIo.h"
 
 namespace nfo {
 
 TPictureImport ImportPictureFile(std::string_view bytes, const std::string& name)
 {
-    TPictureImport picture = ImportPicture(bytes);
+    TPictureImport picture = ImportPicture(bytes, PlayAnsi);
     if (picture.Error)
         throw TFileError("Cannot take \"" + name + "\" as a picture: " + *picture.Error);
     return picture;

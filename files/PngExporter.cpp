@@ -107,6 +107,6 @@ constexpr std::string_view PngExtensions[] = {"png"};
 
 } // namespace
 
-const TExporter PngExporter{"png", PngExtensions, "PNG Pictures", true, EncodePng, true};
+const TExporter PngExporter{"png", PngExtensions, "PNG Pictures", true, EncodePng, false, true};
 
 } // namespace nfo

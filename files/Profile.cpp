@@ -316,14 +316,14 @@ std::string TProfile::Serialize() const
     return out;
 }
 
-void WriteProfileFile(const TProfile& profile, const std::string& fileName)
+TWriteOutcome WriteProfileFile(const TProfile& profile, const std::string& fileName)
 {
     const std::string bytes = profile.Serialize();
     if (bytes.size() > SettingsFileLimit.Bytes)
         throw TFileError("\"" + fileName + "\" would be larger than " +
                          std::to_string(SettingsFileLimit.Bytes / (1024 * 1024)) + " MiB, the limit for " +
                          std::string(SettingsFileLimit.Kind) + "; nothing was written");
-    WriteFileAtomically(fileName, bytes);
+    return WriteFileAtomically(fileName, bytes);
 }
 
 void IniWrite(std::string_view section, std::string_view key, std::string_view value, const std::string& fileName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AnyBreakLines.h"
+#include "files/FileIo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -218,8 +219,9 @@ private:
 
 /// Writes `profile` to the file `fileName` in one atomic replacement. Throws
 /// TFileError when it cannot be written, or when it would be larger than a
-/// settings file may be to be read again; then nothing is written.
-void WriteProfileFile(const TProfile& profile, const std::string& fileName);
+/// settings file may be to be read again; then nothing is written. What failed
+/// once the file was in place comes back as warnings.
+TWriteOutcome WriteProfileFile(const TProfile& profile, const std::string& fileName);
 
 /// Writes one key to the profile file `fileName`, creating the file or the
 /// section when missing. Throws TFileError when the file cannot be read or replaced.

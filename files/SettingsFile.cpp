@@ -143,6 +143,16 @@ std::string JoinTextLines(std::vector<std::pair<std::size_t, std::string_view>>&
     return text;
 }
 
+
+// A key written only when set, in a record that leaves it unset: the file
+// gets none of its entries.
+bool LeftOut(const TSettingsKey& entry, const TNfoProject& project)
+{
+    if (!entry.OnlyWhenSet)
+        return false;
+    return entry.Kind == TSettingsKind::Flag ? !(project.*entry.Flag) : (project.*entry.Text).empty();
+}
+
 } // namespace
 
 const TSettingsKey* FindSettingsKey(std::string_view key)
@@ -156,7 +166,7 @@ const TSettingsKey* FindSettingsKey(std::string_view key)
 void StoreSettings(TProfile& profile, const TNfoProject& project)
 {
     for (const TSettingsKey& entry : SettingsKeys) {
-        if (entry.OnlyWhenSet && (project.*entry.Text).empty()) {
+        if (LeftOut(entry, project)) {
             profile.RemoveKeys(SettingsSection, [&](std::string_view key) {
                 return EqualsNoCase(key, entry.Key) || NumberedIndex(key, entry.Key);
             });
@@ -176,7 +186,8 @@ void StoreSettings(TProfile& profile, const TNfoProject& project)
     }
 }
 
-TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std::string* missingPicture)
+TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std::string* missingPicture,
+                         std::string* storedPicture)
 {
     constexpr std::size_t KeyCount = std::size(SettingsKeys);
     // Lines 0 to 500 at least, further when the file holds higher indices. An
@@ -234,6 +245,8 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
             break;
         }
     }
+    if (storedPicture)
+        *storedPicture = project.TitlePictureFile;
     if (!project.TitlePictureFile.empty()) {
         if (auto found = FindPicture(project.TitlePictureFile, folder)) {
             project.TitlePictureFile = *found;
@@ -246,17 +259,17 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
     return project;
 }
 
-void WriteSettingsFile(const TNfoProject& project, const std::string& fileName)
+TWriteOutcome WriteSettingsFile(const TNfoProject& project, const std::string& fileName)
 {
     std::string old = ReadFileIfExistsWithin(fileName, SettingsFileLimit).value_or(std::string());
     DropByteOrderMark(old);
     TProfile profile = TProfile::Parse(std::move(old));
     StoreSettings(profile, project);
-    WriteProfileFile(profile, fileName);
+    return WriteProfileFile(profile, fileName);
 }
 
 TNfoProject ReadSettingsBytes(std::string bytes, const std::string& name, const std::string& folder,
-                              std::string* missingPicture)
+                              std::string* missingPicture, std::string* storedPicture)
 {
     DropByteOrderMark(bytes);
     const TProfile profile = TProfile::Parse(std::move(bytes));
@@ -264,13 +277,25 @@ TNfoProject ReadSettingsBytes(std::string bytes, const std::string& name, const 
     if (!profile.HasSection(SettingsSection))
         throw TFileError("\"" + name + "\" is not a settings file: it has no [" + std::string(SettingsSection) +
                          "] section");
-    return LoadSettings(profile, folder, missingPicture);
+    return LoadSettings(profile, folder, missingPicture, storedPicture);
 }
 
-TNfoProject ReadSettingsFile(const std::string& fileName, std::string* missingPicture)
+TNfoProject ReadSettingsFile(const std::string& fileName, std::string* missingPicture, std::string* storedPicture)
 {
     const std::string folder = std::filesystem::path(fileName).parent_path().string();
-    return ReadSettingsBytes(ReadWholeFile(fileName, SettingsFileLimit), fileName, folder.empty() ? "." : folder, missingPicture);
+    return ReadSettingsBytes(ReadWholeFile(fileName, SettingsFileLimit), fileName, folder.empty() ? "." : folder,
+                             missingPicture, storedPicture);
+}
+
+std::string PicturePathToStore(const std::string& picture, const std::string& stored, const std::string& settingsFile)
+{
+    namespace fs = std::filesystem;
+    if (stored.empty() || picture.empty() || fs::path(stored).is_absolute())
+        return picture;
+    std::error_code ec;
+    const fs::path folder = fs::absolute(fs::path(settingsFile), ec).parent_path().lexically_normal();
+    const fs::path relative = fs::absolute(fs::path(picture), ec).lexically_normal().lexically_relative(folder);
+    return ec || relative.empty() ? picture : relative.string();
 }
 
 bool SetSettingsValue(TNfoProject& project, std::string_view key, std::string_view value)

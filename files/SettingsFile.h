@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/NfoProject.h"
+#include "files/FileIo.h"
 
 #include <string>
 #include <string_view>
@@ -20,42 +21,46 @@ struct TSettingsKey {
     TSettingsKind Kind;
     std::string TNfoProject::*Text = nullptr; // Text and Lines
     bool TNfoProject::*Flag = nullptr;        // Flag
-    bool OnlyWhenSet = false; // Text and Lines: written only when not empty, so older files stay as they were
+    bool OnlyWhenSet = false; // written only when not empty (a flag: when on), so older files stay as they were
+    int ByteLimit = 0;        // Text: the most bytes its field takes (as the window's editor); 0: any
 };
 
 /// Every key of a settings file, in the order a settings file is written.
 inline constexpr TSettingsKey SettingsKeys[] = {
-    {"Title-Title", TSettingsKind::Text, &TNfoProject::TitleName},
+    {"Title-Title", TSettingsKind::Text, &TNfoProject::TitleName, nullptr, false, Limits::TitleName},
     {"Title-Text", TSettingsKind::Flag, nullptr, &TNfoProject::TitleIsText},
+    // Fills repeat across the width, so a longer one (a settings file may hold
+    // one) never widens the sheet.
     {"Title-Fill", TSettingsKind::Text, &TNfoProject::TitleFill},
-    {"Title-WordAfter", TSettingsKind::Text, &TNfoProject::TitleWordAfter},
+    {"Title-WordAfter", TSettingsKind::Text, &TNfoProject::TitleWordAfter, nullptr, false, Limits::TitleWordAfter},
     {"Title-FileName", TSettingsKind::Text, &TNfoProject::TitlePictureFile},
-    {"Release-ProgramName", TSettingsKind::Text, &TNfoProject::ProgramName},
+    {"Release-ProgramName", TSettingsKind::Text, &TNfoProject::ProgramName, nullptr, false, Limits::ProgramName},
     {"Release-Fill", TSettingsKind::Text, &TNfoProject::ReleaseFill},
     {"Release-Tools", TSettingsKind::Flag, nullptr, &TNfoProject::ReleaseIsTools},
-    {"Release-Programmer", TSettingsKind::Text, &TNfoProject::Programmer},
-    {"Release-Language", TSettingsKind::Text, &TNfoProject::Language},
-    {"Release-Cracker", TSettingsKind::Text, &TNfoProject::Cracker},
-    {"Release-Protection", TSettingsKind::Text, &TNfoProject::Protection},
-    {"Release-Supplied", TSettingsKind::Text, &TNfoProject::Supplied},
-    {"Release-Pacjaged", TSettingsKind::Text, &TNfoProject::Packaged},
-    {"Release-EmptyFiled", TSettingsKind::Text, &TNfoProject::EmptyField},
-    {"Release-Version", TSettingsKind::Text, &TNfoProject::Version},
-    {"Release-Size", TSettingsKind::Text, &TNfoProject::Size},
-    {"Release-URL", TSettingsKind::Text, &TNfoProject::URL},
-    {"Release-Date", TSettingsKind::Text, &TNfoProject::Date},
-    {"Release-Type", TSettingsKind::Text, &TNfoProject::ReleaseType},
-    {"Release-OS", TSettingsKind::Text, &TNfoProject::OS},
-    {"Release-ByGroup13", TSettingsKind::Text, &TNfoProject::ByGroup},
-    {"Information-Title", TSettingsKind::Text, &TNfoProject::InformationTitle},
+    {"Release-Programmer", TSettingsKind::Text, &TNfoProject::Programmer, nullptr, false, Limits::ReleaseFact},
+    {"Release-Language", TSettingsKind::Text, &TNfoProject::Language, nullptr, false, Limits::ReleaseFact},
+    {"Release-Cracker", TSettingsKind::Text, &TNfoProject::Cracker, nullptr, false, Limits::ReleaseFact},
+    {"Release-Protection", TSettingsKind::Text, &TNfoProject::Protection, nullptr, false, Limits::ReleaseFact},
+    {"Release-Supplied", TSettingsKind::Text, &TNfoProject::Supplied, nullptr, false, Limits::ReleaseFact},
+    {"Release-Pacjaged", TSettingsKind::Text, &TNfoProject::Packaged, nullptr, false, Limits::ReleaseFact},
+    {"Release-EmptyFiled", TSettingsKind::Text, &TNfoProject::EmptyField, nullptr, false, Limits::EmptyField},
+    {"Release-Version", TSettingsKind::Text, &TNfoProject::Version, nullptr, false, Limits::ReleaseFact},
+    {"Release-Size", TSettingsKind::Text, &TNfoProject::Size, nullptr, false, Limits::ReleaseFact},
+    {"Release-URL", TSettingsKind::Text, &TNfoProject::URL, nullptr, false, Limits::URL},
+    {"Release-Date", TSettingsKind::Text, &TNfoProject::Date, nullptr, false, Limits::ReleaseFact},
+    {"Release-Type", TSettingsKind::Text, &TNfoProject::ReleaseType, nullptr, false, Limits::ReleaseFact},
+    {"Release-OS", TSettingsKind::Text, &TNfoProject::OS, nullptr, false, Limits::ReleaseFact},
+    {"Release-ByGroup13", TSettingsKind::Text, &TNfoProject::ByGroup, nullptr, false, Limits::ReleaseFact},
+    {"Information-Title", TSettingsKind::Text, &TNfoProject::InformationTitle, nullptr, false, Limits::SectionTitle},
     {"Information-Text", TSettingsKind::Lines, &TNfoProject::InformationText},
-    {"Install-Title", TSettingsKind::Text, &TNfoProject::InstallTitle},
+    {"Install-Title", TSettingsKind::Text, &TNfoProject::InstallTitle, nullptr, false, Limits::SectionTitle},
     {"Install-Text", TSettingsKind::Lines, &TNfoProject::InstallText},
-    {"Greethings-Title", TSettingsKind::Text, &TNfoProject::GreetingsTitle},
+    {"Greethings-Title", TSettingsKind::Text, &TNfoProject::GreetingsTitle, nullptr, false, Limits::SectionTitle},
     {"Greethings-Text", TSettingsKind::Lines, &TNfoProject::GreetingsText},
     {"Title-CustomText", TSettingsKind::Lines, &TNfoProject::TitleCustomText},
     {"OA", TSettingsKind::Flag, nullptr, &TNfoProject::AddCredit},
     {"Title-Font", TSettingsKind::Text, &TNfoProject::TitleFont, nullptr, true},
+    {"Wrap-Words", TSettingsKind::Flag, nullptr, &TNfoProject::WrapWords, true},
     {"Diz-Text", TSettingsKind::Lines, &TNfoProject::DizText, nullptr, true},
 };
 
@@ -70,23 +75,31 @@ void StoreSettings(TProfile& profile, const TNfoProject& project);
 /// A relative picture path is taken from `folder` (the settings file's), or
 /// else from the working folder, and held as an absolute path; a picture path
 /// of no existing file is emptied and, when `missingPicture` is given, kept
-/// there so that the caller can say so.
+/// there so that the caller can say so. `storedPicture` gets the path as the
+/// file holds it.
 TNfoProject LoadSettings(const TProfile& profile, const std::string& folder = {},
-                         std::string* missingPicture = nullptr);
+                         std::string* missingPicture = nullptr, std::string* storedPicture = nullptr);
+
+/// The picture path to write into the settings file `settingsFile` for the
+/// picture at `picture`, loaded from the path `stored`: a path stored relative
+/// stays relative, from `settingsFile`'s folder now, so that the file finds the
+/// same picture wherever it is written; any other is written as it is.
+std::string PicturePathToStore(const std::string& picture, const std::string& stored, const std::string& settingsFile);
 
 /// Writes `project` into the settings file `fileName`, keeping the file's other
 /// entries, in one atomic replacement. Throws TFileError.
-void WriteSettingsFile(const TNfoProject& project, const std::string& fileName);
+TWriteOutcome WriteSettingsFile(const TNfoProject& project, const std::string& fileName);
 
 /// Reads the settings file `fileName` (a UTF-8 byte-order mark at its start is
 /// skipped); see LoadSettings for the picture path. Throws TFileError when it
 /// cannot be read or holds no settings section.
-TNfoProject ReadSettingsFile(const std::string& fileName, std::string* missingPicture = nullptr);
+TNfoProject ReadSettingsFile(const std::string& fileName, std::string* missingPicture = nullptr,
+                             std::string* storedPicture = nullptr);
 
 /// The same for the bytes of a settings file read elsewhere (standard input);
 /// `name` names it in errors, `folder` is where its relative picture path starts.
 TNfoProject ReadSettingsBytes(std::string bytes, const std::string& name, const std::string& folder,
-                              std::string* missingPicture = nullptr);
+                              std::string* missingPicture = nullptr, std::string* storedPicture = nullptr);
 
 /// Sets the one-line field or flag (as "1" or "0") named by its settings key,
 /// matched without regard to case. False when no such key holds one line.

@@ -9,7 +9,9 @@ apt-get install -y --no-install-recommends \
     libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libfreetype-dev \
     python3 time \
     libcaca-dev figlet toilet-fonts \
+    libvterm-dev \
     fonts-terminus-otb fonts-liberation fonts-dejavu-core fontconfig \
     librsvg2-bin opentype-sanitizer dpkg-dev desktop-file-utils appstream libxml2-utils shared-mime-info groff-base lintian \
     clang libclang-rt-14-dev \
-    libcsv-dev nlohmann-json3-dev
+    libcsv-dev nlohmann-json3-dev \
+    libcairo2-dev poppler-utils chromium

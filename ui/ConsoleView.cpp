@@ -8,12 +8,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QUrl>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
@@ -53,7 +56,102 @@ std::size_t CountLineFeeds(std::string_view text)
     return count;
 }
 
+bool IsAsciiAlnum(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix)
+{
+    return s.size() >= prefix.size()
+        && std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) { return a == AsciiLower(b); });
+}
+
+// What may stand in an address; code page 437's own glyphs end it.
+bool IsUrlByte(char c)
+{
+    return c > ' ' && c < '\x7F' && c != '<' && c != '>' && c != '"' && c != '\'' && c != '`';
+}
+
+bool IsMailLocalByte(char c)
+{
+    return IsAsciiAlnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+}
+
+bool IsMailDomainByte(char c)
+{
+    return IsAsciiAlnum(c) || c == '.' || c == '-';
+}
+
+// Punctuation after an address belongs to the sentence around it.
+bool IsTrailingPunctuation(char c)
+{
+    return std::string_view(".,;:!?)]}").find(c) != std::string_view::npos;
+}
+
 } // namespace
+
+namespace nfo::ui {
+
+std::vector<TLink> FindLinks(std::string_view row)
+{
+    static constexpr std::string_view Schemes[] = {"https://", "http://", "ftp://", "www."};
+    std::vector<TLink> links;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i > 0 && IsAsciiAlnum(row[i - 1]))
+            continue;
+        for (std::string_view scheme : Schemes) {
+            if (!StartsWithNoCase(row.substr(i), scheme))
+                continue;
+            std::size_t end = i + scheme.size();
+            while (end < row.size() && IsUrlByte(row[end]))
+                ++end;
+            while (end > i + scheme.size() && IsTrailingPunctuation(row[end - 1]))
+                --end;
+            if (end > i + scheme.size()) {
+                QString url = QString::fromLatin1(row.data() + i, static_cast<qsizetype>(end - i));
+                if (scheme == "www.")
+                    url.prepend(QStringLiteral("http://"));
+                links.push_back({i, end - i, url});
+                i = end - 1;
+            }
+            break;
+        }
+    }
+    std::vector<TLink> mails;
+    std::size_t next = 0; // addresses do not overlap
+    for (std::size_t at = row.find('@'); at != std::string_view::npos; at = row.find('@', at + 1)) {
+        const bool inUrl = std::any_of(links.begin(), links.end(),
+            [at](const TLink& link) { return at >= link.Start && at < link.Start + link.Length; });
+        if (inUrl || at < next)
+            continue;
+        std::size_t start = at;
+        while (start > next && IsMailLocalByte(row[start - 1]))
+            --start;
+        std::size_t end = at + 1;
+        while (end < row.size() && IsMailDomainByte(row[end]))
+            ++end;
+        while (end > at + 1 && (row[end - 1] == '.' || row[end - 1] == '-'))
+            --end;
+        const std::string_view domain = row.substr(at + 1, end - at - 1);
+        const std::size_t dot = domain.find('.');
+        if (start == at || dot == std::string_view::npos || dot == 0)
+            continue;
+        mails.push_back({start, end - start,
+                         QStringLiteral("mailto:") + QString::fromLatin1(row.data() + start, static_cast<qsizetype>(end - start))});
+        next = end;
+    }
+    links.insert(links.end(), mails.begin(), mails.end());
+    std::sort(links.begin(), links.end(), [](const TLink& a, const TLink& b) { return a.Start < b.Start; });
+    return links;
+}
+
+} // namespace nfo::ui
 
 TConsoleView::TConsoleView(QWidget* parent)
     : QAbstractScrollArea(parent)
@@ -65,6 +163,7 @@ TConsoleView::TConsoleView(QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
+    viewport()->setMouseTracking(true);
     FLines.emplace_back();
     UpdateScrollBars();
 }
@@ -75,6 +174,25 @@ void TConsoleView::SetText(std::string_view text)
 }
 
 void TConsoleView::SetText(std::shared_ptr<const std::string> text)
+{
+    Load(std::move(text));
+    FRow = 0;
+    FColumn = 0;
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
+void TConsoleView::ReplaceText(std::shared_ptr<const std::string> text)
+{
+    const int top = verticalScrollBar()->value();
+    const int left = horizontalScrollBar()->value();
+    Load(std::move(text));
+    verticalScrollBar()->setValue(top);
+    horizontalScrollBar()->setValue(left);
+    MoveCursor(FRow, FColumn);
+}
+
+void TConsoleView::Load(std::shared_ptr<const std::string> text)
 {
     // Fresh buffers: a short text after a long one gives the memory back.
     FBytes = text ? std::move(text) : std::make_shared<const std::string>();
@@ -90,12 +208,111 @@ void TConsoleView::SetText(std::shared_ptr<const std::string> text)
     // An empty text is one empty row, as is the empty last line of "a\r\n\r\n".
     if (FLines.empty())
         FLines.emplace_back();
-    FRow = 0;
-    FColumn = 0;
-    horizontalScrollBar()->setValue(0);
-    verticalScrollBar()->setValue(0);
+    FMarkCount = 0;
+    FFoundRow = -1;
     UpdateScrollBars();
     viewport()->update();
+}
+
+void TConsoleView::ReplaceRows(std::size_t first, std::size_t removed, std::string_view rows)
+{
+    first = std::min(first, FLines.size());
+    removed = std::min(removed, FLines.size() - first);
+    std::vector<TLine> added;
+    const std::size_t base = FBytes->size() + FEdits.size();
+    FEdits += rows;
+    nfo::ForEachCrLfLine(rows, [&](std::string_view row) {
+        added.push_back({base + static_cast<std::size_t>(row.data() - rows.data()), row.size()});
+        FWidest = std::max(FWidest, row.size());
+    });
+    // The rows after the change move only when their number changes.
+    const auto at = FLines.begin() + static_cast<std::ptrdiff_t>(first);
+    if (added.size() > removed)
+        FLines.insert(at + static_cast<std::ptrdiff_t>(removed), added.size() - removed, TLine{});
+    else
+        FLines.erase(at + static_cast<std::ptrdiff_t>(added.size()), at + static_cast<std::ptrdiff_t>(removed));
+    std::copy(added.begin(), added.end(), FLines.begin() + static_cast<std::ptrdiff_t>(first));
+    if (FLines.empty())
+        FLines.emplace_back();
+    FFoundRow = -1;
+    // Replaced rows stay behind in FEdits; once they outweigh the text, the
+    // lines are gathered afresh.
+    if (FEdits.size() > std::max<std::size_t>(FBytes->size(), 4 << 20)) {
+        ReplaceText(std::make_shared<const std::string>(Text()));
+        return;
+    }
+    UpdateScrollBars();
+    FRow = std::min(FRow, static_cast<int>(FLines.size()) - 1);
+    FColumn = std::min(FColumn, static_cast<int>(FLines[static_cast<std::size_t>(FRow)].Length));
+    viewport()->update();
+}
+
+void TConsoleView::MarkRows(std::size_t first, std::size_t count)
+{
+    FMarkFirst = first;
+    FMarkCount = count;
+    viewport()->update();
+}
+
+void TConsoleView::ShowRows(std::size_t first, std::size_t count)
+{
+    QScrollBar* v = verticalScrollBar();
+    const auto top = static_cast<std::size_t>(v->value());
+    const auto page = static_cast<std::size_t>(std::max(1, v->pageStep()));
+    if (first < top)
+        v->setValue(static_cast<int>(first));
+    else if (first + std::min(count, page) > top + page)
+        v->setValue(static_cast<int>(first + std::min(count, page) - page));
+}
+
+int TConsoleView::Scale() const
+{
+    return ScaleAt(devicePixelRatio());
+}
+
+int TConsoleView::ScaleAt(qreal devicePixelRatio) const
+{
+    return std::clamp(nfo::ui::CellScale(devicePixelRatio) + FZoom, 1, nfo::ConsoleMaxScale);
+}
+
+void TConsoleView::SetZoom(int steps)
+{
+    const int base = nfo::ui::CellScale(devicePixelRatio());
+    FZoom = std::clamp(steps, 1 - base, nfo::ConsoleMaxScale - base);
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+bool TConsoleView::Find(std::string_view bytes)
+{
+    if (bytes.empty())
+        return false;
+    const auto same = [](char a, char b) { return AsciiLower(a) == AsciiLower(b); };
+    const std::size_t rows = FLines.size();
+    const std::size_t startRow = FFoundRow >= 0 ? static_cast<std::size_t>(FFoundRow) : 0;
+    const std::size_t startColumn = FFoundRow >= 0 ? static_cast<std::size_t>(FFoundColumn) + 1 : 0;
+    // Round to the start row once more, for a match before its start column.
+    for (std::size_t i = 0; i <= rows; ++i) {
+        const std::size_t row = (startRow + i) % rows;
+        const std::string_view line = Line(row);
+        const std::size_t from = i == 0 ? std::min(startColumn, line.size()) : 0;
+        const auto found = std::search(line.begin() + static_cast<std::ptrdiff_t>(from), line.end(),
+                                       bytes.begin(), bytes.end(), same);
+        if (found == line.end())
+            continue;
+        FFoundRow = static_cast<int>(row);
+        FFoundColumn = static_cast<int>(found - line.begin());
+        FFoundLength = static_cast<int>(bytes.size());
+        ShowRows(row, 1);
+        QScrollBar* h = horizontalScrollBar();
+        if (FFoundColumn < h->value() || FFoundColumn + FFoundLength > h->value() + h->pageStep())
+            h->setValue(FFoundColumn);
+        viewport()->update();
+        return true;
+    }
+    FFoundRow = -1;
+    viewport()->update();
+    return false;
 }
 
 std::string TConsoleView::Text() const
@@ -170,7 +387,7 @@ void TConsoleView::JoinWithNext(std::size_t row)
 
 QSize TConsoleView::CellSize() const
 {
-    const int scale = nfo::ui::CellScale(devicePixelRatio());
+    const int scale = Scale();
     return QSize(CellWidth * scale, CellHeight * scale);
 }
 
@@ -195,7 +412,7 @@ void TConsoleView::paintEvent(QPaintEvent* /*event*/)
     painter.fillRect(viewport()->rect(), Qt::black);
     // Cells are laid out in device pixels, so each glyph pixel is a whole square.
     const qreal dpr = nfo::ui::UseDevicePixels(painter);
-    const int scale = nfo::ui::CellScale(dpr);
+    const int scale = ScaleAt(dpr);
     const int cellWidth = CellWidth * scale;
     const int cellHeight = CellHeight * scale;
     const auto& glyphs = GlyphImages(scale);
@@ -216,6 +433,18 @@ void TConsoleView::paintEvent(QPaintEvent* /*event*/)
             if (byte != ' ' && byte != 0)
                 painter.drawImage(c * cellWidth, r * cellHeight, glyphs[byte]);
         }
+        // Drawn over the glyphs, which are opaque cells.
+        const auto cells = [&](int column, int count) {
+            return QRect((column - firstColumn) * cellWidth, r * cellHeight, count * cellWidth, cellHeight);
+        };
+        for (const nfo::ui::TLink& link : nfo::ui::FindLinks(line)) {
+            const QRect box = cells(static_cast<int>(link.Start), static_cast<int>(link.Length));
+            painter.fillRect(box.left(), box.bottom() - scale + 1, box.width(), scale, QColor(90, 160, 255));
+        }
+        if (row >= FMarkFirst && row - FMarkFirst < FMarkCount)
+            painter.fillRect(0, r * cellHeight, columns * cellWidth, cellHeight, QColor(40, 110, 255, 60));
+        if (static_cast<int>(row) == FFoundRow)
+            painter.fillRect(cells(FFoundColumn, FFoundLength), QColor(255, 200, 0, 120));
     }
     if (!FReadOnly && hasFocus()) {
         const int x = (FColumn - firstColumn) * cellWidth;
@@ -342,6 +571,15 @@ void TConsoleView::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int page = verticalScrollBar()->pageStep();
+    if (ctrl) {
+        switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal: SetZoom(FZoom + 1); return;
+        case Qt::Key_Minus: SetZoom(FZoom - 1); return;
+        case Qt::Key_0: SetZoom(0); return;
+        default: break;
+        }
+    }
     if (FReadOnly) {
         // Without a caret the keys scroll the view.
         QScrollBar* v = verticalScrollBar();
@@ -409,13 +647,62 @@ void TConsoleView::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
 }
 
+std::pair<int, int> TConsoleView::CellAt(QPointF position) const
+{
+    const QPointF pos = position * devicePixelRatio();
+    const QSize cell = CellSize();
+    return {verticalScrollBar()->value() + static_cast<int>(pos.y()) / cell.height(),
+            horizontalScrollBar()->value() + static_cast<int>(pos.x()) / cell.width()};
+}
+
+std::optional<nfo::ui::TLink> TConsoleView::LinkAt(QPointF position) const
+{
+    const auto [row, column] = CellAt(position);
+    if (row < 0 || static_cast<std::size_t>(row) >= FLines.size() || column < 0)
+        return std::nullopt;
+    const auto at = static_cast<std::size_t>(column);
+    for (nfo::ui::TLink& link : nfo::ui::FindLinks(Line(static_cast<std::size_t>(row)))) {
+        if (at >= link.Start && at < link.Start + link.Length)
+            return std::move(link);
+    }
+    return std::nullopt;
+}
+
 void TConsoleView::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
-    if (FReadOnly)
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (const std::optional<nfo::ui::TLink> link = LinkAt(event->position())) {
+            QDesktopServices::openUrl(QUrl(link->Url));
+            return;
+        }
+    }
+    if (FReadOnly) {
+        const int row = CellAt(event->position()).first;
+        if (event->button() == Qt::LeftButton && row >= 0 && static_cast<std::size_t>(row) < FLines.size())
+            emit RowClicked(row);
         return;
+    }
     const QPointF pos = event->position() * devicePixelRatio();
     const QSize cell = CellSize();
     MoveCursor(verticalScrollBar()->value() + static_cast<int>(pos.y()) / cell.height(),
         horizontalScrollBar()->value() + (static_cast<int>(pos.x()) + cell.width() / 2) / cell.width());
+}
+
+void TConsoleView::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool overLink = (event->modifiers() & Qt::ControlModifier) && LinkAt(event->position());
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : FReadOnly ? Qt::ArrowCursor : Qt::IBeamCursor);
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void TConsoleView::wheelEvent(QWheelEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (event->angleDelta().y() != 0)
+            SetZoom(FZoom + (event->angleDelta().y() > 0 ? 1 : -1));
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }

@@ -1,18 +1,39 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+namespace nfo::ui {
+
+/// A web or mail address in a row: where it starts, its length in bytes and
+/// what opens it (a www. name as http, a mail address as mailto).
+struct TLink {
+    std::size_t Start = 0;
+    std::size_t Length = 0;
+    QString Url;
+};
+
+/// The addresses in a row of code page 437 text: http, https and ftp URLs,
+/// names starting with www. and mail addresses.
+std::vector<TLink> FindLinks(std::string_view row);
+
+} // namespace nfo::ui
 
 /// Bytes of code page 437 shown like a text console: white glyphs on black in
 /// 8 x 16 cells drawn from the Terminus bitmap strike, so block rows join
 /// without seams, each pixel a whole number of device pixels (CellScale).
 /// Only the visible rows are painted, so a sheet of any length opens at once.
 /// Lines are never wrapped; both scroll bars are always there. When editable,
-/// typing changes only the view's own lines.
+/// typing changes only the view's own lines. Ctrl++, Ctrl+- and Ctrl+0 zoom
+/// in whole cell multiples; addresses are underlined and Ctrl+click opens
+/// them through the desktop.
 class TConsoleView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -29,6 +50,32 @@ public:
     std::string Text() const;
     std::size_t LineCount() const { return FLines.size(); }
     std::string_view Line(std::size_t row) const;
+    /// Replaces the lines as SetText does, keeping the scroll position and
+    /// the caret where they still fit.
+    void ReplaceText(std::shared_ptr<const std::string> text);
+    /// Rows [first, first + removed) become the rows of `rows` (each followed
+    /// by CR LF); the view stays where it was.
+    void ReplaceRows(std::size_t first, std::size_t removed, std::string_view rows);
+    /// Rows drawn on a highlight, such as those of the field being edited;
+    /// none for count 0.
+    void MarkRows(std::size_t first, std::size_t count);
+    std::pair<std::size_t, std::size_t> MarkedRows() const { return {FMarkFirst, FMarkCount}; }
+    /// Scrolls the least that shows row `first` and as many of the `count`
+    /// rows after it as fit.
+    void ShowRows(std::size_t first, std::size_t count);
+
+    /// Zoom steps beyond the display's cell scale; 0 is the display's scale.
+    int Zoom() const { return FZoom; }
+    void SetZoom(int steps);
+    /// The scale a glyph pixel is drawn at, in device pixels.
+    int Scale() const;
+
+    /// Finds `bytes` (ASCII letters in any case) after the last match, or
+    /// from the top, going on from the top at the end; marks and shows it.
+    bool Find(std::string_view bytes);
+    /// The row and column of the last match; row -1 when there is none.
+    int FoundRow() const { return FFoundRow; }
+    int FoundColumn() const { return FFoundColumn; }
     std::vector<std::string_view> Lines() const;
     void Clear();
 
@@ -41,6 +88,8 @@ public:
 
 signals:
     void InputRefused();
+    /// A row was clicked while the view is read-only.
+    void RowClicked(int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,6 +97,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -62,6 +113,12 @@ private:
     };
 
     QSize CellSize() const; // device pixels
+    /// The scale on a device of that ratio (the one painted may differ from the screen's).
+    int ScaleAt(qreal devicePixelRatio) const;
+    void Load(std::shared_ptr<const std::string> text);
+    /// The row and column under a point of the viewport.
+    std::pair<int, int> CellAt(QPointF position) const;
+    std::optional<nfo::ui::TLink> LinkAt(QPointF position) const;
     void UpdateScrollBars();
     void EnsureCursorVisible();
     void MoveCursor(int row, int column);
@@ -80,4 +137,10 @@ private:
     bool FReadOnly = true;
     int FRow = 0;
     int FColumn = 0;
+    int FZoom = 0;
+    std::size_t FMarkFirst = 0;
+    std::size_t FMarkCount = 0;
+    int FFoundRow = -1;
+    int FFoundColumn = 0;
+    int FFoundLength = 0;
 };

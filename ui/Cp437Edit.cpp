@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QValidator>
 
@@ -192,10 +193,27 @@ TCp437TextEdit::TCp437TextEdit(QWidget* parent)
     document()->setDocumentMargin(1);
     // The document reports a change before it tells the editor's own
     // listeners (textChanged), so no one reads bytes that are out of date.
-    connect(document(), &QTextDocument::contentsChange, this, [this] {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
         if (!FSetting)
             FBytesCurrent = false;
+        // The lines from the change's start to its end replace as many, less
+        // the lines the document gained; found in the document's block tree
+        // without reading its text.
+        const QTextDocument* doc = document();
+        const int first = doc->findBlock(position).blockNumber();
+        const QTextBlock end = doc->findBlock(position + added);
+        const int last = end.isValid() ? end.blockNumber() : doc->blockCount() - 1;
+        const int addedLines = std::max(1, last - std::max(first, 0) + 1);
+        const int removedLines =
+            std::clamp(addedLines - (doc->blockCount() - FLineCount), 0, FLineCount - std::max(first, 0));
+        FLineCount = doc->blockCount();
+        emit LinesChanged(std::max(first, 0), removedLines, addedLines);
     });
+}
+
+std::string TCp437TextEdit::LineBytes(int line) const
+{
+    return nfo::ui::GlyphsToBytes(document()->findBlockByNumber(line).text()).value_or(std::string());
 }
 
 std::string TCp437TextEdit::Bytes() const
@@ -244,6 +262,9 @@ void TCp437TextEdit::SetBytes(std::string_view text)
     // one and CR LF is the only break), so they are the bytes from now on,
     // already for whoever reads them on the change signals of the setting.
     const QString glyphs = nfo::ui::TextToGlyphs(text);
+    // Setting a text clears the document's change mark; it is a change all
+    // the same unless the bytes are those already there.
+    const bool modified = document()->isModified() || !FBytesCurrent || FBytes != text;
     FBytes = std::string(text);
     FBytesCurrent = true;
     const QScopedValueRollback<bool> setting(FSetting, true);
@@ -253,6 +274,7 @@ void TCp437TextEdit::SetBytes(std::string_view text)
         FBytesCurrent = false;
         throw;
     }
+    document()->setModified(modified);
 }
 
 void TCp437TextEdit::keyPressEvent(QKeyEvent* event)

@@ -63,9 +63,15 @@ public:
     /// The raw text: lines separated by CR LF, a final line break kept.
     std::string Bytes() const;
     void SetBytes(std::string_view text);
+    /// The bytes of line `line` (0 based) without its break.
+    std::string LineBytes(int line) const;
 
 signals:
     void InputRefused();
+    /// Lines [first, first + removed) of the text as it was are now lines
+    /// [first, first + added); every other line is as it was. Told for every
+    /// change, by the user or by SetBytes.
+    void LinesChanged(int first, int removed, int added);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -82,4 +88,5 @@ private:
     mutable std::string FBytes;
     mutable bool FBytesCurrent = false;
     bool FSetting = false;
+    int FLineCount = 1;
 };

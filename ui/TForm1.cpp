@@ -9,15 +9,18 @@
 #include "ui/TAboutPage.h"
 #include "ui/TFRM_ASCII.h"
 #include "ui/TFrm_Preview.h"
+#include "ui/TGallery.h"
 #include "ui/TStartPage.h"
 #include "ui/TSupportPrompt.h"
 
 #include "core/Layout.h"
 #include "files/BannerFont.h"
 #include "files/ComposeSheet.h"
+#include "files/Exporters.h"
 #include "files/FileIo.h"
 #include "files/NfoFile.h"
 #include "files/SettingsFile.h"
+#include "files/SheetFacts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +38,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTabBar>
+#include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 
 #include <array>
@@ -68,6 +73,7 @@ constexpr auto PictureFolderKey = "Folders/Picture";
 constexpr auto SettingsFolderKey = "Folders/Settings";
 constexpr auto NfoFolderKey = "Folders/NFO";
 constexpr auto RecentFilesKey = "RecentFiles";
+constexpr auto FollowFormKey = "Preview/FollowForm";
 
 QString LastFolder(const char* key)
 {
@@ -154,6 +160,31 @@ constexpr std::array Fields{
     TField{&U::Memo7, &P::GreetingsText},
     TField{&U::MemoDiz, &P::DizText},
 };
+
+// The index of the section whose text or title `member` is, or -1.
+int SectionOf(std::string P::*member, std::array<std::string P::*, 3> members)
+{
+    const auto at = std::find(members.begin(), members.end(), member);
+    return at == members.end() ? -1 : static_cast<int>(at - members.begin());
+}
+
+int SectionOfText(std::string P::*member)
+{
+    return SectionOf(member, {&P::InformationText, &P::InstallText, &P::GreetingsText});
+}
+
+int SectionOfTitle(std::string P::*member)
+{
+    return SectionOf(member, {&P::InformationTitle, &P::InstallTitle, &P::GreetingsTitle});
+}
+
+// The rows a change of the live sheet's frame marks: a section's heading by
+// its index, or one of these.
+constexpr int LivePartHead = -1;
+constexpr int LivePartCredit = nfo::TLiveSheet::SectionCount;
+// Beyond this many lines changed at once (a text set by the program), the
+// sheet is composed whole: cheaper than line by line.
+constexpr int LiveLinesAtOnce = 4096;
 
 std::string FieldBytes(const Ui::TForm1& ui, const TField& field)
 {
@@ -272,6 +303,9 @@ void TForm1::FormCreate()
     connect(FUi->BitBtn6, &QPushButton::clicked, this, &TForm1::BitBtn6Click);
     connect(FUi->BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
     connect(FUi->BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
+    connect(FUi->SaveSheetAs, &QPushButton::clicked, this, &TForm1::SaveSheetAsClick);
+    // It sits left of the row for want of room, but comes after "&Start" to the keyboard.
+    setTabOrder(FUi->BitBtn6, FUi->SaveSheetAs);
     connect(FUi->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
     connect(FUi->Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
     connect(FUi->Button19, &QPushButton::clicked, this, &TForm1::Button19Click);
@@ -289,7 +323,11 @@ void TForm1::FormCreate()
 
     SetUpShortcuts();
     TrackChanges();
-    FSavedProject = Project();
+    // Setting up the form leaves steps in the editors' undo that a user
+    // would undo without seeing a change.
+    for (TCp437TextEdit* editor : findChildren<TCp437TextEdit*>())
+        editor->document()->clearUndoRedoStacks();
+    MarkSaved();
     UpdateTitle();
     ShowRecentFiles();
 
@@ -314,6 +352,7 @@ void TForm1::SetUpShortcuts()
         {FUi->BitBtn4, QKeySequence(Qt::CTRL | Qt::Key_E), &TForm1::BitBtn4Click},
         {FUi->BitBtn6, QKeySequence(Qt::Key_F5), &TForm1::BitBtn6Click},
         {FUi->BitBtn5, QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::BitBtn5Click},
+        {FUi->SaveSheetAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TForm1::SaveSheetAsClick},
     };
     for (const TCommand& command : commands) {
         QAction* action = command.Button == FUi->BitBtn1 ? FSaveSettings : new QAction(this);
@@ -340,23 +379,79 @@ void TForm1::SetUpShortcuts()
 void TForm1::TrackChanges()
 {
     for (const TField& field : Fields) {
-        std::visit(
-            [this](auto editor) {
-                using TEditor = std::remove_pointer_t<std::remove_reference_t<decltype((*FUi).*editor)>>;
-                connect((*FUi).*editor, &TEditor::textChanged, this, &TForm1::UpdateModified);
-            },
-            field.Editor);
+        const int section = SectionOfText(field.Member);
+        const int title = SectionOfTitle(field.Member);
+        const int part = title >= 0 ? title : LivePartHead;
+        if (const TLineEditor* line = std::get_if<TLineEditor>(&field.Editor)) {
+            connect((*FUi).**line, &QLineEdit::textChanged, this, [this, part] {
+                UpdateModified();
+                LiveFrameChanged(part);
+            });
+            continue;
+        }
+        TCp437TextEdit* editor = (*FUi).*std::get<TTextEditor>(field.Editor);
+        // The document's own mark follows undo back to the saved text, and
+        // costs nothing per key where comparing the record costs its size.
+        connect(editor->document(), &QTextDocument::modificationChanged, this, &TForm1::UpdateModified);
+        if (section >= 0) {
+            connect(editor, &TCp437TextEdit::LinesChanged, this, [this, section](int first, int removed, int added) {
+                LiveLinesChanged(section, first, removed, added);
+            });
+        } else {
+            connect(editor, &QPlainTextEdit::textChanged, this, [this] { LiveFrameChanged(LivePartHead); });
+        }
     }
-    connect(FUi->Edit2, &QLineEdit::textChanged, this, &TForm1::UpdateModified);
+    connect(FUi->Edit2, &QLineEdit::textChanged, this, [this] {
+        UpdateModified();
+        LiveFrameChanged(LivePartHead);
+    });
+    connect(FUi->WrapWords, &QCheckBox::toggled, this, [this] {
+        UpdateModified();
+        if (LiveActive())
+            LiveWholeChanged();
+    });
+    connect(FUi->ComboFont, &QComboBox::currentIndexChanged, this, [this] {
+        UpdateModified();
+        LiveFrameChanged(LivePartHead);
+    });
     // One button of each radio pair is enough: both toggle together.
-    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{FUi->RadioButton1, FUi->RadioButton3, FUi->CC1})
-        connect(button, &QAbstractButton::toggled, this, &TForm1::UpdateModified);
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{FUi->RadioButton1, FUi->RadioButton3, FUi->CC1}) {
+        const int part = button == FUi->CC1 ? LivePartCredit : LivePartHead;
+        connect(button, &QAbstractButton::toggled, this, [this, part] {
+            UpdateModified();
+            LiveFrameChanged(part);
+        });
+    }
 }
 
 void TForm1::UpdateModified()
 {
-    // Against the record itself, so that undoing an edit is no change either.
-    setWindowModified(Project() != FSavedProject);
+    const nfo::TNfoProject& saved = FSavedProject;
+    bool modified = FileNameBytes(FUi->Edit2->text()) != saved.TitlePictureFile
+        || FUi->ComboFont->currentData().toString().toStdString() != saved.TitleFont
+        || FUi->RadioButton1->isChecked() != saved.TitleIsText || FUi->RadioButton3->isChecked() != saved.ReleaseIsTools
+        || FUi->CC1->isChecked() != saved.AddCredit || FUi->WrapWords->isChecked() != saved.WrapWords;
+    for (const TField& field : Fields) {
+        if (modified)
+            break;
+        if (const TTextEditor* text = std::get_if<TTextEditor>(&field.Editor))
+            modified = ((*FUi).**text)->document()->isModified();
+        else
+            modified = FieldBytes(*FUi, field) != saved.*field.Member;
+    }
+    setWindowModified(modified);
+}
+
+void TForm1::MarkSaved()
+{
+    FSavedProject = Project();
+    for (TCp437TextEdit* editor : findChildren<TCp437TextEdit*>()) {
+        // Set first: clearing a mark that is not set would not take the
+        // present undo step as the saved one.
+        editor->document()->setModified(true);
+        editor->document()->setModified(false);
+    }
+    UpdateModified();
 }
 
 void TForm1::UpdateTitle()
@@ -376,9 +471,8 @@ void TForm1::SettingsFileDone(const QString& fileName)
     recent.prepend(FSettingsFile);
     StoreRecentFiles(recent);
     ShowRecentFiles();
-    FSavedProject = Project();
     UpdateTitle();
-    UpdateModified();
+    MarkSaved();
 }
 
 void TForm1::ShowRecentFiles()
@@ -474,14 +568,22 @@ nfo::TNfoDocument& TForm1::UnsharedDocument()
 
 nfo::TNfoProject TForm1::Project() const
 {
+    return ReadProject(true);
+}
+
+nfo::TNfoProject TForm1::ReadProject(bool withSectionTexts) const
+{
     nfo::TNfoProject p;
-    for (const TField& field : Fields)
-        p.*field.Member = FieldBytes(*FUi, field);
+    for (const TField& field : Fields) {
+        if (withSectionTexts || SectionOfText(field.Member) < 0)
+            p.*field.Member = FieldBytes(*FUi, field);
+    }
     p.TitlePictureFile = FileNameBytes(FUi->Edit2->text());
     p.TitleFont = FUi->ComboFont->currentData().toString().toStdString();
     p.TitleIsText = FTitleIsText;
     p.ReleaseIsTools = FReleaseIsTools;
     p.AddCredit = FUi->CC1->isChecked();
+    p.WrapWords = FUi->WrapWords->isChecked();
     return p;
 }
 
@@ -490,6 +592,7 @@ void TForm1::ApplyProject(const nfo::TNfoProject& p, const std::string* picture)
     // The order of a settings load: every setter runs the handlers it would
     // run for the user.
     FUi->CC1->setChecked(p.AddCredit);
+    FUi->WrapWords->setChecked(p.WrapWords);
     for (const TField& field : Fields)
         SetFieldBytes(*FUi, field, p.*field.Member);
     FUi->Edit2->setText(FileNameText(p.TitlePictureFile));
@@ -501,6 +604,13 @@ void TForm1::ApplyProject(const nfo::TNfoProject& p, const std::string* picture)
     RadioButton1Click();
     if (picture)
         FUi->Memo3->SetText(nfo::NormaliseLineBreaks(*picture));
+    // Setting a text resets its editor's change mark; against the saved record
+    // it may still be a change.
+    for (const TField& field : Fields) {
+        if (const TTextEditor* text = std::get_if<TTextEditor>(&field.Editor))
+            ((*FUi).**text)->document()->setModified(p.*field.Member != FSavedProject.*field.Member);
+    }
+    UpdateModified();
 }
 
 std::optional<std::string> TForm1::ReadTitlePicture(const std::string& path)
@@ -576,11 +686,55 @@ void TForm1::BitBtn4Click()
     });
 }
 
+void TForm1::SaveSheetAsClick()
+{
+    TDialogs::Guard(this, [this] {
+        MakeDocument();
+        QStringList filters;
+        for (const nfo::TExporter* exporter : nfo::Exporters())
+            filters << QString::fromStdString(nfo::DialogFilter(*exporter));
+        const nfo::TExporter& fallback = *nfo::Exporters().front();
+        TFileRequest request;
+        request.Title = QStringLiteral("Save sheet as");
+        request.Filter = filters.join(QStringLiteral(";;"));
+        request.Folder = LastFolder(NfoFolderKey);
+        request.InitialName = QStringLiteral("Untitled");
+        request.DefaultSuffix = QString::fromLatin1(fallback.Extensions.front());
+        request.ConfirmOverwrite = true;
+        const QString name = TDialogs::AskSaveFileName(this, request);
+        if (name.isEmpty()) {
+            Log(QStringLiteral("The sheet was not saved."));
+            return;
+        }
+        const std::string path = FileNameBytes(name);
+        const nfo::TExporter* chosen = nfo::ExporterForPath(path);
+        const nfo::TExporter& exporter = chosen ? *chosen : fallback;
+        nfo::TExportOptions options;
+        if (exporter.TellsSheetFacts)
+            options.Sheet = nfo::ReadSheetFacts(Project());
+        nfo::ExportFile(exporter, exporter.DrawsPicture ? FDocument->PreviewCopy() : FDocument->Text(), path, options);
+        RememberFolder(NfoFolderKey, name);
+        Log(QStringLiteral("The sheet was saved as ") + QFileInfo(name).fileName() + QLatin1Char('.'));
+    });
+}
+
 void TForm1::BitBtn5Click()
 {
     TDialogs::Guard(this, [this] {
+        if (FollowsForm()) {
+            OpenLivePreview();
+            return;
+        }
         TFrm_Preview preview(std::shared_ptr<const nfo::TNfoDocument>(FDocument), this);
+        connect(&preview, &TFrm_Preview::FollowToggled, this, [this, &preview](bool following) {
+            FollowToggled(preview, following);
+            // The modal copy gives way to the window that follows the form.
+            if (following)
+                preview.accept();
+        });
         TDialogs::Exec(preview);
+        if (preview.IsFollowing())
+            OpenLivePreview();
     });
 }
 
@@ -617,6 +771,168 @@ void TForm1::PreviewDizClick()
     });
 }
 
+bool TForm1::FollowsForm()
+{
+    return TProgramSettings().value(QLatin1String(FollowFormKey), false).toBool();
+}
+
+void TForm1::FollowToggled(TFrm_Preview& preview, bool following)
+{
+    TProgramSettings().setValue(QLatin1String(FollowFormKey), following);
+    preview.SetFollowing(following);
+    if (following && &preview == FLivePreview)
+        LiveWholeChanged();
+}
+
+void TForm1::OpenLivePreview()
+{
+    if (!FLivePreview) {
+        auto* preview = new TFrm_Preview(nfo::TNfoDocument{}, this);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->setObjectName(QStringLiteral("LivePreview"));
+        preview->SetFollowing(true);
+        connect(preview, &TFrm_Preview::FollowToggled, this,
+                [this, preview](bool following) { FollowToggled(*preview, following); });
+        FLivePreview = preview;
+        // Beside the main window, on the side with room for it.
+        const QRect frame = frameGeometry();
+        const QScreen* screen = this->screen();
+        const QRect room = screen ? screen->availableGeometry() : QRect();
+        QPoint at(frame.right() + 1, frame.top());
+        if (!room.isEmpty() && at.x() + preview->width() > room.right())
+            at.setX(frame.left() - preview->width() >= room.left() ? frame.left() - preview->width()
+                                                                   : room.right() - preview->width());
+        preview->move(at);
+    }
+    LiveWholeChanged();
+    RunLive();
+    FLivePreview->show();
+    FLivePreview->raise();
+}
+
+TFrm_Preview* TForm1::LivePreview() const
+{
+    return FLivePreview;
+}
+
+bool TForm1::LiveActive() const
+{
+    return FLivePreview && FLivePreview->IsFollowing();
+}
+
+void TForm1::LiveFrameChanged(int part)
+{
+    if (!LiveActive())
+        return;
+    FLiveFrame = true;
+    FLivePart = part;
+    ScheduleLive();
+}
+
+void TForm1::LiveLinesChanged(int section, int first, int removed, int added)
+{
+    if (!LiveActive())
+        return;
+    TPendingLines& p = FPendingLines[static_cast<std::size_t>(section)];
+    if (!p.Any) {
+        p = {true, first, removed, added};
+    } else {
+        // One range of the text as it was, and what it is now, that covers
+        // both changes: lines after the earlier range are shifted by it.
+        const int start = std::min(p.First, first);
+        const int end = std::max(p.First + p.Added, first + removed);
+        p.Removed = end - p.Added + p.Removed - start;
+        p.Added = end + added - removed - start;
+        p.First = start;
+    }
+    if (p.Added > LiveLinesAtOnce)
+        FLiveWhole = true;
+    ScheduleLive();
+}
+
+void TForm1::LiveWholeChanged()
+{
+    FLiveWhole = true;
+    ScheduleLive();
+}
+
+void TForm1::ScheduleLive()
+{
+    if (FLiveScheduled)
+        return;
+    FLiveScheduled = true;
+    QTimer::singleShot(0, this, &TForm1::RunLive);
+}
+
+const nfo::TTitleArt& TForm1::LiveArt(const nfo::TNfoProject& project)
+{
+    std::string key(1, static_cast<char>(project.TitleStyle()));
+    if (project.TitleStyle() == nfo::TTitleStyle::Picture)
+        key += project.TitlePictureFile;
+    else if (project.TitleStyle() == nfo::TTitleStyle::BigLetters)
+        key += project.TitleFont + '\0' + project.TitleName;
+    if (!FLiveArtRead || key != FLiveArtKey) {
+        FLiveArtKey = key;
+        FLiveArtRead = true;
+        // The live sheet writes no log and shows no error box: what cannot
+        // be read is left out, as "&Start" would tell.
+        nfo::TComposeSink quiet;
+        try {
+            FLiveArt = nfo::ReadTitleArt(project, quiet);
+        } catch (const std::exception&) {
+            FLiveArt = {};
+        }
+    }
+    return FLiveArt;
+}
+
+void TForm1::RunLive()
+{
+    FLiveScheduled = false;
+    const std::array<TPendingLines, nfo::TLiveSheet::SectionCount> pending = std::exchange(FPendingLines, {});
+    const bool whole = std::exchange(FLiveWhole, false);
+    const bool frame = std::exchange(FLiveFrame, false);
+    if (!LiveActive())
+        return;
+    if (whole) {
+        const nfo::TNfoProject project = Project();
+        FLivePreview->ShowSheet(std::make_shared<const std::string>(FLiveSheet.Compose(project, LiveArt(project))));
+        return;
+    }
+    std::size_t markFirst = 0;
+    std::size_t markCount = 0;
+    if (frame) {
+        const nfo::TNfoProject project = ReadProject(false);
+        FLivePreview->ApplyChanges(FLiveSheet.RecomposeFrame(project, LiveArt(project)));
+        if (FLivePart == LivePartHead) {
+            markCount = FLiveSheet.FrameHeadRows();
+        } else if (FLivePart == LivePartCredit) {
+            markFirst = FLiveSheet.SectionRow(LivePartCredit);
+            markCount = FLiveSheet.RowCount() - markFirst;
+        } else {
+            markFirst = FLiveSheet.SectionRow(FLivePart);
+            markCount = nfo::SectionHeadRows;
+        }
+    }
+    const TCp437TextEdit* editors[] = {FUi->Memo5, FUi->Memo6, FUi->Memo7};
+    for (int s = 0; s < nfo::TLiveSheet::SectionCount; ++s) {
+        const TPendingLines& p = pending[static_cast<std::size_t>(s)];
+        if (!p.Any)
+            continue;
+        std::vector<std::string> lines;
+        lines.reserve(static_cast<std::size_t>(p.Added));
+        for (int i = 0; i < p.Added; ++i)
+            lines.push_back(editors[s]->LineBytes(p.First + i));
+        nfo::TRowChange change = FLiveSheet.ReplaceLines(s, static_cast<std::size_t>(p.First),
+                                                         static_cast<std::size_t>(p.Removed), lines);
+        FLivePreview->ApplyChanges({change});
+        markFirst = change.FirstRow;
+        markCount = change.AddedRows;
+    }
+    if (markCount > 0)
+        FLivePreview->MarkRows(markFirst, markCount);
+}
+
 void TForm1::SaveSettingsExecute()
 {
     SaveSettings();
@@ -642,7 +958,11 @@ bool TForm1::SaveSettings()
         Log(QStringLiteral("Saving Started."));
         Log(QStringLiteral("File name : ") + QFileInfo(name).fileName());
         Log(QStringLiteral("Save dir : ") + name);
-        nfo::WriteSettingsFile(Project(), FileNameBytes(name));
+        nfo::TNfoProject project = Project();
+        if (!FLoadedPicture.empty() && project.TitlePictureFile == FLoadedPicture)
+            project.TitlePictureFile = nfo::PicturePathToStore(FLoadedPicture, FStoredPicture, FileNameBytes(name));
+        for (const std::string& warning : nfo::WriteSettingsFile(project, FileNameBytes(name)).Warnings)
+            Log(QString::fromStdString(warning));
         FLastSettings = name;
         SettingsFileDone(name);
         Log(QStringLiteral("All Personal Profile was saved successfully."));
@@ -695,13 +1015,16 @@ void TForm1::LoadSettingsFileUnguarded(const QString& fileName)
     Log(QStringLiteral("Please wait..."));
     repaint();
     std::string missingPicture;
-    const nfo::TNfoProject project = nfo::ReadSettingsFile(FileNameBytes(fileName), &missingPicture);
+    std::string storedPicture;
+    const nfo::TNfoProject project = nfo::ReadSettingsFile(FileNameBytes(fileName), &missingPicture, &storedPicture);
     // Read the picture before touching any editor, so that a failure leaves
     // the window as it was.
     std::optional<std::string> picture;
     if (!project.TitlePictureFile.empty())
         picture = ReadTitlePicture(project.TitlePictureFile);
     ApplyProject(project, picture ? &*picture : nullptr);
+    FLoadedPicture = project.TitlePictureFile;
+    FStoredPicture = storedPicture;
     if (!missingPicture.empty())
         Log(QStringLiteral("Picture not found, left out : ") + FileNameText(missingPicture));
     SettingsFileDone(fileName);
@@ -800,6 +1123,7 @@ void TForm1::SetUpFontChoice()
         FUi->ComboFont->addItem(QString::fromStdString(name), QString::fromStdString(name));
     FUi->FontSample->SetReadOnly(true);
     connect(FUi->ComboFont, &QComboBox::currentIndexChanged, this, [this] { ShowFontSample(); });
+    connect(FUi->ButtonGallery, &QPushButton::clicked, this, &TForm1::ButtonGalleryClick);
     connect(FUi->Edit1, &QLineEdit::textChanged, this, [this] { ShowFontSample(); });
 }
 
@@ -821,6 +1145,8 @@ void TForm1::ShowFontSample()
     const nfo::TNfoProject project = Project();
     const bool shown = project.TitleStyle() == nfo::TTitleStyle::BigLetters;
     FUi->FontSample->setVisible(shown);
+    // Big letters use no fill.
+    FUi->GroupBox2->setEnabled(!shown);
     if (!shown)
         return;
     std::string sample;
@@ -840,6 +1166,26 @@ void TForm1::ShowFontSample()
         sample = e.what();
     }
     FUi->FontSample->SetText(sample);
+}
+
+void TForm1::ButtonGalleryClick()
+{
+    TDialogs::Guard(this, [this] {
+        std::vector<std::string> fonts;
+        for (int i = 0; i < FUi->ComboFont->count(); ++i) {
+            const QString font = FUi->ComboFont->itemData(i).toString();
+            if (!font.isEmpty())
+                fonts.push_back(font.toStdString());
+        }
+        // Without a name yet, a word of the same kind shows the letters.
+        std::string title = FUi->Edit1->Bytes();
+        if (title.empty())
+            title = "Group";
+        TGallery gallery(title, fonts, this);
+        TDialogs::Exec(gallery);
+        if (!gallery.Chosen().empty())
+            SetTitleFont(gallery.Chosen());
+    });
 }
 
 void TForm1::RadioButton3Click()

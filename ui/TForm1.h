@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/LiveSheet.h"
 #include "core/NfoDocument.h"
 #include "core/NfoProject.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +23,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QPushButton;
 class TAboutPage;
+class TFrm_Preview;
 class TStartPage;
 class TSupportPrompt;
 
@@ -70,6 +74,9 @@ public:
     void BitBtn6Click();
     void BitBtn4Click();
     void BitBtn5Click();
+    /// "Save sheet as...": composes and saves the sheet in the format of the
+    /// chosen file's extension.
+    void SaveSheetAsClick();
     void BitBtn3Click();
     void SaveSettingsExecute();
     void Button17Click();
@@ -83,6 +90,8 @@ public:
     void Memo2Change();
     /// The big-letter sample of the Title tab, shown while a font is chosen.
     void ShowFontSample();
+    /// The gallery of the name in every offered font; a click chooses one.
+    void ButtonGalleryClick();
 
     /// The outer page control's pages and the inner tabs, for the start page
     /// and the support prompt.
@@ -92,6 +101,8 @@ public:
     TStartPage* StartPage() const { return FStartPage; }
     TAboutPage* AboutPage() const { return FAboutPage; }
     TSupportPrompt* SupportPrompt() const { return FSupportPrompt; }
+    /// The modeless preview that follows the form, while it is open.
+    TFrm_Preview* LivePreview() const;
 
 signals:
     /// Emitted after the first paint; start-up timing reads it.
@@ -114,8 +125,11 @@ private:
     void SetTitleFont(const std::string& font);
     void SetUpShortcuts();
     void TrackChanges();
-    /// Whether the record differs from the one last loaded or saved.
+    /// Whether the record differs from the one last loaded or saved: the
+    /// one-line inputs compared, the text editors by their own change marks.
     void UpdateModified();
+    /// From now on the inputs as they stand are the unchanged ones.
+    void MarkSaved();
     void UpdateTitle();
     /// After a load or save of `fileName`: the title, the recent files and
     /// the settings folder name it, and its record counts as unchanged.
@@ -141,6 +155,27 @@ private:
     /// The imported title picture of the file at `path`, its warnings logged;
     /// nothing when no file is there. Throws when the file is refused.
     std::optional<std::string> ReadTitlePicture(const std::string& path);
+    /// The record, without the sections' text unless `withSectionTexts`.
+    nfo::TNfoProject ReadProject(bool withSectionTexts) const;
+
+    // The preview that follows the form: every change is noted and the sheet
+    // recomposed on the next turn of the event loop, only the rows the change
+    // produced where that is known.
+    /// Remembered in the program's settings.
+    static bool FollowsForm();
+    void OpenLivePreview();
+    void FollowToggled(TFrm_Preview& preview, bool following);
+    bool LiveActive() const;
+    /// A one-line input, the custom text, a mode, the font or the credit
+    /// changed; `part` names the rows to mark (LivePart*).
+    void LiveFrameChanged(int part);
+    void LiveLinesChanged(int section, int first, int removed, int added);
+    void LiveWholeChanged();
+    void ScheduleLive();
+    void RunLive();
+    /// The title art for `project`, read again only when what it is read
+    /// from changed; none when it cannot be read.
+    const nfo::TTitleArt& LiveArt(const nfo::TNfoProject& project);
 
     std::unique_ptr<Ui::TForm1> FUi;
     QAction* FSaveSettings = nullptr;
@@ -158,5 +193,26 @@ private:
     QString FLastPicture;
     QString FLastSettings;
     QString FSettingsFile;
+    // The picture of the last settings load, found and as the file held it: a
+    // relative path is saved relative again while the picture is unchanged.
+    std::string FLoadedPicture;
+    std::string FStoredPicture;
     nfo::TNfoProject FSavedProject;
+
+    struct TPendingLines {
+        bool Any = false;
+        int First = 0;
+        int Removed = 0;
+        int Added = 0;
+    };
+    QPointer<TFrm_Preview> FLivePreview;
+    nfo::TLiveSheet FLiveSheet;
+    nfo::TTitleArt FLiveArt;
+    std::string FLiveArtKey;
+    bool FLiveArtRead = false;
+    bool FLiveScheduled = false;
+    bool FLiveWhole = false;
+    bool FLiveFrame = false;
+    int FLivePart = 0;
+    std::array<TPendingLines, nfo::TLiveSheet::SectionCount> FPendingLines;
 };

@@ -1,14 +1,18 @@
 #include "ui/TFrm_Preview.h"
 
+#include "ui/Cp437Edit.h"
 #include "ui/Dialogs.h"
+#include "ui/Look.h"
 #include "ui_TFrm_Preview.h"
 
 #include "core/Cp437.h"
+#include "core/LiveSheet.h"
 #include "core/NfoDocument.h"
 #include "files/Exporters.h"
 #include "files/PngExporter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -60,13 +64,74 @@ TFrm_Preview::TFrm_Preview(QWidget* parent)
         FUi->Memo1->addAction(action);
     }
     FUi->Memo1->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    FFind = new QAction(QStringLiteral("&Find..."), this);
+    FFind->setObjectName(QStringLiteral("Find"));
+    FFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(FFind, &QAction::triggered, this, [this] {
+        FUi->FindText->setFocus(Qt::ShortcutFocusReason);
+        FUi->FindText->selectAll();
+    });
+    FFindNext = new QAction(QStringLiteral("Find &next"), this);
+    FFindNext->setObjectName(QStringLiteral("FindNext"));
+    FFindNext->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(FFindNext, &QAction::triggered, this, &TFrm_Preview::FindNext);
+    addAction(FFind);
+    addAction(FFindNext);
+    FUi->FindText->setFont(nfo::ui::EditorFont());
+    // Return in the box finds the next match rather than closing the dialog.
+    connect(FUi->FindText, &QLineEdit::returnPressed, this, &TFrm_Preview::FindNext);
+    connect(FUi->FollowForm, &QCheckBox::clicked, this, &TFrm_Preview::FollowToggled);
+}
+
+void TFrm_Preview::SetFollowing(bool following)
+{
+    FUi->FollowForm->setChecked(following);
+    FUi->Memo1->SetReadOnly(following);
+    setModal(!following);
+}
+
+bool TFrm_Preview::IsFollowing() const
+{
+    return FUi->FollowForm->isChecked();
+}
+
+void TFrm_Preview::ShowSheet(std::shared_ptr<const std::string> sheet)
+{
+    FUi->Memo1->ReplaceText(std::move(sheet));
+}
+
+void TFrm_Preview::ApplyChanges(const std::vector<nfo::TRowChange>& changes)
+{
+    for (const nfo::TRowChange& change : changes)
+        FUi->Memo1->ReplaceRows(change.FirstRow, change.RemovedRows, change.Rows);
+}
+
+void TFrm_Preview::MarkRows(std::size_t first, std::size_t count)
+{
+    FUi->Memo1->MarkRows(first, count);
+    FUi->Memo1->ShowRows(first, count);
+}
+
+void TFrm_Preview::FindNext()
+{
+    // Typed as Unicode, found as the bytes whose glyphs it shows.
+    const std::optional<std::string> bytes = nfo::ui::GlyphsToBytes(FUi->FindText->text());
+    if (!bytes) {
+        nfo::ui::ShowRefusal(FUi->FindText);
+        return;
+    }
+    if (!bytes->empty() && !FUi->Memo1->Find(*bytes))
+        QApplication::beep();
 }
 
 TFrm_Preview::~TFrm_Preview() = default;
 
 void TFrm_Preview::showEvent(QShowEvent* event)
 {
-    nfo::ui::CentreOnOwner(*this);
+    // The following window is placed beside its owner by the owner.
+    if (!IsFollowing())
+        nfo::ui::CentreOnOwner(*this);
     QDialog::showEvent(event);
 }
 

@@ -1,7 +1,9 @@
 #!/bin/sh
 # The desktop program: start-up to the first painted window, and "&Start" plus
 # "Preview" of sheets with a 100,000-line and a 1,000,000-line description, in
-# time and memory. Prints a Markdown section. Environment: BUILD (a build
+# time and memory, and a key typed into a description of 1,000, 100,000 and
+# 1,000,000 lines until the preview that follows the form is painted, and the
+# gallery of every offered font until all are drawn. Prints a Markdown section. Environment: BUILD (a build
 # folder with plakarto-window-bench), ROOT (the repository). Runs under Xvfb
 # when it is installed, else offscreen.
 set -e
@@ -34,6 +36,7 @@ first() { awk -v key="$2" '$1 == key { print $2; exit }' "$1"; }
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v + 0 < limit + 0 ? "yes" : "**no**") }'; }
 mb() { awk -v kb="$1" 'BEGIN { printf "%.0f", kb / 1024 }'; }
 
+measure 1000 5
 measure 100000 7
 measure 1000000 5
 # For comparison: glibc's malloc asking for 2 MiB pages for every large block
@@ -71,3 +74,31 @@ for f in "$small" "$large"; do
 done
 echo "| The same, with \`GLIBC_TUNABLES=glibc.malloc.hugetlb=1\` (for comparison, median of 3) | $(median "$work/huge.txt" start_preview_ms) ms | | |"
 echo "| Our memory at the peak of \"&Start\" plus \"Preview\" of the $rows_large-line sheet ($(mb $((sheet_large / 1024))) MB), beyond the window and Qt's text document | $(mb "$ours") MB (${ratio}x the sheet) | < 4x the sheet | $(verdict "$ratio" 4) |"
+
+echo
+echo "A letter or a Backspace typed in the middle of the description while the preview follows the form, from the key to both windows painted: the key's events, the recomposition of the changed rows on the next turn of the event loop, the paints. Median of 40 keys a run, median of the runs' medians."
+echo
+echo "| Description | Sheet rows | Key to painted preview | Target | Met | Main-thread CPU per key |"
+echo "|---|---:|---:|---:|---|---:|"
+# The same as median, to two decimals: a key takes a few milliseconds.
+median2() { awk -v key="$2" '$1 == key { print $2 }' "$1" | sort -n |
+    awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+for n in 1000 100000 1000000; do
+    f="$work/$n.txt"
+    key=$(median2 "$f" key_ms)
+    case $n in 1000) target="" met="" ;; 100000) target="< 16 ms" met=$(verdict "$key" 16) ;; *) target="< 50 ms" met=$(verdict "$key" 50) ;; esac
+    echo "| $n lines | $(first "$f" document_lines) | $key ms | $target | $met | $(median2 "$f" key_cpu_ms) ms |"
+done
+ratio=$(awk -v a="$(median2 "$work/1000000.txt" key_cpu_ms)" -v b="$(median2 "$work/1000.txt" key_cpu_ms)" 'BEGIN { printf "%.2f", a / b }')
+echo
+echo "Main-thread CPU per key at 1,000,000 lines against 1,000 lines: ${ratio}x (target: within 2x, $(verdict "$ratio" 2))."
+
+cold=$(median2 "$work/100000.txt" gallery_cold_ms)
+warm=$(median2 "$work/100000.txt" gallery_warm_ms)
+echo
+echo "The gallery of the name in all $(first "$work/100000.txt" gallery_fonts) offered fonts, from opening to every font drawn and painted (median of the 7 runs at 100,000 lines; the fonts are drawn on worker threads and each is shown as it is ready):"
+echo
+echo "| Gallery | Every font drawn | Target | Met |"
+echo "|---|---:|---:|---|"
+echo "| First opening in a run (libcaca parses each font) | $cold ms | < 300 ms | $(verdict "$cold" 300) |"
+echo "| Opened again (each font parsed once and kept) | $warm ms | < 300 ms | $(verdict "$warm" 300) |"

@@ -1,10 +1,12 @@
 #include "core/Cp437.h"
+#include "core/Layout.h"
 #include "files/ComposeSheet.h"
 #include "files/FileIo.h"
 #include "tests/support/RecordPrinter.h"
 #include "tests/cli/CliRun.h"
 #include "cli/Commands.h"
 #include "files/Exporters.h"
+#include "files/Profile.h"
 #include "files/SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +158,7 @@ TEST_F(CliTest, UsageMistakesSayWhat)
         {{"compose", "-o", "a.nfo", "-o", "b.nfo"}, "plakarto-cli: compose: -o can be given only once\n"},
         {{"render", "-f", "png", "--format", "png", "-o", "a.png"},
          "plakarto-cli: render: -f/--format can be given only once\n"},
-        {{"compose", "--format", "gif"}, "plakarto-cli: --format: unknown format \"gif\" (nfo, utf8, png)\n"},
+        {{"compose", "--format", "gif"}, "plakarto-cli: --format: unknown format \"gif\" (nfo, utf8, png, svg, pdf, html)\n"},
         {{"compose", "--utf8", "-f", "utf8"}, "--utf8 and --format both name the format"},
         {{"fonts", "--bogus"}, "plakarto-cli: fonts: unknown option --bogus\n"},
         {{"compose", "--set"}, "plakarto-cli: --set needs an argument\n"},
@@ -166,6 +168,11 @@ TEST_F(CliTest, UsageMistakesSayWhat)
         EXPECT_EQ(run.Status, 2) << c.Message;
         EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
     }
+    // At the limit, and from a settings file as from --set.
+    EXPECT_EQ(Cli({"compose", "--set", "Release-Version=" + std::string(20, 'v')}).Status, 0);
+    Spit(Dir.Path("long.VRLP"), "[Vorlane]\r\nRelease-URL=" + std::string(76, 'u') + "\r\n");
+    EXPECT_NE(Cli({"compose", Dir.Path("long.VRLP")}).Err.find("Release-URL: the value is 76 bytes, more than the 75"),
+        std::string::npos);
 }
 
 TEST_F(CliTest, DoubleDashEndsTheOptions)
@@ -355,6 +362,20 @@ TEST_F(CliTest, RealFilesIn)
     EXPECT_FALSE(std::filesystem::exists(Dir.Path("out.nfo")));
 }
 
+TEST_F(CliTest, WrapWordsIsASetting)
+{
+    TNfoProject project;
+    project.InformationText = "ab " + std::string(60, 'c') + " " + std::string(20, 'd');
+    WriteSettingsFile(project, Dir.Path("f.VRLP"));
+    project = ReadSettingsFile(Dir.Path("f.VRLP"));
+    EXPECT_EQ(Cli({"compose", Dir.Path("f.VRLP")}).Out, Composed(project));
+    project.WrapWords = true;
+    const auto run = Cli({"compose", Dir.Path("f.VRLP"), "--set", "Wrap-Words=1"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, Composed(project));
+    EXPECT_NE(run.Out.find("\xBA   " + std::string(20, 'd') + std::string(53, ' ') + "\xBA"), std::string::npos);
+}
+
 TEST_F(CliTest, BigLetterTitles)
 {
     TNfoProject project;
@@ -402,6 +423,16 @@ TEST_F(CliTest, FontsListsTheOfferedFontsAndSamplesThem)
     EXPECT_EQ(Cli({"fonts", "--sample", "\xE2\x98\x83"}).Status, 2); // a snowman has no byte
 }
 
+TEST_F(CliTest, FontsFitListsTheFontsThatSuitTheTextFirst)
+{
+    const auto fit = Cli({"fonts", "--fit", "ACME RELEASE GROUP", "big", "term", "standard", "mini"});
+    EXPECT_EQ(fit.Status, 0) << fit.Err;
+    // mini fits on one band, standard and big need two, in fewer rows for standard.
+    EXPECT_EQ(fit.Out, "term\t18\t1\nmini\t64\t3\nstandard\t105\t11\nbig\t120\t20\n");
+    EXPECT_EQ(Cli({"fonts", "--fit", "ACME", "smblock"}).Status, 2);
+    EXPECT_EQ(Cli({"fonts", "--fit", "\xE2\x98\x83"}).Status, 2);
+}
+
 TEST_F(CliTest, OutputsNeverDestroyWhatTheyReplace)
 {
     const std::string nodes = Dir.Path("null");
@@ -437,6 +468,10 @@ TEST_F(CliTest, RecordMistakesAreRefusedByName)
         {{"compose", "--set", "Release-Packaged=X"}, "unknown key \"Release-Packaged\" (did you mean Release-Pacjaged?)"},
         {{"compose", "--text", "Information-Txt=x"}, "unknown key \"Information-Txt\" (did you mean Information-Text?)"},
         {{"compose", "--set", "Nothing-Like-It=1"}, "unknown key \"Nothing-Like-It\"\n"},
+        {{"compose", "--set", "Release-Version=" + std::string(21, 'v')},
+            "Release-Version: the value is 21 bytes, more than the 20 its field takes"},
+        {{"settings", "--set", "Title-Title=" + std::string(74, 'T'), "-o", "-"},
+            "Title-Title: the value is 74 bytes, more than the 73 its field takes"},
     };
     for (const Case& c : cases) {
         const auto run = Cli(c.Args);
@@ -526,4 +561,53 @@ TEST_F(CliTest, AFailedSecondOutputSaysTheFirstWasWritten)
     EXPECT_EQ(run.Status, 2);
     EXPECT_TRUE(std::filesystem::exists(Dir.Path("a.png")));
     EXPECT_NE(run.Err.find("(\"" + Dir.Path("a.png") + "\" was written)"), std::string::npos) << run.Err;
+}
+
+// No input grows without bound: each input byte makes one sheet row at most,
+// and numbered keys far apart make no rows for the gap.
+TEST_F(CliTest, ASheetTakesAtMostOneRowPerInputByte)
+{
+    const std::string empty = Cli({"compose"}).Out;
+    for (const std::size_t lines : {std::size_t{1}, std::size_t{4096}}) {
+        Spit(Dir.Path("lf.txt"), std::string(lines, '\n'));
+        const auto run = Cli({"compose", "--text", "Information-Text=" + Dir.Path("lf.txt")});
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out.size(), empty.size() + lines * (SheetWidth + 2)) << lines;
+    }
+    std::string settings = "[Vorlane]\r\nTitle-Text=1\r\n";
+    for (const char* key : {"Information-Text", "Install-Text", "Greethings-Text", "Title-CustomText"})
+        settings += std::string(key) + " (2000000)=x\r\n";
+    Spit(Dir.Path("gaps.VRLP"), settings);
+    const auto gaps = Cli({"compose", Dir.Path("gaps.VRLP")});
+    EXPECT_EQ(gaps.Status, 0) << gaps.Err;
+    EXPECT_LE(gaps.Out.size(), (settings.size() + empty.size()) * (SheetWidth + 2));
+}
+
+// A picture path a settings file holds relative is written back relative, from
+// wherever the new file is, so that it still finds the same picture.
+TEST_F(CliTest, SettingsKeepPicturePathsPortable)
+{
+    std::filesystem::create_directories(Dir.Path("art"));
+    std::filesystem::create_directories(Dir.Path("out"));
+    Spit(Dir.Path("art/pic.nfo"), "\xDB\r\n");
+    Spit(Dir.Path("art/s.VRLP"), "[Vorlane]\r\nTitle-Text=0\r\nTitle-FileName=pic.nfo\r\n");
+    Spit(Dir.Path("art/abs.VRLP"), "[Vorlane]\r\nTitle-Text=0\r\nTitle-FileName=" + Dir.Path("art/pic.nfo") + "\r\n");
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Stored;
+    };
+    const Case cases[] = {
+        {{"settings", Dir.Path("art/s.VRLP"), "-o", Dir.Path("art/copy.VRLP")}, "pic.nfo"},
+        {{"settings", Dir.Path("art/s.VRLP"), "-o", Dir.Path("out/new.VRLP")}, "../art/pic.nfo"},
+        {{"settings", Dir.Path("art/abs.VRLP"), "-o", Dir.Path("out/new.VRLP")}, Dir.Path("art/pic.nfo")},
+        {{"settings", Dir.Path("art/s.VRLP"), "--set", "Title-FileName=" + Dir.Path("art/pic.nfo"), "-o",
+             Dir.Path("out/new.VRLP")},
+            Dir.Path("art/pic.nfo")},
+    };
+    for (const Case& c : cases) {
+        const auto run = Cli(c.Args);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(IniRead("Vorlane", "Title-FileName", c.Args.back()), c.Stored) << c.Args.back();
+        EXPECT_EQ(ReadSettingsFile(c.Args.back()).TitlePictureFile, Dir.Path("art/pic.nfo"));
+    }
 }

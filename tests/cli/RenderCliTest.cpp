@@ -1,4 +1,6 @@
 #include "core/ConsoleRenderer.h"
+#include "files/HtmlExporter.h"
+#include "files/SvgExporter.h"
 #include "tests/cli/CliRun.h"
 
 #include <gtest/gtest.h>
@@ -290,4 +292,55 @@ TEST_F(RenderCliTest, ArtIsDrawnAsAViewerShowsIt)
         EXPECT_EQ(run.Err, c.warning ? std::string("plakarto-cli: warning: ") + c.warning + "\n" : "");
         EXPECT_EQ(Slurp(Path("out.png")), Slurp(Path("clean.png")));
     }
+}
+
+TEST_F(RenderCliTest, WritesEachFormatItsNameOrTheOutputsExtensionPicks)
+{
+    const std::string sheet = "www.example.com\r\n\xDB\xB0\r\n";
+    Spit(Path("in.nfo"), sheet);
+    struct TFormatCase {
+        std::vector<std::string> Args;
+        std::string Out;
+        std::string Expected;
+    };
+    const TFormatCase cases[] = {
+        {{"render", Path("in.nfo"), "-o", Path("out.svg")}, "out.svg", EncodeSvg(sheet, {})},
+        {{"render", Path("in.nfo"), "-o", Path("out.HTML"), "--scale", "2"}, "out.HTML", EncodeHtml(sheet, {.Scale = 2})},
+        {{"render", Path("in.nfo"), "-f", "svg", "-o", Path("out.txt")}, "out.txt", EncodeSvg(sheet, {})},
+        {{"render", Path("in.nfo"), "-o", Path("out.pdf")}, "out.pdf", "%PDF-"},
+        {{"render", Path("in.nfo"), "--format", "PDF", "-o", Path("out.png")}, "out.png", "%PDF-"},
+    };
+    for (const TFormatCase& c : cases) {
+        SCOPED_TRACE(c.Out);
+        const auto run = Cli(c.Args);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const std::string written = Slurp(Path(c.Out));
+        EXPECT_EQ(written.substr(0, c.Expected.size()), c.Expected);
+        if (c.Expected != "%PDF-") {
+            EXPECT_EQ(written.size(), c.Expected.size());
+        }
+    }
+}
+
+TEST_F(RenderCliTest, PageRowsSplitsThePdf)
+{
+    Spit(Path("in.nfo"), "1\r\n2\r\n3\r\n4\r\n5\r\n");
+    for (const auto& [rows, pages] : {std::pair{"2", "3"}, std::pair{"0", "1"}, std::pair{"5", "1"}}) {
+        ASSERT_EQ(Cli({"render", Path("in.nfo"), "-o", Path("out.pdf"), "--page-rows", rows}).Status, 0);
+        const auto info = test::RunProgram("pdfinfo", {Path("out.pdf")});
+        EXPECT_NE(info.Out.find(std::string("Pages:           ") + pages + "\n"), std::string::npos) << rows;
+    }
+    for (const char* wrong : {"-1", "x", "2x", ""})
+        ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png"), "-f", "pdf", "--page-rows", wrong}),
+                      "--page-rows must be a whole number");
+}
+
+TEST_F(RenderCliTest, ComposedPageIsNamedAndMarksItsTitleForScreenReaders)
+{
+    const auto run = Cli({"compose", "--set", "Title-Title=EXAMPLE CREW", "--set", "Release-ProgramName=Tool", "--set",
+                          "Release-Version=2.1", "-o", Path("sheet.html")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::string html = Slurp(Path("sheet.html"));
+    EXPECT_NE(html.find("<title>Tool 2.1</title>"), std::string::npos);
+    EXPECT_NE(html.find("<pre id=\"sheet\"><span role=\"img\" aria-label=\"EXAMPLE CREW\">"), std::string::npos);
 }

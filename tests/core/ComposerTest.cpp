@@ -422,3 +422,86 @@ TEST(TitleTest, BigLettersTakeThePlaceOfTheBand)
     project.TitleIsText = false;
     EXPECT_EQ(project.TitleStyle(), TTitleStyle::Picture);
 }
+
+namespace {
+
+// The text of each row a section line gives, the frame and indentation taken off.
+std::vector<std::string> LinePieces(std::string_view line, bool wrapWords)
+{
+    TNfoDocument doc;
+    const int rows = SectionLine(doc, line, wrapWords);
+    std::vector<std::string> pieces;
+    for (std::string_view row : doc.Lines()) {
+        EXPECT_EQ(row.size(), 78u);
+        EXPECT_EQ(row.front(), '\xBA');
+        EXPECT_EQ(row.back(), '\xBA');
+        std::string text(row.substr(1, row.size() - 2));
+        text.erase(text.find_last_not_of(' ') + 1);
+        pieces.push_back(text.substr(std::min(text.size(), std::size_t{3})));
+    }
+    EXPECT_EQ(static_cast<std::size_t>(rows), pieces.size());
+    return pieces;
+}
+
+// "word " `count` times.
+std::string Words(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "word ";
+    return text;
+}
+
+// `count` words, one space between them.
+std::string Joined(int count)
+{
+    std::string text = Words(count);
+    text.pop_back();
+    return text;
+}
+
+struct TWrapCase {
+    const char* Name;
+    std::string Line;
+    std::vector<std::string> Cut;     // rows as the sheet always had them
+    std::vector<std::string> Wrapped; // with Wrap-Words
+};
+
+class SectionWrapTest : public ::testing::TestWithParam<TWrapCase> {};
+
+TEST_P(SectionWrapTest, CutsAtTheLimitOrWrapsAtTheLastSpaceBeforeIt)
+{
+    EXPECT_EQ(LinePieces(GetParam().Line, false), GetParam().Cut);
+    EXPECT_EQ(LinePieces(GetParam().Line, true), GetParam().Wrapped);
+}
+
+const std::string X70 = Times(70, 'x');
+
+INSTANTIATE_TEST_SUITE_P(Lines, SectionWrapTest, ::testing::Values(
+    TWrapCase{"ShortLine", "a short line", {" a short line"}, {" a short line"}},
+    TWrapCase{"Words", "ab " + Words(16), {"ab " + Joined(13) + " wo", "rd " + Joined(2)}, {"ab " + Joined(13), Joined(3)}},
+    TWrapCase{"SpaceRightAfterTheLimit", Times(70, 'y') + " next", {Times(70, 'y'), " next"}, {Times(70, 'y'), "next"}},
+    TWrapCase{"OneLongWord", Times(150, 'x'), {X70, X70, Times(10, 'x')}, {X70, X70, Times(10, 'x')}},
+    TWrapCase{"LongWordAfterAShortOne", "a " + Times(100, 'x'), {"a " + Times(68, 'x'), Times(32, 'x')},
+              {"a", X70, Times(30, 'x')}},
+    TWrapCase{"LeadingSpaceIsNoBreak", " " + Times(79, 'z'), {" " + Times(69, 'z'), Times(10, 'z')},
+              {" " + Times(69, 'z'), Times(10, 'z')}},
+    TWrapCase{"ManyRows", "ab " + Words(40), {"ab " + Joined(13) + " wo", "rd " + Joined(13) + " wo", "rd " + Joined(12)},
+              {"ab " + Joined(13), Joined(14), Joined(13)}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ComposerTest, WrappingIsTheRecordsChoice)
+{
+    TNfoProject project;
+    project.InformationText = "ab " + Words(16);
+    TNfoDocument cut;
+    Compose(cut, project);
+    project.WrapWords = true;
+    TNfoDocument wrapped;
+    Compose(wrapped, project);
+    EXPECT_NE(cut.Text().find(" wo   \xBA"), std::string::npos);
+    EXPECT_EQ(wrapped.Text().find(" wo   \xBA"), std::string::npos);
+    EXPECT_NE(wrapped.Text().find(Joined(3) + "   "), std::string::npos);
+}
+
+} // namespace

@@ -231,4 +231,145 @@ TEST(PictureImportTest, TabsCannotMakeAHugePicture)
     EXPECT_EQ(picture.Error, "the picture's cursor moves and tabs make more than 8 MiB of spaces");
 }
 
+
+// What a terminal was asked to play, and the rows it gives back.
+struct TFakeTerminal {
+    std::string Text;
+    TAnsiTerminal Terminal;
+    TAnsiRows Rows;
+
+    TAnsiPlayer Player()
+    {
+        return [this](std::string_view text, const TAnsiTerminal& terminal) -> std::optional<TAnsiRows> {
+            Text = text;
+            Terminal = terminal;
+            return Rows;
+        };
+    }
+};
+
+// A SAUCE record of character art: data type, file type, width and flags.
+std::string TextSauce(unsigned char dataType, unsigned char fileType, unsigned width, unsigned char flags)
+{
+    std::string record = Sauce(0);
+    record[94] = static_cast<char>(dataType);
+    record[95] = static_cast<char>(fileType);
+    record[96] = static_cast<char>(width & 0xFF);
+    record[97] = static_cast<char>(width >> 8);
+    record[105] = static_cast<char>(flags);
+    return record;
+}
+
+struct TPlayedCase {
+    const char* Name;
+    std::string File;
+    std::string Played; // what the terminal is given
+    std::size_t Columns;
+    bool IceColours;
+};
+
+std::ostream& operator<<(std::ostream& os, const TPlayedCase& c)
+{
+    return os << c.Name;
+}
+
+class PictureImportPlayedTest : public testing::TestWithParam<TPlayedCase> {};
+
+TEST_P(PictureImportPlayedTest, GivesTheTerminalTheArt)
+{
+    const TPlayedCase& c = GetParam();
+    TFakeTerminal terminal;
+    ImportPicture(c.File, terminal.Player());
+    EXPECT_EQ(terminal.Text, c.Played);
+    EXPECT_EQ(terminal.Terminal.Columns, c.Columns);
+    EXPECT_EQ(terminal.Terminal.IceColours, c.IceColours);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PictureImport, PictureImportPlayedTest,
+    testing::Values(
+        // Zero bytes, tabs and lone breaks are the terminal's; 0x1A ends the art.
+        TPlayedCase{"ZeroBytesAndBreaksAsTheyAre", std::string("\x1B[0ma\0b\tc\nd\x1A\x1B[1me", 15),
+                    std::string("\x1B[0ma\0b\tc\nd", 11), 80, false},
+        TPlayedCase{"Utf8Decoded", "\xEF\xBB\xBF\x1B[31m\xE2\x96\x88", "\x1B[31m\xDB", 80, false},
+        TPlayedCase{"SauceWidth", "\x1B[m" + std::string("\x1A") + TextSauce(1, 1, 132, 0), "\x1B[m", 132, false},
+        TPlayedCase{"SauceIceColours", "\x1B[m" + TextSauce(1, 1, 0, 1), "\x1B[m", 80, true},
+        TPlayedCase{"SauceWidthOfAsciiArt", "\x1B[m" + TextSauce(1, 0, 100, 0), "\x1B[m", 100, false},
+        // Widths of other data (a picture, binary text) are not a terminal's.
+        TPlayedCase{"SauceOfOtherData", "\x1B[m" + TextSauce(2, 1, 132, 1), "\x1B[m", 80, false},
+        TPlayedCase{"SauceOfOtherFileType", "\x1B[m" + TextSauce(1, 8, 132, 1), "\x1B[m", 80, false},
+        TPlayedCase{"SauceWidthBounded", "\x1B[m" + TextSauce(1, 1, 60000, 0), "\x1B[m", MaxPictureColumns, false}),
+    [](const testing::TestParamInfo<TPlayedCase>& info) { return std::string(info.param.Name); });
+
+TEST(PictureImportTest, TextWithoutCodesIsNotPlayed)
+{
+    // A complete sequence after the end-of-file mark does not make ANSI art,
+    // and an ESC without one is a glyph.
+    TFakeTerminal terminal;
+    const std::string file = "\xDB\x1B\xDB\r\n\x1A\x1B[31m";
+    const TPictureImport picture = ImportPicture(file, terminal.Player());
+    EXPECT_EQ(terminal.Text, "");
+    EXPECT_EQ(picture.Bytes, ImportPicture(file).Bytes);
+}
+
+TEST(PictureImportTest, FinalEndOfFileMarkIsDroppedWithATerminal)
+{
+    TFakeTerminal terminal;
+    // Only the last byte, only without a SAUCE trailer, and not again after one.
+    EXPECT_EQ(ImportPicture("\xDB\x1A\xDB\x1A", terminal.Player()).Bytes, "\xDB\x1A\xDB");
+    EXPECT_EQ(ImportPicture("\x1A\x1A", terminal.Player()).Bytes, "\x1A");
+    EXPECT_EQ(ImportPicture("\x1A\x1A\x1A" + Sauce(0), terminal.Player()).Bytes, "\x1A\x1A");
+    EXPECT_EQ(ImportPicture("\xEF\xBB\xBF\xE2\x96\x88\x1A", terminal.Player()).Bytes, "\xDB");
+    EXPECT_EQ(ImportPicture(Utf16BeMark + Utf16(u"\u2588\x1A", true), terminal.Player()).Bytes, "\xDB");
+}
+
+TEST(PictureImportTest, PlayedRowsBecomeTheSheetsBytes)
+{
+    const TRgb black;
+    const TRgb grey{170, 170, 170};
+    const TRgb blue{0, 0, 170};
+    const TRgb white{255, 255, 255};
+    TFakeTerminal terminal;
+    terminal.Rows = {
+        {{'a', grey, black}, {' ', grey, black}, {'b', blue, blue}, {' ', grey, blue}, {' ', grey, black}},
+        {{' ', grey, black}},
+        {{'\xDB', white, blue}, {'\xDC', black, blue}, {'\xDF', white, black}},
+        {},
+        {{'x', black, black}, {' ', white, black}},
+    };
+    const TPictureImport picture = ImportPicture("\x1B[m", terminal.Player());
+    EXPECT_EQ(picture.Bytes, "a \xB0\xB0\r\n\r\n\xDB\xB0\xDF\r\n");
+    EXPECT_EQ(picture.Warnings, (W{"ANSI codes were removed", "colours were turned into shades"}));
+}
+
+struct TShadeCase {
+    TRgb Background;
+    char Shade;
+};
+
+TEST(PictureImportTest, BackgroundBrightnessPicksTheShade)
+{
+    // The PC's text-mode colours and some of the 256 and RGB ones.
+    const TShadeCase cases[] = {
+        {{0, 0, 0}, ' '},          {{8, 8, 8}, ' '},          {{0, 0, 170}, '\xB0'},    {{170, 0, 0}, '\xB0'},
+        {{170, 0, 170}, '\xB0'},   {{85, 85, 85}, '\xB0'},    {{0, 170, 0}, '\xB1'},    {{170, 85, 0}, '\xB1'},
+        {{0, 170, 170}, '\xB1'},   {{85, 85, 255}, '\xB1'},   {{255, 85, 85}, '\xB1'},  {{255, 85, 255}, '\xB1'},
+        {{170, 170, 170}, '\xB2'}, {{85, 255, 85}, '\xB2'},   {{85, 255, 255}, '\xB2'}, {{255, 255, 85}, '\xB2'},
+        {{238, 238, 238}, '\xB2'}, {{255, 255, 255}, '\xDB'},
+    };
+    for (const TShadeCase& c : cases) {
+        TFakeTerminal terminal;
+        terminal.Rows = {{{' ', TRgb{1, 2, 3}, c.Background}, {'|', TRgb{170, 170, 170}, TRgb{}}}};
+        EXPECT_EQ(ImportPicture("\x1B[m", terminal.Player()).Bytes, std::string(1, c.Shade) + "|\r\n")
+            << int(c.Background.R) << ',' << int(c.Background.G) << ',' << int(c.Background.B);
+    }
+}
+
+TEST(PictureImportTest, TooLargeAPlayIsRefused)
+{
+    const TPictureImport picture =
+        ImportPicture("\x1B[m", [](std::string_view, const TAnsiTerminal&) { return std::optional<TAnsiRows>(); });
+    EXPECT_EQ(picture.Error, "the picture's terminal draws more than 8388608 cells");
+}
+
 } // namespace

@@ -296,3 +296,64 @@ TEST(BannerFontTest, OffersOnlyFontsThatLoadAndDrawWhole)
     EXPECT_EQ(TBannerFont::Load("good", folders).Rows("AB"),
               std::vector<std::string>{Padded(std::string(38, ' ') + "AB")});
 }
+
+namespace {
+
+struct TTitleCase {
+    const char* Name;
+    const char* Font;
+    std::string Title;
+    std::vector<std::string> Lines; // drawn each on its own, in order
+};
+
+class BannerTitleTest : public ::testing::TestWithParam<TTitleCase> {};
+
+TEST_P(BannerTitleTest, WrapsBetweenWordsAndCentresEachLine)
+{
+    const TBannerFont& font = TBannerFont::Load(GetParam().Font);
+    std::vector<std::string> expected;
+    for (const std::string& line : GetParam().Lines) {
+        if (!expected.empty())
+            expected.push_back(std::string(SheetWidth, ' '));
+        const std::vector<std::string> rows = font.Rows(line);
+        expected.insert(expected.end(), rows.begin(), rows.end());
+    }
+    EXPECT_EQ(font.TitleRows(GetParam().Title), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, BannerTitleTest, ::testing::Values(
+    TTitleCase{"FitsAsItIs", "standard", "ACME", {"ACME"}},
+    TTitleCase{"BlanksKeptWhenItFits", "term", "  ACME  ", {"  ACME  "}},
+    TTitleCase{"TwoLines", "standard", "ACME RELEASE GROUP", {"ACME RELEASE", "GROUP"}},
+    TTitleCase{"ThreeLines", "big", "ACME RELEASE GROUP", {"ACME", "RELEASE", "GROUP"}},
+    TTitleCase{"AWordWiderThanTheSheetBreaksInside", "standard", "ACME " + std::string(20, 'W'), {"ACME", std::string(20, 'W')}},
+    TTitleCase{"PlainText", "term", std::string(50, 'a') + " " + std::string(40, 'b'),
+               {std::string(50, 'a'), std::string(40, 'b')}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(BannerFontTest, WrappedLinesAreCentredEachOnItsOwn)
+{
+    // "GROUP" alone is narrower than "ACME RELEASE": centred on its own it
+    // starts further right than the first line.
+    const auto rows = TBannerFont::Load("standard").TitleRows("ACME RELEASE GROUP");
+    const auto indent = [](const std::string& row) { return row.find_first_not_of(' '); };
+    EXPECT_LT(indent(rows.front()), indent(rows.back()));
+    for (const std::string& row : rows)
+        EXPECT_EQ(row.size(), std::size_t(SheetWidth));
+}
+
+TEST(BannerFontTest, FontsAreOfferedFittingFirstThenByRows)
+{
+    const auto fit = [](const char* font, std::size_t width, std::size_t rows, const char* error = "") {
+        return TBannerFit{font, width, std::vector<std::string>(rows), error};
+    };
+    std::vector<TBannerFit> fits{fit("wide-short", 90, 2), fit("broken", 0, 0, "cannot"), fit("tall", 70, 9),
+                                 fit("short", 78, 3), fit("narrow-short", 40, 3), fit("wide-tall", 80, 12)};
+    SortBannerFits(fits);
+    std::vector<std::string> order;
+    for (const TBannerFit& f : fits)
+        order.push_back(f.Font);
+    EXPECT_EQ(order, (std::vector<std::string>{"narrow-short", "short", "tall", "wide-short", "wide-tall", "broken"}));
+}
+
+} // namespace

@@ -334,3 +334,21 @@ TEST(SettingsFileTest, TitleFontIsWrittenOnlyWhenSet)
     EXPECT_EQ(Slurp(dir.Path("f.VRLP")), Slurp(dir.Path("band.VRLP")));
     EXPECT_EQ(Slurp(dir.Path("band.VRLP")).find("Title-Font"), std::string::npos);
 }
+
+TEST(SettingsFileTest, WrapWordsIsWrittenOnlyWhenOn)
+{
+    nfo::test::TTempDir dir;
+    TNfoProject project;
+    WriteSettingsFile(project, dir.Path("cut.VRLP"));
+    project.WrapWords = true;
+    WriteSettingsFile(project, dir.Path("f.VRLP"));
+    EXPECT_TRUE(Slurp(dir.Path("f.VRLP")).ends_with("OA=1\r\nWrap-Words=1\r\n")) << Slurp(dir.Path("f.VRLP"));
+    EXPECT_TRUE(ReadSettingsFile(dir.Path("f.VRLP")).WrapWords);
+
+    project.WrapWords = false;
+    WriteSettingsFile(project, dir.Path("f.VRLP"));
+    EXPECT_EQ(Slurp(dir.Path("f.VRLP")), Slurp(dir.Path("cut.VRLP")));
+    EXPECT_FALSE(ReadSettingsFile(dir.Path("f.VRLP")).WrapWords);
+    EXPECT_TRUE(SetSettingsValue(project, "wrap-words", "1"));
+    EXPECT_TRUE(project.WrapWords);
+}

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The man pages format without a single groff warning, and plakarto-cli's page
-# names every command and option that plakarto-cli --help names, with each
-# command's options (one spelling of each) in that command's synopsis.
+# names every command, option and settings key that plakarto-cli --help names,
+# with each command's options (one spelling of each) in that command's synopsis.
 # Usage: check-man-pages.sh PLAKARTO_CLI CLI_PAGE [OTHER_PAGE]...
 set -eu
 cli=$1
@@ -49,5 +49,13 @@ for command in $(printf '%s\n' "$help" | sed -n 's/^ *plakarto-cli \([a-z][a-z]*
                 exit 1
             fi
         done || status=1
+done
+# Every key of the key table has its line under SETTINGS KEYS.
+keysSection=$(printf '%s\n' "$page" | sed -n '/^\.SH SETTINGS KEYS/,/^\.SH /p')
+for key in $(printf '%s\n' "$help" | sed -n '/^Settings keys:$/,/^$/p; /^Text keys/,/^$/p' | grep '^  ' | tr ' ' '\n' | grep .); do
+    if ! printf '%s\n' "$keysSection" | grep -qx -e ".B $key"; then
+        echo "$cliPage does not say what the key $key fills"
+        status=1
+    fi
 done
 exit $status

@@ -4,8 +4,11 @@
 
 #include "core/ConsoleRenderer.h"
 
+#include <QDesktopServices>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -189,4 +192,149 @@ TEST_P(ConsoleViewPaintTest, DrawsEachGlyphPixelAsAWholeSquare)
 INSTANTIATE_TEST_SUITE_P(Ratios, ConsoleViewPaintTest, ::testing::Values(1.0, 1.5, 2.0),
     [](const auto& info) { return "x" + std::to_string(static_cast<int>(info.param * 10)); });
 
+struct TLinkCase {
+    const char* Name;
+    std::string Row;
+    std::vector<std::pair<std::string, std::string>> Links; // shown text, what opens
+};
+
+class ConsoleViewLinkTest : public ::testing::TestWithParam<TLinkCase> {};
+
+TEST_P(ConsoleViewLinkTest, FindsAddressesInARow)
+{
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const nfo::ui::TLink& link : nfo::ui::FindLinks(GetParam().Row))
+        found.emplace_back(GetParam().Row.substr(link.Start, link.Length), link.Url.toStdString());
+    EXPECT_EQ(found, GetParam().Links);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ConsoleViewLinkTest, ::testing::Values(
+    TLinkCase{"Http", "\xBA see http://a.example/x?y=1.", {{"http://a.example/x?y=1", "http://a.example/x?y=1"}}},
+    TLinkCase{"HttpsInBrackets", "(https://b.example/)", {{"https://b.example/", "https://b.example/"}}},
+    TLinkCase{"Ftp", "FTP://c.example/pub", {{"FTP://c.example/pub", "FTP://c.example/pub"}}},
+    TLinkCase{"Www", "www.d.example,", {{"www.d.example", "http://www.d.example"}}},
+    TLinkCase{"EndsAtAGlyph", "http://e.example\xB0\xB1", {{"http://e.example", "http://e.example"}}},
+    TLinkCase{"Mail", "mail me.too@f.example.org.", {{"me.too@f.example.org", "mailto:me.too@f.example.org"}}},
+    TLinkCase{"Both", "www.g.example or a@g.example",
+              {{"www.g.example", "http://www.g.example"}, {"a@g.example", "mailto:a@g.example"}}},
+    TLinkCase{"AtInAUrlIsNoMail", "http://u@h.example/", {{"http://u@h.example/", "http://u@h.example/"}}},
+    TLinkCase{"NotAddresses", "xwww.i.example www. a@b @c.d http:// user@", {}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Receives what the desktop is asked to open.
+class TUrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Opened;
+public slots:
+    void Open(const QUrl& url) { Opened << url; }
+};
+
+TEST(ConsoleViewTest, CtrlClickOnAnAddressOpensIt)
+{
+    TUrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
+    TConsoleView view;
+    view.resize(400, 200);
+    view.SetText(std::string_view("\r\n  https://j.example/page"));
+    const QSize cell(nfo::ConsoleCellWidth * view.Scale(), nfo::ConsoleCellHeight * view.Scale());
+    const QPoint onLink(cell.width() * 5 + 2, cell.height() + 2);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
+    EXPECT_TRUE(catcher.Opened.isEmpty());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(2, cell.height() + 2));
+    EXPECT_TRUE(catcher.Opened.isEmpty());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, onLink);
+    EXPECT_EQ(catcher.Opened, QList<QUrl>{QUrl(QStringLiteral("https://j.example/page"))});
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+TEST(ConsoleViewTest, ZoomsInWholeCellMultiples)
+{
+    TConsoleView view;
+    const int base = view.Scale();
+    struct TStep {
+        QKeyCombination Keys;
+        int Scale;
+    };
+    const TStep steps[] = {
+        {Qt::CTRL | Qt::Key_Plus, base + 1},
+        {Qt::CTRL | Qt::Key_Equal, base + 2},
+        {Qt::CTRL | Qt::Key_Plus, std::min(base + 3, nfo::ConsoleMaxScale)},
+        {Qt::CTRL | Qt::Key_Plus, std::min(base + 4, nfo::ConsoleMaxScale)},
+        {Qt::CTRL | Qt::Key_0, base},
+        {Qt::CTRL | Qt::Key_Minus, std::max(base - 1, 1)},
+        {Qt::CTRL | Qt::Key_Minus, 1},
+        {Qt::CTRL | Qt::Key_0, base},
+    };
+    for (const TStep& step : steps) {
+        QTest::keyClick(&view, step.Keys.key(), step.Keys.keyboardModifiers());
+        EXPECT_EQ(view.Scale(), step.Scale) << QKeySequence(step.Keys).toString().toStdString();
+    }
+}
+
+TEST(ConsoleViewTest, FindGoesOnFromTheLastMatchAndRoundFromTheTop)
+{
+    TConsoleView view;
+    view.resize(300, 100);
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += i == 20 || i == 150 ? "a \xB0Word\xB0 here\r\n" : "filler\r\n";
+    view.SetText(text);
+    struct TStep {
+        std::string Bytes;
+        int Row;
+        int Column;
+    };
+    const TStep steps[] = {{"\xB0word", 20, 2}, {"\xB0word", 150, 2}, {"\xB0WORD", 20, 2}, {"nowhere", -1, 0}, {"here", 20, 9}};
+    for (const TStep& step : steps) {
+        EXPECT_EQ(view.Find(step.Bytes), step.Row >= 0) << step.Bytes;
+        EXPECT_EQ(view.FoundRow(), step.Row) << step.Bytes;
+        if (step.Row < 0)
+            continue;
+        EXPECT_EQ(view.FoundColumn(), step.Column) << step.Bytes;
+        const int top = view.verticalScrollBar()->value();
+        EXPECT_TRUE(step.Row >= top && step.Row < top + view.verticalScrollBar()->pageStep()) << step.Bytes;
+    }
+}
+
+TEST(ConsoleViewTest, ReplacedRowsKeepTheRestAndTheScrollPosition)
+{
+    TConsoleView view;
+    view.resize(300, 100);
+    std::vector<std::string> model;
+    std::string text;
+    for (int i = 0; i < 100; ++i) {
+        model.push_back("row " + std::to_string(i));
+        text += model.back() + "\r\n";
+    }
+    view.SetText(text);
+    view.verticalScrollBar()->setValue(40);
+    struct TReplace {
+        std::size_t First;
+        std::size_t Removed;
+        std::vector<std::string> Rows;
+    };
+    const TReplace replaces[] = {
+        {50, 1, {"same count"}},
+        {10, 2, {"more", "rows", "than", "before"}},
+        {0, 5, {}},
+        {60, 0, {"inserted", ""}},
+        {model.size() - 3, 3, {"at the end"}},
+    };
+    for (const TReplace& r : replaces) {
+        std::string rows;
+        for (const std::string& row : r.Rows)
+            rows += row + "\r\n";
+        view.ReplaceRows(r.First, r.Removed, rows);
+        const auto at = model.erase(model.begin() + static_cast<std::ptrdiff_t>(r.First),
+                                    model.begin() + static_cast<std::ptrdiff_t>(std::min(r.First + r.Removed, model.size())));
+        model.insert(at, r.Rows.begin(), r.Rows.end());
+        const std::vector<std::string_view> shown = view.Lines();
+        EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.end()), model);
+        EXPECT_EQ(view.verticalScrollBar()->value(), 40);
+    }
+}
+
 } // namespace
+
+#include "ConsoleViewTest.moc"

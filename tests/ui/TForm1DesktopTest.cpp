@@ -186,6 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, TForm1ChangeTest,
         TChangeCase{"TitleMode", [](TForm1& f, const QDir&) { Child<QRadioButton>(f, "RadioButton2")->click(); }},
         TChangeCase{"ReleaseKind", [](TForm1& f, const QDir&) { Child<QRadioButton>(f, "RadioButton4")->click(); }},
         TChangeCase{"CreditBox", [](TForm1& f, const QDir&) { Child<QCheckBox>(f, "CC1")->click(); }},
+        TChangeCase{"WrapWords", [](TForm1& f, const QDir&) { Child<QCheckBox>(f, "WrapWords")->click(); }},
         TChangeCase{"Picture",
             [](TForm1& f, const QDir& dir) {
                 nfo::WriteFileAtomically(QFile::encodeName(dir.filePath("art.nfo")).toStdString(), "\xDB\r\n");

@@ -7,7 +7,10 @@
 #include "core/Composer.h"
 #include "ui/ConsoleView.h"
 #include "ui/Cp437Edit.h"
+#include "core/Cp437.h"
 #include "files/FileIo.h"
+#include "files/SvgExporter.h"
+#include "files/Profile.h"
 #include "files/SettingsFile.h"
 
 #include <QAbstractButton>
@@ -679,3 +682,64 @@ TEST_F(TForm1Test, SavesAndPreviewsTheDizOfTheEditors)
 }
 
 } // namespace
+
+TEST_F(TForm1Test, SaveSheetAsWritesTheFormatOfTheChosenExtension)
+{
+    auto* button = Find<QPushButton>("SaveSheetAs");
+    EXPECT_EQ(Find<QPushButton>("BitBtn6")->nextInFocusChain(), button);
+    Edit("Edit1")->SetBytes("SAVED CREW");
+
+    EXPECT_EQ(button->toolTip(), "Save sheet as... (" + QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S).toString(QKeySequence::NativeText) + ")");
+    QTest::mouseClick(button, Qt::LeftButton);
+    const nfo::ui::TFileRequest request = TDialogs::LastFileRequest();
+    EXPECT_EQ(request.Title, "Save sheet as");
+    EXPECT_EQ(request.Filter, "NFO Files (*.nfo);;UTF-8 Text (*.txt);;PNG Pictures (*.png);;SVG Pictures (*.svg);;"
+                              "PDF Documents (*.pdf);;Web Pages (*.html *.htm)");
+    EXPECT_TRUE(request.ConfirmOverwrite);
+    EXPECT_EQ(LogMessages().constLast(), "The sheet was not saved.");
+
+    for (const char* name : {"sheet.svg", "sheet.html", "sheet.pdf", "sheet.TXT", "sheet"}) {
+        TDialogs::SetNextFileName(Path(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(LogMessages().constLast(), QStringLiteral("The sheet was saved as %1.").arg(name));
+    }
+    const std::string sheet = Form->Document().Text();
+    const auto read = [this](const char* name) { return nfo::ReadWholeFile(QFile::encodeName(Path(name)).toStdString()); };
+    EXPECT_EQ(read("sheet.svg"), nfo::EncodeSvg(Form->Document().PreviewCopy(), {}));
+    EXPECT_NE(read("sheet.html").find("<span role=\"img\" aria-label=\"SAVED CREW\">"), std::string::npos);
+    EXPECT_EQ(read("sheet.pdf").rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(read("sheet.TXT"), nfo::Cp437TextToUtf8(sheet));
+    EXPECT_EQ(read("sheet"), sheet);
+
+    // A failed write is an error, not a success.
+    TDialogs::SetNextFileName(Path("missing/sheet.pdf"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(TDialogs::TakeMessages().size(), 1);
+    EXPECT_EQ(LogMessages().constLast(), "End");
+}
+
+// A picture path the loaded file held relative is saved relative again, from
+// the folder the new file is in; one the user picks is saved as picked.
+TEST_F(TForm1Test, SavedSettingsKeepARelativePictureRelative)
+{
+    QDir(Dir.path()).mkpath(QStringLiteral("art"));
+    QDir(Dir.path()).mkpath(QStringLiteral("out"));
+    WriteFile("art/pic.nfo", "\xDB\r\n");
+    WriteFile("art/s.VRLP", "[Vorlane]\r\nTitle-Text=0\r\nTitle-FileName=pic.nfo\r\n");
+    LoadThroughWindow(Path("art/s.VRLP"));
+    const auto stored = [this](const char* name) {
+        return nfo::IniRead("Vorlane", "Title-FileName", QFile::encodeName(Path(name)).toStdString());
+    };
+    TDialogs::SetNextFileName(Path("out/new.VRLP"));
+    Form->SaveSettingsExecute();
+    EXPECT_EQ(stored("out/new.VRLP"), "../art/pic.nfo");
+    EXPECT_EQ(nfo::ReadSettingsFile(QFile::encodeName(Path("out/new.VRLP")).toStdString()).TitlePictureFile,
+        QFile::encodeName(Path("art/pic.nfo")).toStdString());
+
+    WriteFile("out/other.nfo", "\xB0\r\n");
+    TDialogs::SetNextFileName(Path("out/other.nfo"));
+    Form->Button17Click();
+    TDialogs::SetNextFileName(Path("out/picked.VRLP"));
+    Form->SaveSettingsExecute();
+    EXPECT_EQ(stored("out/picked.VRLP"), QFile::encodeName(Path("out/other.nfo")).toStdString());
+}

@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -203,7 +205,8 @@ TEST_P(TFrm_PreviewSaveTest, SavesThePictureOfTheCopy)
 
     const nfo::ui::TFileRequest request = TDialogs::LastFileRequest();
     EXPECT_EQ(request.Title, "Save as");
-    EXPECT_EQ(request.Filter, "PNG Pictures (*.png);;NFO Files (*.nfo);;UTF-8 Text (*.txt)");
+    EXPECT_EQ(request.Filter, "PNG Pictures (*.png);;NFO Files (*.nfo);;UTF-8 Text (*.txt);;SVG Pictures (*.svg);;"
+                              "PDF Documents (*.pdf);;Web Pages (*.html *.htm)");
     EXPECT_EQ(request.DefaultSuffix, "png");
     EXPECT_TRUE(request.ConfirmOverwrite);
     const QStringList messages = TDialogs::TakeMessages();
@@ -347,6 +350,46 @@ TEST_F(TFrm_PreviewExportTest, ContextMenuOffersBothWithTheirShortcuts)
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, View->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(View->viewport(), &event);
     EXPECT_EQ(shown, (QStringList{"&Save as... | Ctrl+S", "Copy as &Unicode text | Ctrl+Shift+C"}));
+}
+
+TEST_F(TFrm_PreviewExportTest, CtrlFFindsTextTypedAsUnicodeAndF3TheNextMatch)
+{
+    Open(Sheet({"plain", "caf\x82 \xB0\xB1", "x", "more caf\x82"}));
+    QTest::keyClick(View, Qt::Key_F, Qt::ControlModifier);
+    auto* box = Preview->findChild<QLineEdit*>(QStringLiteral("FindText"));
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    box->insert(QStringLiteral("caf\u00E9"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(View->FoundRow(), 1);
+    EXPECT_EQ(View->FoundColumn(), 0);
+    QTest::keyClick(View, Qt::Key_F3);
+    EXPECT_EQ(View->FoundRow(), 3);
+    EXPECT_EQ(View->FoundColumn(), 5);
+    QTest::keyClick(box, Qt::Key_F3);
+    EXPECT_EQ(View->FoundRow(), 1);
+
+    // A character without a byte is found nowhere and said so.
+    box->setText(QStringLiteral("\u20AC"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(View->FoundRow(), 1);
+    box->setText(QStringLiteral("\u2591\u2592"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(View->FoundRow(), 1);
+    EXPECT_EQ(View->FoundColumn(), 5);
+}
+
+TEST(TFrm_PreviewTest, FollowingTheFormIsReadOnlyAndModeless)
+{
+    TFrm_Preview preview(nfo::TNfoDocument{});
+    EXPECT_TRUE(preview.isModal());
+    EXPECT_FALSE(preview.IsFollowing());
+    preview.SetFollowing(true);
+    EXPECT_FALSE(preview.isModal());
+    EXPECT_TRUE(Copy(preview)->IsReadOnly());
+    EXPECT_TRUE(preview.findChild<QCheckBox*>(QStringLiteral("FollowForm"))->isChecked());
+    preview.SetFollowing(false);
+    EXPECT_TRUE(preview.isModal());
+    EXPECT_FALSE(Copy(preview)->IsReadOnly());
 }
 
 } // namespace

@@ -1,0 +1,100 @@
+#include "core/Cp437.h"
+#include "core/PictureImport.h"
+#include "files/AnsiPlayer.h"
+
+#include <benchmark/benchmark.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+using namespace nfo;
+
+namespace {
+
+// About 1 MB of colourful ANSI art: 80-column rows of blocks, shades and
+// letters, a colour change every few cells and a cursor move now and then,
+// as art editors write them.
+const std::string& MegabyteOfArt()
+{
+    static const std::string art = [] {
+        const char glyphs[] = "\xDB\xDB\xB0\xB1\xB2\xDC\xDF\xDD\xDE  ab";
+        std::uint32_t seed = 1;
+        const auto next = [&seed](std::uint32_t n) {
+            seed = seed * 1103515245 + 12345;
+            return (seed >> 16) % n;
+        };
+        std::string out = "\x1B[0m\x1B[2J";
+        while (out.size() < 1024 * 1024) {
+            for (int column = 0; column < 80;) {
+                if (next(4) == 0) {
+                    out += "\x1B[" + std::to_string(next(2)) + ';' + std::to_string(30 + next(8)) + ';' +
+                           std::to_string(40 + next(8)) + 'm';
+                }
+                if (next(16) == 0) {
+                    const int skip = 1 + static_cast<int>(next(4));
+                    out += "\x1B[" + std::to_string(skip) + 'C';
+                    column += skip;
+                    continue;
+                }
+                out += glyphs[next(sizeof glyphs - 1)];
+                ++column;
+            }
+            out += "\x1B[0m\r\n";
+        }
+        return out;
+    }();
+    return art;
+}
+
+void BM_ImportAnsiPicture(benchmark::State& state)
+{
+    const std::string& art = MegabyteOfArt();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const TPictureImport picture = ImportPicture(art, PlayAnsi);
+        benchmark::DoNotOptimize(picture.Bytes.data());
+        rows = static_cast<std::size_t>(std::count(picture.Bytes.begin(), picture.Bytes.end(), '\n'));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ImportAnsiPicture)->Unit(benchmark::kMillisecond);
+
+int DropLine(int, const VTermScreenCell*, void*)
+{
+    return 1;
+}
+
+// libvterm alone: the same art as the UTF-8 it is fed, on the same screen, rows
+// that scroll off taken but not kept.
+void BM_LibvtermAlone(benchmark::State& state)
+{
+    const std::string& art = MegabyteOfArt();
+    std::string utf8;
+    for (char c : art) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\r' || byte == '\n' || byte == '\t' || byte == 0x1B)
+            utf8 += c;
+        else
+            AppendUtf8(utf8, Cp437ToUnicode(byte));
+    }
+    VTermScreenCallbacks callbacks{};
+    callbacks.sb_pushline = &DropLine;
+    for (auto _ : state) {
+        VTerm* term = vterm_new(25, 80);
+        vterm_set_utf8(term, 1);
+        VTermScreen* screen = vterm_obtain_screen(term);
+        vterm_screen_set_callbacks(screen, &callbacks, nullptr);
+        vterm_screen_reset(screen, 1);
+        vterm_input_write(term, utf8.data(), utf8.size());
+        vterm_free(term);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));
+}
+BENCHMARK(BM_LibvtermAlone)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

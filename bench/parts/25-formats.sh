@@ -1,0 +1,69 @@
+#!/bin/sh
+# The SVG, PDF and HTML exports of a sheet beside its PNG export: plakarto-cli
+# render into each format, as whole processes, side by side in one hyperfine
+# run per sheet. Prints a Markdown section. Environment: BUILD (a build folder
+# with plakarto-cli), ROOT (the repository).
+set -e
+: "${BUILD:?BUILD must name the build folder}" "${ROOT:?ROOT must name the repository}"
+cli="$BUILD/plakarto-cli"
+
+missing=""
+command -v hyperfine >/dev/null 2>&1 || missing="$missing hyperfine"
+. "$ROOT/bench/install-missing.sh"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Status 1 (written without a missing title picture) still gives a sheet.
+compose() {
+    "$cli" compose "$ROOT/examples/release.VRLP" "$@" 2>/dev/null || [ $? -eq 1 ]
+}
+
+compose -o "$work/example.nfo"
+
+# The 10,000-line sheet: the example with a description long enough to make up
+# the difference (short lines, so that none is wrapped).
+echo "Line 1" > "$work/one.txt"
+compose --text Information-Text="$work/one.txt" -o "$work/one.nfo"
+base=$(wc -l < "$work/one.nfo")
+awk -v n=$((10000 - base + 1)) 'BEGIN { for (i = 1; i <= n; ++i) printf "Line %d: the quick brown fox jumps over the lazy dog\n", i }' > "$work/long.txt"
+compose --text Information-Text="$work/long.txt" -o "$work/long.nfo"
+
+# Mean seconds of a command from hyperfine's CSV export.
+mean() { awk -F, -v name="$2" '$1 == name { print $2 }' "$1"; }
+
+cell() {
+    awk -v t="$1" -v png="$2" -v size="$3" 'BEGIN {
+        printf " %.1f ms, %.1fx (%d KB) |", t * 1000, t / png, size / 1024
+    }'
+}
+
+row() {
+    label="$1" sheet="$2"
+    hyperfine -N --warmup 3 --min-runs 20 --export-csv "$work/times.csv" \
+        -n png "$cli render $sheet -o $work/out.png" \
+        -n svg "$cli render $sheet -o $work/out.svg" \
+        -n pdf "$cli render $sheet -o $work/out.pdf" \
+        -n html "$cli render $sheet -o $work/out.html" >/dev/null 2>&1
+    png=$(mean "$work/times.csv" png)
+    line="| $label | $(wc -l < "$sheet" | tr -d ' ') | $(awk -v t="$png" 'BEGIN { printf "%.1f ms", t * 1000 }') ($(($(wc -c < "$work/out.png") / 1024)) KB) |"
+    met=yes
+    for format in svg pdf html; do
+        t=$(mean "$work/times.csv" $format)
+        line="$line$(cell "$t" "$png" "$(wc -c < "$work/out.$format")")"
+        awk -v t="$t" -v png="$png" 'BEGIN { exit !(t < 1 && t <= 5 * png) }' || met="**no**"
+    done
+    echo "$line $met |"
+}
+
+echo "## SVG, PDF and HTML beside PNG"
+echo
+echo "Whole processes of \`plakarto-cli render SHEET -o OUT.FORMAT\`, mean wall time over at least 20 runs after 3 warm-up" \
+    "runs (hyperfine $(hyperfine --version | cut -d' ' -f2)), each format of the same sheet in one run, every file" \
+    "written atomically (fsync, rename); each cell gives the time, its ratio to the PNG export's and the file's size." \
+    "Target: each format under 1 s at 10,000 lines and within 5x of the PNG export."
+echo
+echo "| Sheet | Lines | PNG | SVG | PDF | HTML | Met |"
+echo "|---|---:|---:|---:|---:|---:|---|"
+row "Example sheet" "$work/example.nfo"
+row "10,000-line sheet" "$work/long.nfo"

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nfo {
+
+// Pieces shared by the exports that write XML or HTML.
+
+/// Appends the glyphs of the code page 437 bytes `text` as UTF-8, escaped for
+/// text or a double-quoted attribute; byte 0x00, blank and not allowed in
+/// markup, becomes a space.
+void AppendMarkupText(std::string& out, std::string_view text);
+
+/// The CSS rule that embeds the console cell font (ConsoleCellFont) as a data
+/// URL under its family name, so that a page needs no other file.
+std::string CellFontFaceRule();
+
+} // namespace nfo

@@ -1,0 +1,44 @@
+#include "files/SheetFacts.h"
+
+#include "core/ConsoleRenderer.h"
+#include "files/ComposeSheet.h"
+
+namespace nfo {
+
+namespace {
+
+std::size_t RowsOf(const TNfoDocument& doc)
+{
+    return doc.IsEmpty() ? 0 : MeasureConsole(doc.PreviewCopy()).Rows;
+}
+
+} // namespace
+
+TSheetFacts SheetFactsOf(const TNfoProject& project, const TTitleArt& art)
+{
+    TSheetFacts facts;
+    facts.Name = project.ProgramName;
+    if (!project.Version.empty())
+        facts.Name += (facts.Name.empty() ? "" : " ") + project.Version;
+    // The title block ends with the word after the name and the custom text;
+    // what the art adds before them is the drawing.
+    TNfoDocument whole;
+    Title(whole, project, project.TitleStyle(), art);
+    TNfoDocument tail;
+    Title(tail, project, TTitleStyle::BigLetters);
+    const std::size_t wholeRows = RowsOf(whole);
+    const std::size_t tailRows = RowsOf(tail);
+    facts.TitleRows = wholeRows > tailRows ? wholeRows - tailRows : 0;
+    facts.TitleText = project.TitleStyle() == TTitleStyle::Picture || project.TitleName.empty()
+                          ? std::string("title picture")
+                          : project.TitleName;
+    return facts;
+}
+
+TSheetFacts ReadSheetFacts(const TNfoProject& project)
+{
+    TComposeSink quiet;
+    return SheetFactsOf(project, ReadTitleArt(project, quiet));
+}
+
+} // namespace nfo

@@ -1,0 +1,134 @@
+#include "files/UrlFinder.h"
+
+#include <algorithm>
+#include <array>
+
+namespace nfo {
+
+namespace {
+
+bool IsAlnum(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() &&
+           std::ranges::equal(text.substr(0, prefix.size()), prefix, [](char a, char b) { return Lower(a) == b; });
+}
+
+bool IsUrlByte(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u > 0x20 && u < 0x7F && c != '"' && c != '<' && c != '>' && c != '`' && c != '{' && c != '}' &&
+           c != '|' && c != '\\' && c != '^';
+}
+
+bool IsMailLocalByte(char c)
+{
+    return IsAlnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+}
+
+bool IsHostByte(char c)
+{
+    return IsAlnum(c) || c == '.' || c == '-';
+}
+
+// Sentence punctuation after an address belongs to the sentence; a closing
+// parenthesis only when the address opened none.
+std::size_t TrimTail(std::string_view url)
+{
+    std::size_t end = url.size();
+    while (end > 0) {
+        const char c = url[end - 1];
+        const std::string_view kept = url.substr(0, end - 1);
+        if (c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'' ||
+            (c == ')' && std::ranges::count(kept, '(') <= std::ranges::count(kept, ')')))
+            --end;
+        else
+            break;
+    }
+    return end;
+}
+
+constexpr std::array<std::string_view, 4> Schemes = {"http://", "https://", "ftp://", "www."};
+
+// The web address that starts at `start`, or 0 bytes.
+std::size_t WebUrlAt(std::string_view line, std::size_t start)
+{
+    if (start > 0 && (IsAlnum(line[start - 1]) || line[start - 1] == '.' || line[start - 1] == '@'))
+        return 0;
+    for (std::string_view scheme : Schemes) {
+        if (!StartsWithIgnoringCase(line.substr(start), scheme))
+            continue;
+        std::size_t end = start;
+        while (end < line.size() && IsUrlByte(line[end]))
+            ++end;
+        const std::size_t length = TrimTail(line.substr(start, end - start));
+        // A scheme alone, or "www." with no host after it, is no address.
+        return length > scheme.size() && IsAlnum(line[start + scheme.size()]) ? length : 0;
+    }
+    return 0;
+}
+
+// The mail address around the '@' at `at`, as [start, end), or an empty range.
+std::pair<std::size_t, std::size_t> MailAround(std::string_view line, std::size_t at)
+{
+    std::size_t start = at;
+    while (start > 0 && IsMailLocalByte(line[start - 1]))
+        --start;
+    while (start < at && line[start] == '.')
+        ++start;
+    std::size_t end = at + 1;
+    while (end < line.size() && IsHostByte(line[end]))
+        ++end;
+    while (end > at + 1 && (line[end - 1] == '.' || line[end - 1] == '-'))
+        --end;
+    const std::string_view host = line.substr(at + 1, end - at - 1);
+    const std::size_t dot = host.rfind('.');
+    const bool hostOk = dot != std::string_view::npos && dot > 0 && host.size() - dot > 2 &&
+                        std::ranges::all_of(host.substr(dot + 1), [](char c) { return IsAlnum(c) && !(c >= '0' && c <= '9'); });
+    if (start == at || !hostOk)
+        return {0, 0};
+    return {start, end};
+}
+
+} // namespace
+
+std::vector<TUrl> FindUrls(std::string_view line)
+{
+    std::vector<TUrl> urls;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = Lower(line[i]);
+        if (c == 'h' || c == 'f' || c == 'w') {
+            if (const std::size_t length = WebUrlAt(line, i)) {
+                std::string target(line.substr(i, length));
+                if (StartsWithIgnoringCase(target, "www."))
+                    target.insert(0, "http://");
+                urls.push_back({i, length, std::move(target)});
+                i += length;
+                continue;
+            }
+        } else if (c == '@') {
+            const auto [start, end] = MailAround(line, i);
+            // The local part may not reach back into an address already found.
+            const std::size_t floor = urls.empty() ? 0 : urls.back().Start + urls.back().Length;
+            if (end > start && start >= floor) {
+                urls.push_back({start, end - start, "mailto:" + std::string(line.substr(start, end - start))});
+                i = end;
+                continue;
+            }
+        }
+        ++i;
+    }
+    return urls;
+}
+
+} // namespace nfo
