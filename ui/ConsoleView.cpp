@@ -1,5 +1,7 @@
 #include "ui/ConsoleView.h"
 
+#include "files/UrlFinder.h"
+
 #include "ui/Cp437Edit.h"
 #include "ui/Look.h"
 
@@ -56,102 +58,12 @@ std::size_t CountLineFeeds(std::string_view text)
     return count;
 }
 
-bool IsAsciiAlnum(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 char AsciiLower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool StartsWithNoCase(std::string_view s, std::string_view prefix)
-{
-    return s.size() >= prefix.size()
-        && std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) { return a == AsciiLower(b); });
-}
-
-// What may stand in an address; code page 437's own glyphs end it.
-bool IsUrlByte(char c)
-{
-    return c > ' ' && c < '\x7F' && c != '<' && c != '>' && c != '"' && c != '\'' && c != '`';
-}
-
-bool IsMailLocalByte(char c)
-{
-    return IsAsciiAlnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
-}
-
-bool IsMailDomainByte(char c)
-{
-    return IsAsciiAlnum(c) || c == '.' || c == '-';
-}
-
-// Punctuation after an address belongs to the sentence around it.
-bool IsTrailingPunctuation(char c)
-{
-    return std::string_view(".,;:!?)]}").find(c) != std::string_view::npos;
-}
-
 } // namespace
-
-namespace nfo::ui {
-
-std::vector<TLink> FindLinks(std::string_view row)
-{
-    static constexpr std::string_view Schemes[] = {"https://", "http://", "ftp://", "www."};
-    std::vector<TLink> links;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i > 0 && IsAsciiAlnum(row[i - 1]))
-            continue;
-        for (std::string_view scheme : Schemes) {
-            if (!StartsWithNoCase(row.substr(i), scheme))
-                continue;
-            std::size_t end = i + scheme.size();
-            while (end < row.size() && IsUrlByte(row[end]))
-                ++end;
-            while (end > i + scheme.size() && IsTrailingPunctuation(row[end - 1]))
-                --end;
-            if (end > i + scheme.size()) {
-                QString url = QString::fromLatin1(row.data() + i, static_cast<qsizetype>(end - i));
-                if (scheme == "www.")
-                    url.prepend(QStringLiteral("http://"));
-                links.push_back({i, end - i, url});
-                i = end - 1;
-            }
-            break;
-        }
-    }
-    std::vector<TLink> mails;
-    std::size_t next = 0; // addresses do not overlap
-    for (std::size_t at = row.find('@'); at != std::string_view::npos; at = row.find('@', at + 1)) {
-        const bool inUrl = std::any_of(links.begin(), links.end(),
-            [at](const TLink& link) { return at >= link.Start && at < link.Start + link.Length; });
-        if (inUrl || at < next)
-            continue;
-        std::size_t start = at;
-        while (start > next && IsMailLocalByte(row[start - 1]))
-            --start;
-        std::size_t end = at + 1;
-        while (end < row.size() && IsMailDomainByte(row[end]))
-            ++end;
-        while (end > at + 1 && (row[end - 1] == '.' || row[end - 1] == '-'))
-            --end;
-        const std::string_view domain = row.substr(at + 1, end - at - 1);
-        const std::size_t dot = domain.find('.');
-        if (start == at || dot == std::string_view::npos || dot == 0)
-            continue;
-        mails.push_back({start, end - start,
-                         QStringLiteral("mailto:") + QString::fromLatin1(row.data() + start, static_cast<qsizetype>(end - start))});
-        next = end;
-    }
-    links.insert(links.end(), mails.begin(), mails.end());
-    std::sort(links.begin(), links.end(), [](const TLink& a, const TLink& b) { return a.Start < b.Start; });
-    return links;
-}
-
-} // namespace nfo::ui
 
 TConsoleView::TConsoleView(QWidget* parent)
     : QAbstractScrollArea(parent)
@@ -437,7 +349,7 @@ void TConsoleView::paintEvent(QPaintEvent* /*event*/)
         const auto cells = [&](int column, int count) {
             return QRect((column - firstColumn) * cellWidth, r * cellHeight, count * cellWidth, cellHeight);
         };
-        for (const nfo::ui::TLink& link : nfo::ui::FindLinks(line)) {
+        for (const nfo::TUrl& link : nfo::FindUrls(line)) {
             const QRect box = cells(static_cast<int>(link.Start), static_cast<int>(link.Length));
             painter.fillRect(box.left(), box.bottom() - scale + 1, box.width(), scale, QColor(90, 160, 255));
         }
@@ -655,13 +567,13 @@ std::pair<int, int> TConsoleView::CellAt(QPointF position) const
             horizontalScrollBar()->value() + static_cast<int>(pos.x()) / cell.width()};
 }
 
-std::optional<nfo::ui::TLink> TConsoleView::LinkAt(QPointF position) const
+std::optional<nfo::TUrl> TConsoleView::LinkAt(QPointF position) const
 {
     const auto [row, column] = CellAt(position);
     if (row < 0 || static_cast<std::size_t>(row) >= FLines.size() || column < 0)
         return std::nullopt;
     const auto at = static_cast<std::size_t>(column);
-    for (nfo::ui::TLink& link : nfo::ui::FindLinks(Line(static_cast<std::size_t>(row)))) {
+    for (nfo::TUrl& link : nfo::FindUrls(Line(static_cast<std::size_t>(row)))) {
         if (at >= link.Start && at < link.Start + link.Length)
             return std::move(link);
     }
@@ -672,8 +584,8 @@ void TConsoleView::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
     if (event->modifiers() & Qt::ControlModifier) {
-        if (const std::optional<nfo::ui::TLink> link = LinkAt(event->position())) {
-            QDesktopServices::openUrl(QUrl(link->Url));
+        if (const std::optional<nfo::TUrl> link = LinkAt(event->position())) {
+            QDesktopServices::openUrl(QUrl(QString::fromStdString(link->Target)));
             return;
         }
     }

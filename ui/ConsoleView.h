@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/UrlFinder.h"
+
 #include <QAbstractScrollArea>
 #include <QString>
 
@@ -9,22 +11,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace nfo::ui {
-
-/// A web or mail address in a row: where it starts, its length in bytes and
-/// what opens it (a www. name as http, a mail address as mailto).
-struct TLink {
-    std::size_t Start = 0;
-    std::size_t Length = 0;
-    QString Url;
-};
-
-/// The addresses in a row of code page 437 text: http, https and ftp URLs,
-/// names starting with www. and mail addresses.
-std::vector<TLink> FindLinks(std::string_view row);
-
-} // namespace nfo::ui
 
 /// Bytes of code page 437 shown like a text console: white glyphs on black in
 /// 8 x 16 cells drawn from the Terminus bitmap strike, so block rows join
@@ -118,7 +104,7 @@ private:
     void Load(std::shared_ptr<const std::string> text);
     /// The row and column under a point of the viewport.
     std::pair<int, int> CellAt(QPointF position) const;
-    std::optional<nfo::ui::TLink> LinkAt(QPointF position) const;
+    std::optional<nfo::TUrl> LinkAt(QPointF position) const;
     void UpdateScrollBars();
     void EnsureCursorVisible();
     void MoveCursor(int row, int column);

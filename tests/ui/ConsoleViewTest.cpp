@@ -203,8 +203,8 @@ class ConsoleViewLinkTest : public ::testing::TestWithParam<TLinkCase> {};
 TEST_P(ConsoleViewLinkTest, FindsAddressesInARow)
 {
     std::vector<std::pair<std::string, std::string>> found;
-    for (const nfo::ui::TLink& link : nfo::ui::FindLinks(GetParam().Row))
-        found.emplace_back(GetParam().Row.substr(link.Start, link.Length), link.Url.toStdString());
+    for (const nfo::TUrl& link : nfo::FindUrls(GetParam().Row))
+        found.emplace_back(GetParam().Row.substr(link.Start, link.Length), link.Target);
     EXPECT_EQ(found, GetParam().Links);
 }
 
