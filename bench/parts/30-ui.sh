@@ -42,6 +42,14 @@ measure 1000000 5
 # For comparison: glibc's malloc asking for 2 MiB pages for every large block
 # (the program leaves memory to the C library's defaults).
 (export GLIBC_TUNABLES=glibc.malloc.hugetlb=1 && measure 1000000 3 huge)
+# A sheet of the size users write, with and without that memory policy, in
+# turns: the program keeps no allocator policy of its own unless it pays here.
+turn=0
+while [ "$turn" -lt 7 ]; do
+    measure 60 1 real
+    (export GLIBC_TUNABLES=glibc.malloc.hugetlb=1 && measure 60 1 realhuge)
+    turn=$((turn + 1))
+done
 small="$work/100000.txt" large="$work/1000000.txt"
 
 startup=$(median "$small" startup_ms)
@@ -73,6 +81,7 @@ for f in "$small" "$large"; do
     echo "| \"&Start\" plus \"Preview\" of a $rows-line sheet, painted | $both ms | < 1000 ms | $(verdict "$both" 1000) |"
 done
 echo "| The same, with \`GLIBC_TUNABLES=glibc.malloc.hugetlb=1\` (for comparison, median of 3) | $(median "$work/huge.txt" start_preview_ms) ms | | |"
+echo "| \"&Start\" plus \"Preview\" of a $(first "$work/real.txt" document_lines)-line sheet (a real one), painted: as shipped / with \`hugetlb=1\` (median of 7 in turns) | $(median "$work/real.txt" start_preview_ms) / $(median "$work/realhuge.txt" start_preview_ms) ms | | |"
 echo "| Our memory at the peak of \"&Start\" plus \"Preview\" of the $rows_large-line sheet ($(mb $((sheet_large / 1024))) MB), beyond the window and Qt's text document | $(mb "$ours") MB (${ratio}x the sheet) | < 4x the sheet | $(verdict "$ratio" 4) |"
 
 echo
