@@ -247,6 +247,8 @@ TEST_F(TForm1LiveTest, TheGalleryChoosesTheFontAndBigLettersTakeNoFill)
         // Every offered font, the first one that fits the name first.
         EXPECT_EQ(gallery.Fits().size(), static_cast<std::size_t>(
             gallery.parentWidget()->findChild<QComboBox*>(QStringLiteral("ComboFont"))->count() - 1));
+        if (gallery.Fits().empty())
+            return int(QDialog::Rejected);
         EXPECT_TRUE(gallery.Fits().front().Fits());
         auto* view = gallery.findChild<TConsoleView*>(QStringLiteral("View"));
         view->verticalScrollBar()->setValue(gallery.RowOf("pagga") + 1);
