@@ -1,6 +1,8 @@
 #include "cli/CliSupport.h"
 
 #include "files/FileIo.h"
+#include "files/NfoExporter.h"
+#include "files/Utf8Exporter.h"
 #include "core/NfoDocument.h"
 #include "files/SettingsFile.h"
 
@@ -104,10 +106,12 @@ const TExporter& OutputFormat(const TArguments& arguments, const std::string& pa
             return *named;
         throw TUsageError("--format: unknown format \"" + *name + "\" (" + ExporterNames(", ") + ")");
     }
-    if (!IsStandardStream(path))
-        if (const TExporter* byExtension = ExporterForPath(path))
-            return *byExtension;
-    return fallback;
+    return IsStandardStream(path) ? fallback : ExporterForPath(path, fallback);
+}
+
+const TExporter& TextFormat(const TArguments& arguments, const TStreams& streams, const std::string& path)
+{
+    return OutputFormat(arguments, path, streams.OutIsTerminal && WritesToStandardOutput(path) ? Utf8Exporter : NfoExporter);
 }
 
 TExportOptions ExportOptionsOf(const TArguments& arguments)

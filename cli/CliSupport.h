@@ -67,6 +67,11 @@ TRecordOptions RecordOptionsOf(std::string_view command, const TArguments& argum
 /// or else `fallback`. Throws TUsageError for an unknown name.
 const TExporter& OutputFormat(const TArguments& arguments, const std::string& path, const TExporter& fallback);
 
+/// The format of a sheet's or DIZ's text: as OutputFormat, falling back to
+/// UTF-8 when `path` goes to a terminal (it shows the glyphs) and to the NFO
+/// bytes otherwise.
+const TExporter& TextFormat(const TArguments& arguments, const TStreams& streams, const std::string& path);
+
 /// The export options the arguments give (--scale, 1 to 4; --page-rows). Throws
 /// TUsageError.
 TExportOptions ExportOptionsOf(const TArguments& arguments);

@@ -5,7 +5,6 @@
 #include "files/ComposeSheet.h"
 #include "files/FileIo.h"
 #include "files/Exporters.h"
-#include "files/NfoExporter.h"
 #include "files/PngExporter.h"
 #include "files/SheetFacts.h"
 #include "files/Utf8Exporter.h"
@@ -39,9 +38,7 @@ int Run(const TArguments& arguments, TStreams& streams)
     TExportOptions exportOptions = ExportOptionsOf(arguments);
     if (arguments.Has(Utf8Option) && arguments.Has(FormatOption))
         throw TUsageError("compose: --utf8 and --format both name the format; give one");
-    // A terminal shows the sheet's glyphs unless a format is asked for.
-    const TExporter& textExporter = arguments.Has(Utf8Option) ? Utf8Exporter
-        : OutputFormat(arguments, out, streams.OutIsTerminal && WritesToStandardOutput(out) ? Utf8Exporter : NfoExporter);
+    const TExporter& textExporter = arguments.Has(Utf8Option) ? Utf8Exporter : TextFormat(arguments, streams, out);
     // --png draws the sheet instead of writing its text, unless -o asks for both.
     std::vector<TOutput> outputs;
     if (!png.empty())
@@ -58,9 +55,9 @@ int Run(const TArguments& arguments, TStreams& streams)
     const TNfoProject project = BuildRecord(options, streams);
     TCliComposeSink sink(streams, project.TitlePictureFile);
     TNfoDocument doc;
-    ComposeSheet(doc, project, sink);
+    const TTitleArt art = ComposeSheet(doc, project, sink);
     if (std::ranges::any_of(outputs, [](const TOutput& output) { return output.Exporter->TellsSheetFacts; }))
-        exportOptions.Sheet = ReadSheetFacts(project);
+        exportOptions.Sheet = SheetFactsOf(project, art);
 
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         const TOutput& output = outputs[k];

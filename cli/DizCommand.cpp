@@ -4,8 +4,6 @@
 
 #include "files/ComposeSheet.h"
 #include "files/Exporters.h"
-#include "files/NfoExporter.h"
-#include "files/Utf8Exporter.h"
 
 namespace nfo::cli {
 
@@ -18,9 +16,7 @@ int Run(const TArguments& arguments, TStreams& streams)
     const TRecordOptions options = RecordOptionsOf("diz", arguments);
     const std::string out = arguments.Value(OutputOption).value_or("");
     const TExportOptions exportOptions = ExportOptionsOf(arguments);
-    // A terminal shows the glyphs unless a format is asked for, as compose does.
-    const TExporter& exporter =
-        OutputFormat(arguments, out, streams.OutIsTerminal && WritesToStandardOutput(out) ? Utf8Exporter : NfoExporter);
+    const TExporter& exporter = TextFormat(arguments, streams, out);
     RefuseBinaryOnTerminal(streams, out, exporter);
     RefuseOutputOverInput({out}, InputsOf(options));
     const TNfoProject project = BuildRecord(options, streams);

@@ -15,7 +15,9 @@ namespace nfo {
 inline constexpr std::string_view MissingPictureMessage =
     "The file name isn't Exists or file name is empty.\n\rPlease go to 'Title' tab and select a file.";
 
-inline constexpr std::string_view ProductCaption = "Vorlane Plakarto 1.0";
+/// The program's name and version (from the build), as the credit line and the
+/// exports name it.
+inline constexpr std::string_view ProductCaption = "Vorlane Plakarto " PLAKARTO_VERSION;
 
 /// What the title is drawn from besides the record, read from files and fonts
 /// by whoever drives the composer.

@@ -108,4 +108,40 @@ std::string CodePointName(char32_t ch)
     return name;
 }
 
+std::optional<char32_t> NextUtf8(std::string_view in, std::size_t& pos)
+{
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(in[pos + k]); };
+    const unsigned char lead = at(0);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return std::nullopt;
+    }
+    if (in.size() - pos < length || at(1) < low || at(1) > high)
+        return std::nullopt;
+    char32_t ch = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((at(k) & 0xC0) != 0x80)
+            return std::nullopt;
+        ch = (ch << 6) | (at(k) & 0x3F);
+    }
+    pos += length;
+    return ch;
+}
+
 } // namespace nfo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ std::string Cp437TextToUtf8(std::string_view text);
 
 /// Appends the UTF-8 encoding of `ch` to `out`.
 void AppendUtf8(std::string& out, char32_t ch);
+
+/// One character of strict UTF-8 (no overlong forms, no surrogates, at most
+/// U+10FFFF) at `pos`, which moves past it; nothing when the bytes are not one.
+std::optional<char32_t> NextUtf8(std::string_view in, std::size_t& pos);
 
 /// `ch` named as messages name a character: "U+263A", at least four hex digits.
 std::string CodePointName(char32_t ch);

@@ -35,32 +35,16 @@ std::string ToCp437(std::string_view utf8, std::string& error)
     std::string bytes;
     bytes.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[pos]);
-        const int length = lead < 0x80 ? 1 : lead >= 0xF5 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-        if (length == 0 || utf8.size() - pos < static_cast<std::size_t>(length)) {
+        const std::optional<char32_t> decoded = NextUtf8(utf8, pos);
+        if (!decoded) {
             error = "the value is not valid UTF-8";
             return {};
         }
-        char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[pos + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80) {
-                error = "the value is not valid UTF-8";
-                return {};
-            }
-            ch = ch << 6 | (next & 0x3F);
-        }
-        // Overlong forms and surrogates are no characters either.
-        constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ch < Least[length] || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) {
-            error = "the value is not valid UTF-8";
-            return {};
-        }
+        const char32_t ch = *decoded;
         if (ch == 0) {
             error = "the value holds a NUL character";
             return {};
         }
-        pos += static_cast<std::size_t>(length);
         const std::optional<unsigned char> byte = ch < 0x80 ? static_cast<unsigned char>(ch) : UnicodeToCp437(ch);
         if (!byte) {
             error = CodePointName(ch) + " has no code page 437 character";

@@ -31,13 +31,14 @@ TTitleArt ReadTitleArt(const TNfoProject& project, TComposeSink& sink)
     return art;
 }
 
-void ComposeSheet(TNfoDocument& doc, const TNfoProject& project, TComposeSink& sink)
+TTitleArt ComposeSheet(TNfoDocument& doc, const TNfoProject& project, TComposeSink& sink)
 {
-    const TTitleArt art = ReadTitleArt(project, sink);
+    TTitleArt art = ReadTitleArt(project, sink);
     TComposeHooks hooks;
     hooks.Progress = [&sink](int step) { sink.Progress(step); };
     hooks.PictureMissing = [&sink](std::string_view message) { sink.PictureMissing(message); };
     Compose(doc, project, art, hooks);
+    return art;
 }
 
 std::string ComposeDizFile(const TNfoProject& project)

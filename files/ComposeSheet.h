@@ -38,9 +38,9 @@ std::optional<std::string> ReadTitlePicture(const std::string& path, TComposeSin
 TTitleArt ReadTitleArt(const TNfoProject& project, TComposeSink& sink);
 
 /// Clears `doc` and composes the sheet of `project` with its title art read
-/// from disk, telling `sink` how it goes. Throws as ReadTitleArt, before `doc`
-/// is touched.
-void ComposeSheet(TNfoDocument& doc, const TNfoProject& project, TComposeSink& sink);
+/// from disk, telling `sink` how it goes; returns that art, for what else is
+/// made of the same sheet. Throws as ReadTitleArt, before `doc` is touched.
+TTitleArt ComposeSheet(TNfoDocument& doc, const TNfoProject& project, TComposeSink& sink);
 
 /// The record's own FILE_ID.DIZ text does not fit; the message names its line.
 class TDizTooLongError : public std::runtime_error {

@@ -50,6 +50,12 @@ const TExporter* ExporterForPath(std::string_view path)
     return nullptr;
 }
 
+const TExporter& ExporterForPath(std::string_view path, const TExporter& fallback)
+{
+    const TExporter* found = ExporterForPath(path);
+    return found ? *found : fallback;
+}
+
 std::string ExporterNames(std::string_view separator)
 {
     std::string names;

@@ -58,6 +58,9 @@ const TExporter* FindExporter(std::string_view name);
 /// or null.
 const TExporter* ExporterForPath(std::string_view path);
 
+/// The same, or `fallback` for a name that no format's extension ends.
+const TExporter& ExporterForPath(std::string_view path, const TExporter& fallback);
+
 /// The names of every format, separated by `separator`.
 std::string ExporterNames(std::string_view separator);
 

@@ -41,6 +41,19 @@ QString RunFileDialog(QWidget* parent, const TFileRequest& request, QFileDialog:
 
 } // namespace
 
+TFileRequest SaveFormatRequest(const QString& title, const nfo::TExporter& first)
+{
+    QStringList filters{QString::fromStdString(nfo::DialogFilter(first))};
+    for (const nfo::TExporter* exporter : nfo::Exporters())
+        if (exporter != &first)
+            filters << QString::fromStdString(nfo::DialogFilter(*exporter));
+    TFileRequest request;
+    request.Title = title;
+    request.Filter = filters.join(QStringLiteral(";;"));
+    request.DefaultSuffix = QString::fromLatin1(first.Extensions.front());
+    return request;
+}
+
 QString TDialogs::AskFileName(QWidget* parent, const TFileRequest& request, QFileDialog::AcceptMode mode)
 {
     FLastRequest = request;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/Exporters.h"
+
 #include <QFileDialog>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,10 @@ struct TFileRequest {
     QString DefaultSuffix; // added to a name typed without one
     bool ConfirmOverwrite = true;
 };
+
+/// A save request offering every output format, `first` first: its filter is
+/// the dialog's first and its extension goes on a name typed without one.
+TFileRequest SaveFormatRequest(const QString& title, const nfo::TExporter& first);
 
 /// The answers to a question about changes that were not saved.
 enum class TSaveAnswer { Save, Discard, Cancel };

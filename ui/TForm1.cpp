@@ -690,25 +690,17 @@ void TForm1::SaveSheetAsClick()
 {
     TDialogs::Guard(this, [this] {
         MakeDocument();
-        QStringList filters;
-        for (const nfo::TExporter* exporter : nfo::Exporters())
-            filters << QString::fromStdString(nfo::DialogFilter(*exporter));
         const nfo::TExporter& fallback = *nfo::Exporters().front();
-        TFileRequest request;
-        request.Title = QStringLiteral("Save sheet as");
-        request.Filter = filters.join(QStringLiteral(";;"));
+        TFileRequest request = nfo::ui::SaveFormatRequest(QStringLiteral("Save sheet as"), fallback);
         request.Folder = LastFolder(NfoFolderKey);
         request.InitialName = QStringLiteral("Untitled");
-        request.DefaultSuffix = QString::fromLatin1(fallback.Extensions.front());
-        request.ConfirmOverwrite = true;
         const QString name = TDialogs::AskSaveFileName(this, request);
         if (name.isEmpty()) {
             Log(QStringLiteral("The sheet was not saved."));
             return;
         }
         const std::string path = FileNameBytes(name);
-        const nfo::TExporter* chosen = nfo::ExporterForPath(path);
-        const nfo::TExporter& exporter = chosen ? *chosen : fallback;
+        const nfo::TExporter& exporter = nfo::ExporterForPath(path, fallback);
         nfo::TExportOptions options;
         if (exporter.TellsSheetFacts)
             options.Sheet = nfo::ReadSheetFacts(Project());

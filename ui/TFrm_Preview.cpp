@@ -148,25 +148,15 @@ void TFrm_Preview::SaveAsExecute()
     TDialogs::Guard(this, [this] {
         // A picture is what a preview is most often saved as, so it is offered first.
         const nfo::TExporter& preferred = nfo::PngExporter;
-        QStringList filters{QString::fromStdString(nfo::DialogFilter(preferred))};
-        for (const nfo::TExporter* exporter : nfo::Exporters())
-            if (exporter != &preferred)
-                filters << QString::fromStdString(nfo::DialogFilter(*exporter));
-        TFileRequest request;
-        request.Title = QStringLiteral("Save as");
-        request.Filter = filters.join(QStringLiteral(";;"));
-        request.DefaultSuffix = QString::fromLatin1(preferred.Extensions.front());
-        request.ConfirmOverwrite = true;
-        const QString name = TDialogs::AskSaveFileName(this, request);
+        const QString name = TDialogs::AskSaveFileName(this, nfo::ui::SaveFormatRequest(QStringLiteral("Save as"), preferred));
         if (name.isEmpty())
             return;
         const std::string path = QFile::encodeName(name).toStdString();
-        const nfo::TExporter* chosen = nfo::ExporterForPath(path);
         // Every row ends its line, as in the saved sheet, so that a last empty
         // row is drawn too. The same encoders as plakarto-cli's, so both give
         // the same file.
         try {
-            nfo::ExportFile(chosen ? *chosen : preferred, FUi->Memo1->Text() + "\r\n", path);
+            nfo::ExportFile(nfo::ExporterForPath(path, preferred), FUi->Memo1->Text() + "\r\n", path);
         } catch (const nfo::TPictureLimitError& e) {
             TDialogs::ShowError(this, QStringLiteral("Cannot save the preview as a picture: ")
                     + QString::fromStdString(e.what()) + QLatin1Char('.'));
