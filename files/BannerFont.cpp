@@ -1,10 +1,13 @@
 #include "files/BannerFont.h"
+#include "files/BannerFontSeams.h"
 
 #include "core/Cp437.h"
 #include "core/Layout.h"
 #include "files/FileIo.h"
 
 #include <caca.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +21,8 @@
 #include <tuple>
 
 namespace nfo {
+
+detail::TBannerFontSeams detail::BannerFontSeams;
 
 namespace {
 
@@ -102,6 +107,7 @@ public:
                 std::size_t next = end == FBuffer.npos ? FBuffer.size() : end + 1;
                 if (next - FPos > FontLineLimit)
                     throw TNotAFont{"a line is longer than " + std::to_string(FontLineLimit) + " bytes"};
+                FRaw = std::string_view(FBuffer).substr(FPos, next - FPos);
                 std::string line = FBuffer.substr(FPos, (end == FBuffer.npos ? FBuffer.size() : end) - FPos);
                 FPos = next;
                 if (!line.empty() && line.back() == '\r')
@@ -122,9 +128,14 @@ public:
         }
     }
 
+    /// The line NextLine gave last, as the file holds it: with its line break.
+    /// Valid until the next call.
+    std::string_view Raw() const { return FRaw; }
+
 private:
     caca_file_t* FFile;
     std::string FBuffer;
+    std::string_view FRaw;
     std::size_t FPos = 0;
     std::size_t FTotal = 0;
     bool FEnd = false;
@@ -202,24 +213,77 @@ void CheckGlyphRow(const std::string& line)
         throw TNotAFont{"a glyph row holds a zero byte"};
 }
 
+// The code points a title can ask a font for: those of the code page 437 bytes.
+const std::set<char32_t>& DrawableCodePoints()
+{
+    static const std::set<char32_t> points = [] {
+        std::set<char32_t> all;
+        for (unsigned byte = 0; byte < 256; ++byte)
+            all.insert(Cp437ToUnicode(static_cast<unsigned char>(byte)));
+        return all;
+    }();
+    return points;
+}
+
+// The code a glyph's tag line gives, read as libcaca reads it.
+char32_t TagCode(const std::string& tag)
+{
+    unsigned code = 0;
+    std::sscanf(tag.c_str(), tag.size() > 1 && tag[1] == 'x' ? "%x" : "%u", &code);
+    return code;
+}
+
+// Whether libcaca's reading of this line of a font's text can reach beyond
+// it: an escape sequence can move its cursor to other rows or end the
+// reading, a form feed starts a new frame, and bytes that are no UTF-8 are
+// read together with the bytes after them, line break and all.
+bool ReachesBeyondItsLine(std::string_view line)
+{
+    if (line.find_first_of("\x1B\f") != line.npos)
+        return true;
+    for (std::size_t pos = 0; pos < line.size();)
+        if (!NextUtf8(line, pos))
+            return true;
+    return false;
+}
+
 // Checks that the file at `path` is a font libcaca can take, reading it whole
 // as libcaca reads it (so that what it holds is bounded too), and finds the
 // first character of its ASCII glyphs that code page 437 lacks.
-std::optional<char32_t> ScanFont(const std::string& path)
+//
+// With `kept`, also gives the font with only the glyphs a title can use, for
+// libcaca to parse instead of the whole file: the large TOIlet fonts hold
+// thousands of glyphs, and libcaca puts every character of a font on a canvas
+// one by one. libcaca finds a glyph by its position among the glyphs, and a
+// blank line or a skipped glyph still takes a position (its rows then belong
+// to the glyph after it); only a font without these, whose every line is read
+// on its own (see ReachesBeyondItsLine), is cut down. Otherwise `kept` is left
+// empty and the file is parsed as it is.
+std::optional<char32_t> ScanFont(const std::string& path, std::string* kept = nullptr)
 {
     TFontReader reader(path);
+    std::string text;
+    bool canCut = kept != nullptr;
+    auto keep = [&] {
+        if (canCut)
+            text += reader.Raw();
+    };
     auto header = reader.NextLine();
     if (!header)
         throw TNotAFont{"it is empty"};
     TFontHeader font = ParseHeader(*header);
-    for (unsigned i = 0; i < font.CommentLines; ++i)
+    keep();
+    for (unsigned i = 0; i < font.CommentLines; ++i) {
         if (!reader.NextLine())
             throw TNotAFont{"it ends in its comment"};
+        keep();
+    }
     std::optional<char32_t> outside;
     std::size_t lines = 0, longest = font.MaxLength;
     auto countRow = [&](const std::string& line) {
         ++lines;
         longest = std::max(longest, line.size());
+        canCut = canCut && !ReachesBeyondItsLine(reader.Raw());
     };
     for (unsigned glyph = 0; glyph < MandatoryGlyphs; ++glyph)
         for (unsigned row = 0; row < font.Height; ++row) {
@@ -228,6 +292,7 @@ std::optional<char32_t> ScanFont(const std::string& path)
                 throw TNotAFont{"it ends before its " + std::to_string(MandatoryGlyphs) + " required glyphs"};
             CheckGlyphRow(*line);
             countRow(*line);
+            keep();
             if (glyph < AsciiGlyphs && !outside)
                 outside = FirstCharOutsideCp437(*line, font);
         }
@@ -236,11 +301,17 @@ std::optional<char32_t> ScanFont(const std::string& path)
     // not start with a digit makes libcaca refuse the whole font.
     while (auto tag = reader.NextLine()) {
         countRow(*tag);
-        if (tag->empty() || tag->front() == '\r')
+        if (tag->empty() || tag->front() == '\r') {
+            canCut = false;
             continue;
+        }
         const bool skipped = tag->front() == '-';
         if (!skipped && (tag->front() < '0' || tag->front() > '9'))
             throw TNotAFont{"a glyph after the required ones has no code tag"};
+        canCut = canCut && !skipped;
+        const bool drawable = canCut && DrawableCodePoints().contains(TagCode(*tag));
+        if (drawable)
+            keep();
         for (unsigned row = 0; row < font.Height; ++row) {
             auto line = reader.NextLine();
             if (!line)
@@ -248,11 +319,31 @@ std::optional<char32_t> ScanFont(const std::string& path)
             if (!skipped)
                 CheckGlyphRow(*line);
             countRow(*line);
+            if (drawable)
+                keep();
         }
     }
     if (lines * longest > FontCellLimit)
         throw TNotAFont{"it is too large"};
+    if (canCut)
+        *kept = std::move(text);
     return outside;
+}
+
+// Gives the canvas the cut-down font `text`; false when there is none or it
+// cannot be handed over. libcaca reads fonts only from files, so the text goes
+// to one in memory.
+bool SetCutFont(caca_canvas_t* canvas, const std::string& text)
+{
+    if (text.empty())
+        return false;
+    const int fd = ::memfd_create("banner-font", MFD_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool set = static_cast<std::size_t>(::write(fd, text.data(), text.size())) == text.size();
+    set = set && caca_canvas_set_figfont(canvas, ("/proc/self/fd/" + std::to_string(fd)).c_str()) == 0;
+    ::close(fd);
+    return set;
 }
 
 std::string NotAFontMessage(std::string_view name, const std::string& path, const std::string& reason)
@@ -400,8 +491,9 @@ const TBannerFont& TBannerFont::Load(std::string_view name, const std::vector<st
     if (slot->Font)
         return *slot->Font;
 
+    std::string kept;
     try {
-        if (auto outside = ScanFont(*path))
+        if (auto outside = ScanFont(*path, detail::BannerFontSeams.WholeFonts ? nullptr : &kept))
             throw TBannerFontError(OutsideMessage(name, *outside));
     } catch (const TNotAFont& e) {
         throw TBannerFontError(NotAFontMessage(name, *path, e.Reason));
@@ -412,7 +504,7 @@ const TBannerFont& TBannerFont::Load(std::string_view name, const std::vector<st
     if (!state->Canvas)
         throw std::bad_alloc();
     std::unique_ptr<TBannerFont> font(new TBannerFont(std::move(state)));
-    if (caca_canvas_set_figfont(font->FState->Canvas, path->c_str()) != 0)
+    if (!SetCutFont(font->FState->Canvas, kept) && caca_canvas_set_figfont(font->FState->Canvas, path->c_str()) != 0)
         throw TBannerFontError(NotAFontMessage(name, *path, "libcaca refuses it"));
     // As toilet sets up its canvas for `-w 78`.
     caca_set_figfont_smush(font->FState->Canvas, "default");

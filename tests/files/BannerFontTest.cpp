@@ -1,4 +1,5 @@
 #include "files/BannerFont.h"
+#include "files/BannerFontSeams.h"
 #include "core/Cp437.h"
 #include "core/Layout.h"
 #include "tests/support/TempDir.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -295,6 +297,86 @@ TEST(BannerFontTest, OffersOnlyFontsThatLoadAndDrawWhole)
     }
     EXPECT_EQ(TBannerFont::Load("good", folders).Rows("AB"),
               std::vector<std::string>{Padded(std::string(38, ' ') + "AB")});
+}
+
+namespace {
+
+// Every code page 437 byte but the blank, in titles of a few characters.
+std::vector<std::string> EveryByteTitles()
+{
+    std::vector<std::string> titles;
+    for (unsigned first = 1; first < 256; first += 6) {
+        std::string title;
+        for (unsigned byte = first; byte < std::min(first + 6, 256u); ++byte)
+            title.push_back(byte == ' ' ? 'x' : static_cast<char>(byte));
+        titles.push_back(title);
+    }
+    return titles;
+}
+
+// The rows of each title in the font, or the error that refuses it.
+std::vector<std::string> Drawings(const TBannerFont& font, const std::vector<std::string>& titles)
+{
+    std::vector<std::string> drawings;
+    for (const std::string& title : titles) {
+        try {
+            std::string rows;
+            for (const std::string& row : font.Rows(title))
+                rows += row + "\n";
+            drawings.push_back(rows);
+        } catch (const TBannerFontError& e) {
+            drawings.push_back(e.what());
+        }
+    }
+    return drawings;
+}
+
+// The font `name` in `folder` loaded as libcaca takes the whole file, then
+// from a copy in another folder as the program loads it.
+void ExpectCutDrawsAsWhole(const std::string& name, const std::string& folder, const std::vector<std::string>& titles)
+{
+    nfo::test::TTempDir copy;
+    for (const char* extension : {".tlf", ".flf"}) {
+        std::error_code error;
+        std::filesystem::copy_file(folder + "/" + name + extension, copy.Path(name + extension), error);
+    }
+    detail::BannerFontSeams.WholeFonts = true;
+    const std::vector<std::string> whole = Drawings(TBannerFont::Load(name, {folder}), titles);
+    detail::BannerFontSeams.WholeFonts = false;
+    EXPECT_EQ(Drawings(TBannerFont::Load(name, {copy.Path("")}), titles), whole) << name;
+}
+
+} // namespace
+
+// libcaca is handed only the glyphs a title can use; every title draws as
+// with the whole file, in every font offered here and in fonts whose layout
+// leaves nothing to cut.
+TEST(BannerFontTest, FontsCutToTheirTitleGlyphsDrawAsTheWholeFile)
+{
+    const std::vector<std::string> titles = EveryByteTitles();
+    for (const std::string& name : OfferedBannerFonts({"/usr/share/figlet"}))
+        if (name != "term")
+            ExpectCutDrawsAsWhole(name, "/usr/share/figlet", titles);
+
+    // U+2500 (byte C4) after a glyph no title uses, with what makes libcaca's
+    // glyph positions or rows depend on the lines before.
+    const std::string after = "9472\nQ@@\n";
+    const std::pair<const char*, std::string> fonts[] = {
+        {"plain", TinyFont("20013\nZ@@\n" + after)},
+        // A blank line and a skipped glyph still take a glyph's place.
+        {"blank", TinyFont("20013\nZ@@\n\n" + after + "9474\nR@@\n")},
+        {"skipped", TinyFont("-5\nZ@@\n" + after + "9474\nR@@\n")},
+        // A cursor movement in a glyph no title uses moves the rows after it.
+        {"escape", TinyFont("20013\nZ\x1B[1AW@@\n" + after + "9474\nR@@\n")},
+        {"formfeed", TinyFont("20013\nZ\f\n" + after)},
+        // Bytes that are no UTF-8 take the line break after them along.
+        {"latin1", TinyFont("20013\nZ\xE9\n" + after + "9474\nR@@\n")},
+    };
+    nfo::test::TTempDir dir;
+    for (const auto& [name, bytes] : fonts) {
+        Spit(dir.Path(std::string(name) + ".flf"), bytes);
+        ExpectCutDrawsAsWhole(name, dir.Path(""), {"A\xC4\xB3Z", "\xC4"});
+    }
 }
 
 namespace {
