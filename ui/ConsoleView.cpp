@@ -184,7 +184,19 @@ int TConsoleView::Scale() const
 
 int TConsoleView::ScaleAt(qreal devicePixelRatio) const
 {
-    return std::clamp(nfo::ui::CellScale(devicePixelRatio) + FZoom, 1, nfo::ConsoleMaxScale);
+    const int scale = std::clamp(nfo::ui::CellScale(devicePixelRatio) + FZoom, 1, nfo::ConsoleMaxScale);
+    if (FFitColumns <= 0)
+        return scale;
+    const int width = static_cast<int>((contentsRect().width() - verticalScrollBar()->sizeHint().width()) *
+                                       devicePixelRatio);
+    return std::clamp(width / (FFitColumns * CellWidth), 1, scale);
+}
+
+void TConsoleView::SetFitColumns(int columns)
+{
+    FFitColumns = columns;
+    UpdateScrollBars();
+    viewport()->update();
 }
 
 void TConsoleView::SetZoom(int steps)
@@ -259,6 +271,7 @@ void TConsoleView::Clear()
 void TConsoleView::SetReadOnly(bool readOnly)
 {
     FReadOnly = readOnly;
+    UpdateScrollBars();
     viewport()->setCursor(readOnly ? Qt::ArrowCursor : Qt::IBeamCursor);
     viewport()->update();
 }
@@ -310,8 +323,8 @@ void TConsoleView::UpdateScrollBars()
     const int visibleRows = std::max(1, static_cast<int>(viewport()->height() * dpr) / cell.height());
     const int visibleColumns = std::max(1, static_cast<int>(viewport()->width() * dpr) / cell.width());
     const int rows = static_cast<int>(FLines.size());
-    // One column to spare, so the caret after the widest line can be seen.
-    const int columns = static_cast<int>(FWidest) + 1;
+    // One column to spare where the caret after the widest line must be seen.
+    const int columns = static_cast<int>(FWidest) + (FReadOnly ? 0 : 1);
     verticalScrollBar()->setRange(0, std::max(0, rows - visibleRows));
     verticalScrollBar()->setPageStep(visibleRows);
     horizontalScrollBar()->setRange(0, std::max(0, columns - visibleColumns));

@@ -55,6 +55,9 @@ public:
     void SetZoom(int steps);
     /// The scale a glyph pixel is drawn at, in device pixels.
     int Scale() const;
+    /// Draws at the largest scale, up to the one above, at which `columns`
+    /// columns fit the view's width beside its scroll bar; 0 for no such limit.
+    void SetFitColumns(int columns);
 
     /// Finds `bytes` (ASCII letters in any case) after the last match, or
     /// from the top, going on from the top at the end; marks and shows it.
@@ -124,6 +127,7 @@ private:
     int FRow = 0;
     int FColumn = 0;
     int FZoom = 0;
+    int FFitColumns = 0;
     std::size_t FMarkFirst = 0;
     std::size_t FMarkCount = 0;
     int FFoundRow = -1;

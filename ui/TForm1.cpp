@@ -1114,6 +1114,7 @@ void TForm1::SetUpFontChoice()
     for (const std::string& name : nfo::OfferedBannerFonts())
         FUi->ComboFont->addItem(QString::fromStdString(name), QString::fromStdString(name));
     FUi->FontSample->SetReadOnly(true);
+    FUi->FontSample->SetFitColumns(nfo::SheetWidth);
     connect(FUi->ComboFont, &QComboBox::currentIndexChanged, this, [this] { ShowFontSample(); });
     connect(FUi->ButtonGallery, &QPushButton::clicked, this, &TForm1::ButtonGalleryClick);
     connect(FUi->Edit1, &QLineEdit::textChanged, this, [this] { ShowFontSample(); });
@@ -1136,22 +1137,19 @@ void TForm1::ShowFontSample()
 {
     const nfo::TNfoProject project = Project();
     const bool shown = project.TitleStyle() == nfo::TTitleStyle::BigLetters;
+    // The sample takes the sheet's whole width, over the fill and the picture
+    // box, which big letters do not use.
     FUi->FontSample->setVisible(shown);
-    // Big letters use no fill.
+    FUi->GroupBox3->setVisible(!shown);
+    FUi->G2->setVisible(!shown);
     FUi->GroupBox2->setEnabled(!shown);
     if (!shown)
         return;
     std::string sample;
     try {
-        // The letters without the sheet's centring and padding, so that short
-        // names sit at the view's left edge.
-        std::vector<std::string> rows = nfo::BannerRowsFor(project);
-        std::size_t indent = std::string::npos;
-        for (const std::string& row : rows)
-            indent = std::min(indent, row.find_first_not_of(' '));
-        for (const std::string& row : rows) {
-            const std::string_view letters = std::string_view(row).substr(std::min(indent, row.size()));
-            sample += letters.substr(0, letters.find_last_not_of(' ') + 1);
+        // The rows as the sheet has them, without the blanks that pad them.
+        for (const std::string& row : nfo::BannerRowsFor(project)) {
+            sample += std::string_view(row).substr(0, row.find_last_not_of(' ') + 1);
             sample += "\r\n";
         }
     } catch (const std::exception& e) {

@@ -272,6 +272,35 @@ TEST(ConsoleViewTest, ZoomsInWholeCellMultiples)
     }
 }
 
+// A view that must show a number of columns draws smaller cells where the
+// scale it would take leaves too few.
+TEST(ConsoleViewTest, FittingColumnsLowersTheScaleOnly)
+{
+    TConsoleView view;
+    view.SetZoom(2);
+    const int scale = view.Scale();
+    ASSERT_GE(scale, 3);
+    const int beside = view.width() - view.contentsRect().width() + view.verticalScrollBar()->sizeHint().width();
+    const int column = nfo::ConsoleCellWidth; // at scale 1, in pixels of a display at ratio 1
+    struct TCase {
+        int Columns;
+        int Width;
+        int Scale;
+    };
+    const TCase cases[] = {
+        {0, 10, scale},
+        {10, 10 * column * 2 + beside, 2},
+        {10, 10 * column * 2 + beside - 1, 1},
+        {10, 1, 1},
+        {10, 10 * column * (scale + 5) + beside, scale},
+    };
+    for (const TCase& c : cases) {
+        view.resize(c.Width, 100);
+        view.SetFitColumns(c.Columns);
+        EXPECT_EQ(view.Scale(), c.Scale) << c.Columns << " columns in " << c.Width;
+    }
+}
+
 TEST(ConsoleViewTest, FindGoesOnFromTheLastMatchAndRoundFromTheTop)
 {
     TConsoleView view;

@@ -8,6 +8,7 @@
 #include "ui/ConsoleView.h"
 #include "ui/Cp437Edit.h"
 #include "core/Cp437.h"
+#include "core/Layout.h"
 #include "files/FileIo.h"
 #include "files/SvgExporter.h"
 #include "files/Profile.h"
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -138,9 +140,13 @@ TEST_F(TForm1Test, NoCaptionIsClipped)
 {
     Form->show();
     for (auto* label : Form->findChildren<QLabel*>()) {
-        if (!label->text().isEmpty()) {
+        if (label->text().isEmpty())
+            continue;
+        // A caption that wraps must fit in its lines.
+        if (label->wordWrap())
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->objectName().toStdString();
+        else
             EXPECT_LE(label->sizeHint().width(), label->width()) << label->objectName().toStdString();
-        }
     }
     for (auto* button : Form->findChildren<QAbstractButton*>()) {
         if (button->text().isEmpty() || !button->isVisibleTo(Form.get()))
@@ -372,12 +378,24 @@ TEST_F(TForm1Test, BigLetterTitleFromTheFontChoice)
     QTest::keyClicks(Edit("Edit1"), "ACME");
     fonts->setCurrentIndex(fonts->findText(QStringLiteral("pagga")));
     EXPECT_FALSE(sample->isHidden());
-    EXPECT_EQ(sample->Text(), "\xB0\xDB\xDF\xDB\xB0\xDB\xDF\xDF\xB0\xDB\xDC\xDB\xB0\xDB\xDF\xDF\r\n"
-                              "\xB0\xDB\xDF\xDB\xB0\xDB\xB0\xB0\xB0\xDB\xB0\xDB\xB0\xDB\xDF\xDF\r\n"
-                              "\xB0\xDF\xB0\xDF\xB0\xDF\xDF\xDF\xB0\xDF\xB0\xDF\xB0\xDF\xDF\xDF");
+    // The rows as the sheet centres them; the fill and the picture box, which
+    // big letters do not use, make room for them.
+    const std::string indent(31, ' ');
+    EXPECT_EQ(sample->Text(), indent + "\xB0\xDB\xDF\xDB\xB0\xDB\xDF\xDF\xB0\xDB\xDC\xDB\xB0\xDB\xDF\xDF\r\n" +
+                              indent + "\xB0\xDB\xDF\xDB\xB0\xDB\xB0\xB0\xB0\xDB\xB0\xDB\xB0\xDB\xDF\xDF\r\n" +
+                              indent + "\xB0\xDF\xB0\xDF\xB0\xDF\xDF\xDF\xB0\xDF\xB0\xDF\xB0\xDF\xDF\xDF");
+    EXPECT_TRUE(Find<QGroupBox>("GroupBox3")->isHidden());
+    EXPECT_TRUE(Find<QGroupBox>("G2")->isHidden());
+    // The sheet's whole width shows at the window's size.
+    Form->show();
+    Find<QTabWidget>("PageControl1")->setCurrentIndex(0);
+    Find<QTabWidget>("Vorlane")->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(sample->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(sample->viewport()->width(), nfo::SheetWidth * 8);
     // As the user types, the sample follows.
     QTest::keyClick(Edit("Edit1"), Qt::Key_Backspace);
-    EXPECT_EQ(sample->Text().substr(0, 12), "\xB0\xDB\xDF\xDB\xB0\xDB\xDF\xDF\xB0\xDB\xDC\xDB");
+    EXPECT_EQ(sample->Text().substr(0, 45), std::string(33, ' ') + "\xB0\xDB\xDF\xDB\xB0\xDB\xDF\xDF\xB0\xDB\xDC\xDB");
     QTest::keyClicks(Edit("Edit1"), "E");
 
     // Start composes what plakarto-cli composes for the same record.
@@ -397,6 +415,8 @@ TEST_F(TForm1Test, BigLetterTitleFromTheFontChoice)
     EXPECT_EQ(second.Project(), loaded);
     fonts->setCurrentIndex(0);
     EXPECT_TRUE(sample->isHidden());
+    EXPECT_FALSE(Find<QGroupBox>("GroupBox3")->isHidden());
+    EXPECT_FALSE(Find<QGroupBox>("G2")->isHidden());
     EXPECT_EQ(Form->Project().TitleFont, "");
 
     // A font this machine lacks is kept, and Start names it.
