@@ -9,6 +9,7 @@
 #include "files/NfoExporter.h"
 #include "files/SettingsFile.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 #include <iostream>
 #include <map>
 #include <mutex>
-#include <semaphore>
 #include <set>
 #include <thread>
 
@@ -30,7 +30,7 @@ constexpr TOption SheetPatternOption{"-o", "", "PATTERN",
     "(out/{Release-ProgramName}-{Release-Version}.NFO)."};
 constexpr TOption DizPatternOption{"", "--diz", "PATTERN", "Where each row's FILE_ID.DIZ goes, named as -o names."};
 constexpr TOption JobsOption{"-j", "--jobs", "N",
-    "Composes N rows at a time (without it, as many as there are cores), with up to 8N files being written."};
+    "Composes and writes N rows at a time (without it, as many as there are cores)."};
 
 constexpr const TOption* Options[] = {&SheetPatternOption, &DizPatternOption, &FormatOption, &ScaleOption,
                                       &JobsOption};
@@ -77,57 +77,93 @@ unsigned JobsOf(const TArguments& arguments)
     return jobs;
 }
 
-// Files being written for each row composed at a time. A write waits on the
-// disk (each is flushed before it is renamed); with many in flight the file
-// system commits them together.
-constexpr unsigned WritesPerJob = 8;
-
-// One of the composing slots, held for a scope.
-class TSlot {
-public:
-    explicit TSlot(std::counting_semaphore<>& slots) : FSlots(slots) { FSlots.acquire(); }
-    ~TSlot() { FSlots.release(); }
-    TSlot(const TSlot&) = delete;
-    TSlot& operator=(const TSlot&) = delete;
-
-private:
-    std::counting_semaphore<>& FSlots;
-};
-
-// Composes one row, holding one of the composing slots, then writes its files;
-// the warnings of its picture go to `warnings`.
-void RunJob(TJob& job, const std::vector<TOutputKind>& kinds, const TExportOptions& options,
-            std::counting_semaphore<>& composing, std::vector<std::string>& warnings)
+// Rows whose files are written as one group, flushed to disk together: the
+// larger the group, the fewer the flushes. Each file holds two descriptors
+// until its group is written, so the process's limit on them is raised as far
+// as the groups need and may go, and the groups are kept within it.
+std::size_t RowsPerGroup(std::size_t rows, std::size_t threads, std::size_t filesPerRow)
 {
+    constexpr std::size_t Most = 256;
+    constexpr rlim_t Others = 64; // for the program's other files
+    const std::size_t perRow = threads * filesPerRow * 2;
+    const std::size_t even = std::min(Most, (rows + threads - 1) / threads);
+    struct rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1;
+    const rlim_t wanted = Others + perRow * even;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0 || ::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return 1;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY)
+        return even;
+    const std::size_t room = limit.rlim_cur > Others ? static_cast<std::size_t>(limit.rlim_cur - Others) : 0;
+    return std::clamp<std::size_t>(room / perRow, 1, even);
+}
+
+// The bytes of one row's files; the warnings of its picture go to `warnings`.
+// Leaves the row's Error set and nothing to write when it cannot be composed.
+std::vector<std::string> ComposeRow(TJob& job, const std::vector<TOutputKind>& kinds, const TExportOptions& options,
+                                    std::vector<std::string>& warnings)
+{
+    std::vector<std::string> files;
     try {
-        std::vector<std::string> files;
-        {
-            const TSlot slot(composing);
-            for (const TOutputKind& kind : kinds) {
-                std::string bytes;
-                if (kind.Diz) {
-                    bytes = ComposeDizFile(job.Project);
-                } else {
-                    TRowSink sink;
-                    TNfoDocument doc;
-                    ComposeSheet(doc, job.Project, sink);
-                    warnings.insert(warnings.end(), sink.Warnings.begin(), sink.Warnings.end());
-                    if (sink.Missing) {
-                        job.Error = job.Project.TitlePictureFile.empty()
-                                        ? "the title is a picture and no picture file is named"
-                                        : "the title picture \"" + job.Project.TitlePictureFile + "\" is missing";
-                        return;
-                    }
-                    bytes = kind.Exporter->DrawsPicture ? doc.PreviewCopy() : doc.TakeText();
+        for (const TOutputKind& kind : kinds) {
+            std::string bytes;
+            if (kind.Diz) {
+                bytes = ComposeDizFile(job.Project);
+            } else {
+                TRowSink sink;
+                TNfoDocument doc;
+                ComposeSheet(doc, job.Project, sink);
+                warnings.insert(warnings.end(), sink.Warnings.begin(), sink.Warnings.end());
+                if (sink.Missing) {
+                    job.Error = job.Project.TitlePictureFile.empty()
+                                    ? "the title is a picture and no picture file is named"
+                                    : "the title picture \"" + job.Project.TitlePictureFile + "\" is missing";
+                    return {};
                 }
-                files.push_back(kind.Exporter->Encode(std::move(bytes), options));
+                bytes = kind.Exporter->DrawsPicture ? doc.PreviewCopy() : doc.TakeText();
             }
+            files.push_back(kind.Exporter->Encode(std::move(bytes), options));
         }
-        for (std::size_t k = 0; k < kinds.size(); ++k)
-            for (std::string& warning : WriteFileAtomically(job.Paths[k], files[k]).Warnings)
-                warnings.push_back(std::move(warning));
     } catch (const std::exception& e) {
         job.Error = e.what();
+        return {};
+    }
+    return files;
+}
+
+// Composes the rows from `first` to `end` and writes their files as one group.
+void RunGroup(std::vector<TJob>& jobs, std::size_t first, std::size_t end, const std::vector<TOutputKind>& kinds,
+              const TExportOptions& options, std::vector<std::string>& warnings)
+{
+    std::vector<std::vector<std::string>> bytes(end - first);
+    std::vector<TFileWrite> writes;
+    std::vector<std::size_t> rowOf;
+    for (std::size_t r = first; r < end; ++r) {
+        if (!jobs[r].Error.empty())
+            continue;
+        bytes[r - first] = ComposeRow(jobs[r], kinds, options, warnings);
+        for (std::size_t k = 0; k < bytes[r - first].size(); ++k) {
+            writes.push_back({jobs[r].Paths[k], bytes[r - first][k], {}, {}});
+            rowOf.push_back(r);
+        }
+    }
+    try {
+        WriteFilesAtomically(writes);
+    } catch (const std::exception& e) {
+        for (std::size_t w = 0; w < writes.size(); ++w)
+            if (writes[w].Error.empty())
+                writes[w].Error = e.what();
+    }
+    for (std::size_t w = 0; w < writes.size(); ++w) {
+        std::string& error = jobs[rowOf[w]].Error;
+        if (error.empty())
+            error = writes[w].Error;
+        for (std::string& warning : writes[w].Outcome.Warnings)
+            warnings.push_back(std::move(warning));
     }
 }
 
@@ -205,31 +241,30 @@ int Run(const TArguments& arguments, TStreams& streams)
             throw TFileError("Cannot create the folder \"" + folder.string() + "\": " + error.message());
     }
 
-    // The composer is pure and the fonts are shared safely, so rows go to
-    // threads as they come free; --jobs of them compose at a time.
-    std::counting_semaphore<> composing(jobCount);
+    // The composer is pure and the fonts are shared safely, so groups of rows
+    // go to --jobs threads as they come free.
     const bool showProgress = &streams.Err == &std::cerr && isatty(STDERR_FILENO);
+    const std::size_t threadCount = std::min<std::size_t>(jobCount, jobs.size());
+    const std::size_t groupRows = RowsPerGroup(jobs.size(), threadCount, kinds.size());
     std::atomic<std::size_t> next = 0;
     std::atomic<std::size_t> finished = 0;
     std::mutex mutex;
     std::set<std::string> warnings;
     const auto work = [&] {
-        std::vector<std::string> rowWarnings;
-        for (std::size_t r = next++; r < jobs.size(); r = next++) {
-            if (jobs[r].Error.empty())
-                RunJob(jobs[r], kinds, exportOptions, composing, rowWarnings);
-            const std::size_t done = ++finished;
-            if (rowWarnings.empty() && !(showProgress && (done % 64 == 0 || done == jobs.size())))
-                continue;
+        std::vector<std::string> groupWarnings;
+        for (std::size_t first = next.fetch_add(groupRows); first < jobs.size(); first = next.fetch_add(groupRows)) {
+            const std::size_t end = std::min(first + groupRows, jobs.size());
+            RunGroup(jobs, first, end, kinds, exportOptions, groupWarnings);
+            const std::size_t done = finished += end - first;
             const std::lock_guard lock(mutex);
-            warnings.insert(rowWarnings.begin(), rowWarnings.end());
-            rowWarnings.clear();
+            warnings.insert(groupWarnings.begin(), groupWarnings.end());
+            groupWarnings.clear();
             if (showProgress)
                 streams.Err << "\rbatch: " << done << " of " << jobs.size() << " rows" << std::flush;
         }
     };
     std::vector<std::thread> threads;
-    for (std::size_t k = 1; k < std::min<std::size_t>(std::size_t{jobCount} * WritesPerJob, jobs.size()); ++k)
+    for (std::size_t k = 1; k < threadCount; ++k)
         threads.emplace_back(work);
     work();
     for (std::thread& thread : threads)

@@ -1,6 +1,7 @@
 #include "files/FileIo.h"
 #include "files/FileIoSeams.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -8,8 +9,12 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <utility>
+#include <variant>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -526,8 +531,8 @@ std::string TemporaryName(const std::string& name)
 constexpr int TemporaryNameTries = 100;
 
 // Gives the new file the owner, group and mode of the one it replaces (as far
-// as this user may: a group the user is not in, another owner are skipped),
-// writes `bytes` and flushes them.
+// as this user may: a group the user is not in, another owner are skipped) and
+// writes `bytes`.
 void FillNewFile(int fd, const std::string& path, const struct stat* old, std::string_view bytes)
 {
     if (old) {
@@ -542,10 +547,28 @@ void FillNewFile(int fd, const std::string& path, const struct stat* old, std::s
             FailWrite(path, errno);
     }
     WriteAll(fd, path, bytes);
-    if (::fsync(fd) != 0)
-        FailWrite(path, errno);
+}
+
+// The new file's bytes are on disk, and it may take its name.
+void NewFileFlushed()
+{
     if (detail::ReplaceSeams.AfterWrite)
         detail::ReplaceSeams.AfterWrite();
+}
+
+// The new file's bytes go to disk before it takes the name.
+void FlushNewFile(int fd, const std::string& path)
+{
+    if (::fsync(fd) != 0)
+        FailWrite(path, errno);
+    NewFileFlushed();
+}
+
+// Flushes the whole file system `fd` is on; 0 or the error.
+int SyncFileSystem(int fd)
+{
+    const auto flush = detail::ReplaceSeams.FlushFileSystem ? detail::ReplaceSeams.FlushFileSystem : ::syncfs;
+    return flush(fd) == 0 ? 0 : errno;
 }
 
 std::string WrittenBut(const std::string& path, const std::string& what, int error)
@@ -565,6 +588,8 @@ std::string WrittenBut(const std::string& path, const std::string& what, int err
 struct TFolder {
     TDescriptor Fd;
     bool CanSync = true;
+    dev_t Device = 0;
+    ino_t Inode = 0;
 };
 
 TFolder OpenFolder(const std::string& folderPath, const std::string& path)
@@ -577,20 +602,36 @@ TFolder OpenFolder(const std::string& folderPath, const std::string& path)
     }
     if (!folder.Fd)
         FailWrite(path, errno);
+    struct stat st{};
+    if (::fstat(folder.Fd.Get(), &st) != 0)
+        FailWrite(path, errno);
+    folder.Device = st.st_dev;
+    folder.Inode = st.st_ino;
     return folder;
 }
 
-// The folder's entry is on disk too, so the new file survives a crash.
-void SyncFolder(const TFolder& folder, const std::string& path, TWriteOutcome& outcome)
+// Flushes the folder, so that the new file's entry survives a crash; 0 or the
+// error (none for a folder this user cannot open to flush, or a file system
+// that cannot flush folders).
+int FlushFolder(const TFolder& folder)
 {
     if (!folder.CanSync)
-        return;
+        return 0;
     const auto flush = detail::ReplaceSeams.FlushFolder ? detail::ReplaceSeams.FlushFolder : ::fsync;
     if (flush(folder.Fd.Get()) == 0)
-        return;
-    const int error = errno;
-    if (error != EINVAL) // a file system that cannot flush folders
-        outcome.Warnings.push_back(WrittenBut(path, "its folder could not be flushed to disk", error));
+        return 0;
+    return errno == EINVAL ? 0 : errno;
+}
+
+std::string FolderNotFlushed(const std::string& path, int error)
+{
+    return WrittenBut(path, "its folder could not be flushed to disk", error);
+}
+
+void SyncFolder(const TFolder& folder, const std::string& path, TWriteOutcome& outcome)
+{
+    if (const int error = FlushFolder(folder))
+        outcome.Warnings.push_back(FolderNotFlushed(path, error));
 }
 
 enum class TPlaced { Done, Changed }; // Changed: the target changed meanwhile, look it up again
@@ -711,11 +752,24 @@ void CloseWritten(TDescriptor& fd, const std::string& path, TWriteOutcome& outco
         outcome.Warnings.push_back(WrittenBut(path, "closing it failed", error));
 }
 
-// The new file written unnamed (O_TMPFILE) and then linked in: a new name at
-// once, an old one through a temporary name. Nothing when the file system
-// cannot do this.
-std::optional<TPlaced> PlaceUnnamed(const TFolder& folder, const std::string& name, const struct stat* old,
-                                    std::string_view bytes, const std::string& path, TWriteOutcome& outcome)
+// A new file written unnamed (O_TMPFILE) in its folder, not yet flushed or
+// named: what a write has made ready when only the flushing and the naming
+// are left, so that a group of writes can flush together.
+struct TStaged {
+    TFolder Folder;
+    std::string Name;
+    std::optional<struct stat> Old;
+    TDescriptor Fd;
+};
+
+// Where the first steps of a write came to: done (or the target changed
+// meanwhile), or a new file ready to be flushed and named.
+using TBegun = std::variant<TPlaced, TStaged>;
+
+// Writes `bytes` into a new unnamed file in `folder`; nothing when the file
+// system has no unnamed files.
+std::optional<TDescriptor> WriteUnnamed(const TFolder& folder, const struct stat* old, std::string_view bytes,
+                                        const std::string& path)
 {
     if (detail::ReplaceSeams.NoUnnamedFiles)
         return std::nullopt;
@@ -727,39 +781,11 @@ std::optional<TPlaced> PlaceUnnamed(const TFolder& folder, const std::string& na
         FailWrite(path, errno);
     }
     FillNewFile(fd.Get(), path, old, bytes);
-    if (!old) {
-        const int error = LinkUnnamed(fd.Get(), folder.Fd.Get(), name);
-        if (error == EEXIST)
-            return TPlaced::Changed;
-        if (CannotLinkUnnamed(error))
-            return std::nullopt;
-        if (error != 0)
-            FailWrite(path, error);
-        CloseWritten(fd, path, outcome);
-        return TPlaced::Done;
-    }
-    TTemporaryGuard guard;
-    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
-        const std::string temporary = TemporaryName(name);
-        int error = 0;
-        guard.Create(folder.Fd.Get(), temporary,
-                     [&] { return (error = LinkUnnamed(fd.Get(), folder.Fd.Get(), temporary)) == 0; });
-        if (error == 0) {
-            const TPlaced placed = MoveOver(folder.Fd.Get(), temporary, name, true, guard, path, outcome);
-            if (placed == TPlaced::Done)
-                CloseWritten(fd, path, outcome);
-            return placed;
-        }
-        if (CannotLinkUnnamed(error))
-            return std::nullopt;
-        if (error != EEXIST)
-            FailWrite(path, error);
-    }
-    FailWrite(path, EEXIST);
+    return fd;
 }
 
 // The new file written under a temporary name from the start, for file
-// systems without unnamed files.
+// systems without unnamed files (or where they cannot be linked in).
 TPlaced PlaceNamed(const TFolder& folder, const std::string& name, const struct stat* old, std::string_view bytes,
                    const std::string& path, TWriteOutcome& outcome)
 {
@@ -782,6 +808,7 @@ TPlaced PlaceNamed(const TFolder& folder, const std::string& name, const struct 
         }
         try {
             FillNewFile(fd.Get(), path, old, bytes);
+            FlushNewFile(fd.Get(), path);
             if (int closeError = fd.Close())
                 FailWrite(path, closeError);
         } catch (...) {
@@ -794,24 +821,72 @@ TPlaced PlaceNamed(const TFolder& folder, const std::string& name, const struct 
     FailWrite(path, EEXIST);
 }
 
-// Puts the new file at `name` in `folder`: over the regular file `old` that is
-// there, or as a new file when `old` is null.
-TPlaced PlaceFile(const TFolder& folder, const std::string& name, const struct stat* old, std::string_view bytes,
-                  const std::string& path, TWriteOutcome& outcome)
+// Begins the new file at `name` in `folder`, over the regular file `old` that
+// is there or as a new file when `old` is null: written unnamed, or where the
+// file system cannot, placed whole under a temporary name.
+TBegun BeginFile(TFolder folder, const std::string& name, const struct stat* old, std::string_view bytes,
+                 const std::string& path, TWriteOutcome& outcome)
 {
-    std::optional<TPlaced> placed = PlaceUnnamed(folder, name, old, bytes, path, outcome);
-    if (!placed)
-        placed = PlaceNamed(folder, name, old, bytes, path, outcome);
-    if (*placed == TPlaced::Done)
+    if (std::optional<TDescriptor> fd = WriteUnnamed(folder, old, bytes, path)) {
+        TStaged staged{std::move(folder), name, std::nullopt, std::move(*fd)};
+        if (old)
+            staged.Old = *old;
+        return staged;
+    }
+    const TPlaced placed = PlaceNamed(folder, name, old, bytes, path, outcome);
+    if (placed == TPlaced::Done)
         SyncFolder(folder, path, outcome);
-    return *placed;
+    return placed;
 }
 
-// Replaces the regular file the kernel resolved `target` to, found again by
-// the name the descriptor has, in a folder held open; the entry must still be
-// that file.
-TPlaced ReplaceRegularFile(int target, const struct stat& old, std::string_view bytes, const std::string& path,
-                           TWriteOutcome& outcome)
+// Gives the flushed unnamed file its name: at once for a new name, through a
+// temporary name and an exchange over an old file. The folder is left to be
+// flushed.
+TPlaced NameStaged(TStaged& staged, std::string_view bytes, const std::string& path, TWriteOutcome& outcome)
+{
+    const int folder = staged.Folder.Fd.Get();
+    const struct stat* old = staged.Old ? &*staged.Old : nullptr;
+    auto named = [&](const std::string& name) { return LinkUnnamed(staged.Fd.Get(), folder, name); };
+    if (!old) {
+        const int error = named(staged.Name);
+        if (error == EEXIST)
+            return TPlaced::Changed;
+        if (CannotLinkUnnamed(error))
+            return PlaceNamed(staged.Folder, staged.Name, old, bytes, path, outcome);
+        if (error != 0)
+            FailWrite(path, error);
+        CloseWritten(staged.Fd, path, outcome);
+        return TPlaced::Done;
+    }
+    {
+        TTemporaryGuard guard;
+        for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
+            const std::string temporary = TemporaryName(staged.Name);
+            int error = 0;
+            guard.Create(folder, temporary, [&] { return (error = named(temporary)) == 0; });
+            if (error == 0) {
+                const TPlaced placed = MoveOver(folder, temporary, staged.Name, true, guard, path, outcome);
+                if (placed == TPlaced::Done)
+                    CloseWritten(staged.Fd, path, outcome);
+                return placed;
+            }
+            if (CannotLinkUnnamed(error))
+                break;
+            if (error != EEXIST)
+                FailWrite(path, error);
+            if (attempt + 1 == TemporaryNameTries)
+                FailWrite(path, EEXIST);
+        }
+    }
+    // Only one write at a time holds a temporary name.
+    return PlaceNamed(staged.Folder, staged.Name, old, bytes, path, outcome);
+}
+
+// Begins replacing the regular file the kernel resolved `target` to, found
+// again by the name the descriptor has, in a folder held open; the entry must
+// still be that file.
+TBegun BeginReplace(int target, const struct stat& old, std::string_view bytes, const std::string& path,
+                    TWriteOutcome& outcome)
 {
     char resolved[PATH_MAX];
     const ssize_t n = ::readlink(ProcPath(target).c_str(), resolved, sizeof resolved);
@@ -822,7 +897,7 @@ TPlaced ReplaceRegularFile(int target, const struct stat& old, std::string_view 
     const std::string resolvedPath(resolved, static_cast<std::size_t>(n));
     const std::string name = NameOf(resolvedPath);
 
-    const TFolder folder = OpenFolder(FolderOf(resolvedPath), path);
+    TFolder folder = OpenFolder(FolderOf(resolvedPath), path);
     struct stat now{};
     if (::fstatat(folder.Fd.Get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
@@ -832,16 +907,59 @@ TPlaced ReplaceRegularFile(int target, const struct stat& old, std::string_view 
     // A removed file's name ends in " (deleted)"; a moved one names another entry.
     if (!SameFile(now, old))
         return TPlaced::Changed;
-    return PlaceFile(folder, name, &old, bytes, path, outcome);
+    return BeginFile(std::move(folder), name, &old, bytes, path, outcome);
 }
 
-TPlaced CreateNewFile(const std::string& target, std::string_view bytes, const std::string& path,
-                   TWriteOutcome& outcome)
+TBegun BeginNewFile(const std::string& target, std::string_view bytes, const std::string& path,
+                    TWriteOutcome& outcome)
 {
     const std::string name = NameOf(target);
     if (name.empty())
         FailWrite(path, EISDIR);
-    return PlaceFile(OpenFolder(FolderOf(target), path), name, nullptr, bytes, path, outcome);
+    return BeginFile(OpenFolder(FolderOf(target), path), name, nullptr, bytes, path, outcome);
+}
+
+// The first steps of writing `bytes` at `path`: what is there is looked up,
+// and written into in place, or a new file is begun beside it.
+TBegun BeginWrite(const std::string& path, std::string_view bytes, TWriteOutcome& outcome)
+{
+    if (path.empty())
+        FailWrite(path, ENOENT);
+    if (path == "-") {
+        WriteToStream(STDOUT_FILENO, bytes, path);
+        return TPlaced::Done;
+    }
+    // The kernel follows the links, by its own rules (those for links in
+    // shared sticky folders too), and says what is there.
+    TDescriptor target(::open(path.c_str(), O_PATH | O_CLOEXEC));
+    if (!target) {
+        if (errno != ENOENT)
+            FailWrite(path, errno);
+        return BeginNewFile(ResolveLinks(path), bytes, path, outcome);
+    }
+    struct stat st{};
+    if (::fstat(target.Get(), &st) != 0)
+        FailWrite(path, errno);
+    if (S_ISDIR(st.st_mode))
+        FailWrite(path, EISDIR);
+    if (const int stream = StandardStreamOf(st); stream >= 0) {
+        WriteToStream(stream, bytes, path);
+        return TPlaced::Done;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        WriteInPlace(ProcPath(target.Get()), S_ISBLK(st.st_mode), bytes, path);
+        return TPlaced::Done;
+    }
+    // Refused as a redirect would refuse it: by the file's own permissions
+    // (root may write anything), not only the folder's.
+    if (::faccessat(AT_FDCWD, ProcPath(target.Get()).c_str(), W_OK, AT_EACCESS) != 0)
+        FailWrite(path, errno);
+    return BeginReplace(target.Get(), st, bytes, path, outcome);
+}
+
+[[noreturn]] void FailKeptChanging(const std::string& path)
+{
+    throw TFileError("Cannot write \"" + path + "\": it kept changing while it was written");
 }
 
 } // namespace
@@ -872,45 +990,71 @@ bool IsSameFile(const std::string& path, int fd)
 
 TWriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
-    if (path.empty())
-        FailWrite(path, ENOENT);
     TWriteOutcome outcome;
-    if (path == "-") {
-        WriteToStream(STDOUT_FILENO, bytes, path);
-        return outcome;
-    }
     for (int attempt = 0; attempt < LookupTries; ++attempt) {
-        // The kernel follows the links, by its own rules (those for links in
-        // shared sticky folders too), and says what is there.
-        TDescriptor target(::open(path.c_str(), O_PATH | O_CLOEXEC));
-        if (!target) {
-            if (errno != ENOENT)
-                FailWrite(path, errno);
-            if (CreateNewFile(ResolveLinks(path), bytes, path, outcome) == TPlaced::Done)
+        TBegun begun = BeginWrite(path, bytes, outcome);
+        if (TPlaced* placed = std::get_if<TPlaced>(&begun)) {
+            if (*placed == TPlaced::Done)
                 return outcome;
             continue;
         }
-        struct stat st{};
-        if (::fstat(target.Get(), &st) != 0)
-            FailWrite(path, errno);
-        if (S_ISDIR(st.st_mode))
-            FailWrite(path, EISDIR);
-        if (const int stream = StandardStreamOf(st); stream >= 0) {
-            WriteToStream(stream, bytes, path);
+        TStaged& staged = std::get<TStaged>(begun);
+        FlushNewFile(staged.Fd.Get(), path);
+        if (NameStaged(staged, bytes, path, outcome) == TPlaced::Done) {
+            SyncFolder(staged.Folder, path, outcome);
             return outcome;
         }
-        if (!S_ISREG(st.st_mode)) {
-            WriteInPlace(ProcPath(target.Get()), S_ISBLK(st.st_mode), bytes, path);
-            return outcome;
-        }
-        // Refused as a redirect would refuse it: by the file's own permissions
-        // (root may write anything), not only the folder's.
-        if (::faccessat(AT_FDCWD, ProcPath(target.Get()).c_str(), W_OK, AT_EACCESS) != 0)
-            FailWrite(path, errno);
-        if (ReplaceRegularFile(target.Get(), st, bytes, path, outcome) == TPlaced::Done)
-            return outcome;
     }
-    throw TFileError("Cannot write \"" + path + "\": it kept changing while it was written");
+    FailKeptChanging(path);
+}
+
+void WriteFilesAtomically(std::vector<TFileWrite>& files)
+{
+    // Each file as far as it goes without a flush.
+    std::vector<std::pair<TFileWrite*, TStaged>> staged;
+    for (TFileWrite& file : files) {
+        try {
+            TBegun begun = BeginWrite(file.Path, file.Bytes, file.Outcome);
+            if (TStaged* ready = std::get_if<TStaged>(&begun))
+                staged.emplace_back(&file, std::move(*ready));
+            else if (std::get<TPlaced>(begun) == TPlaced::Changed)
+                file.Outcome = WriteFileAtomically(file.Path, file.Bytes);
+        } catch (const TFileError& e) {
+            file.Error = e.what();
+        }
+    }
+    // One flush of each file system for all the new files on it; a file
+    // system that fails to flush has each of its files flushed on its own, so
+    // that the failure is told for the files it hit.
+    std::set<dev_t> flushed;
+    if (staged.size() > 1)
+        for (auto& [file, ready] : staged)
+            if (!flushed.contains(ready.Folder.Device) && SyncFileSystem(ready.Fd.Get()) == 0)
+                flushed.insert(ready.Folder.Device);
+    std::vector<std::pair<TFileWrite*, const TFolder*>> named;
+    for (auto& [file, ready] : staged) {
+        try {
+            if (flushed.contains(ready.Folder.Device))
+                NewFileFlushed();
+            else
+                FlushNewFile(ready.Fd.Get(), file->Path);
+            if (NameStaged(ready, file->Bytes, file->Path, file->Outcome) == TPlaced::Done)
+                named.emplace_back(file, &ready.Folder);
+            else
+                file->Outcome = WriteFileAtomically(file->Path, file->Bytes);
+        } catch (const TFileError& e) {
+            file->Error = e.what();
+        }
+    }
+    // Each folder once, for all the files it took.
+    std::map<std::pair<dev_t, ino_t>, int> folderErrors;
+    for (const auto& [file, folder] : named) {
+        const auto [it, first] = folderErrors.try_emplace({folder->Device, folder->Inode}, 0);
+        if (first)
+            it->second = FlushFolder(*folder);
+        if (it->second)
+            file->Outcome.Warnings.push_back(FolderNotFlushed(file->Path, it->second));
+    }
 }
 
 void RefuseInputTooLarge(const std::string& name, const TInputLimit& limit)

@@ -1,6 +1,6 @@
 #pragma once
 
-// Hooks for the tests of WriteFileAtomically: the fallbacks for file systems
+// Hooks for the tests of WriteFileAtomically and WriteFilesAtomically: the fallbacks for file systems
 // without unnamed files or exchange, a kill in the middle of a write, a target
 // swapped while it is written and a failed flush cannot be brought about from
 // outside on a normal file system, or not without timing.
@@ -19,6 +19,9 @@ struct TReplaceSeams {
     /// Flushes the folder in place of fsync, so that a failure once the new
     /// file is in place can be brought about.
     int (*FlushFolder)(int folder) = nullptr;
+    /// Flushes a file system in place of syncfs, for a group of writes whose
+    /// flush fails.
+    int (*FlushFileSystem)(int fd) = nullptr;
 };
 
 extern TReplaceSeams ReplaceSeams;

@@ -45,8 +45,10 @@ PY
 now() { date +%s.%N; }
 # Wall seconds of one run of the command.
 timed() { start=$(now); "$@" >/dev/null 2>&1; end=$(now); awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'; }
-# User CPU time of this shell's finished children, in clock ticks.
-children_user() { awk '{ print $16 }' /proc/$$/stat; }
+# User and system CPU time of this shell's finished children, in clock ticks.
+children_cpu() { awk '{ print $16, $17 }' /proc/$$/stat; }
+# Appends the user and system seconds since `before` to the file $1.
+cpu_since() { echo "$(children_cpu) $before" | awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f %.2f\n", ($1 - $3) / hz, ($2 - $4) / hz }' >> "$1"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 batch() { "$cli" batch "$template" "$work/rows.csv" -o "$work/out/{Release-ProgramName}-{Release-Version}.NFO" \
     --diz "$work/out/{Release-ProgramName}-{Release-Version}.DIZ" --jobs "$1"; }
@@ -58,11 +60,13 @@ i=0
 # Each run writes into a new folder; removing the last one is not timed.
 while [ "$i" -lt "$runs" ]; do
     rm -rf "$work/out"
-    before=$(children_user)
+    before=$(children_cpu)
     timed batch 1 >> "$work/one.txt"
-    echo "$(children_user) $before" | awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f\n", ($1 - $2) / hz }' >> "$work/user.txt"
+    cpu_since "$work/cpu1.txt"
     rm -rf "$work/out"
+    before=$(children_cpu)
     timed batch 2 >> "$work/two.txt"
+    cpu_since "$work/cpu2.txt"
     rm -rf "$work/loop"
     mkdir "$work/loop"
     timed sh "$work/loop.sh" >> "$work/loop.txt"
@@ -89,7 +93,7 @@ echo "## Sheets in batches"
 echo
 echo "\`plakarto-cli batch\` of \`examples/release.VRLP\` (its title picture included) with $rows CSV rows, each giving the program" \
     "name, version, date and a four-line description, writing a sheet and a FILE_ID.DIZ per row ($written files) through the" \
-    "atomic replace (fsync, rename) to $(df -T "$work" | awk 'NR == 2 { print $2 }') on $(nproc) cores; wall time, median of $runs runs," \
+    "atomic replace (written unnamed, flushed, named) to $(df -T "$work" | awk 'NR == 2 { print $2 }') on $(nproc) cores; wall time, median of $runs runs," \
     "load average $(cut -d' ' -f1 /proc/loadavg) at the end (the machine may be shared)." \
     "The shell loop runs \`plakarto-cli compose\` and \`plakarto-cli diz\` once per row (two processes) for the first $sample rows" \
     "(median $loop_sample s, run in turns with the batches); its time for $rows rows is that scaled up."
@@ -102,8 +106,11 @@ echo "| Shell loop, $rows rows (scaled from $sample) | $loop s | | |"
 echo "| \`batch --jobs 2\` against the loop | ${loop_speedup}x | 20x faster | $(at_least "$loop_speedup" 20) |"
 echo "| \`--jobs 2\` against \`--jobs 1\` | ${jobs_speedup}x | 1.6x faster | $(at_least "$jobs_speedup" 1.6) |"
 echo
-echo "Composing is a small part of a batch: the user CPU time of \`--jobs 1\` is $(median < "$work/user.txt") s of its $one s;" \
-    "the rest is the file system creating, flushing and renaming the files. Those writes overlap (up to 8 per job in flight)" \
-    "and the kernel spreads them over both cores with \`--jobs 1\` already, so a second composing thread adds little."
+column() { awk -v c="$1" '{ print $c }' | median; }
+echo "Composing is a small part of a batch. \`--jobs 1\` takes $(column 1 < "$work/cpu1.txt") s of user CPU time and" \
+    "$(column 2 < "$work/cpu1.txt") s of system time, \`--jobs 2\` $(column 1 < "$work/cpu2.txt") s and $(column 2 < "$work/cpu2.txt") s:" \
+    "most of the work is the kernel's, creating, writing and naming $written files in one folder, and it grows with a" \
+    "second thread instead of spreading (the file system's locks for one folder and for unnamed files are shared)." \
+    "The rest of the wall time is the flushes: each group of rows has its files flushed with one flush of the file system."
 echo
 echo "Files of the loop and of the batch for the sampled rows: $([ "$differ" -eq 0 ] && echo "byte for byte the same" || echo "**$differ differ**")."
