@@ -109,5 +109,5 @@ echo "The gallery of the name in all $(first "$work/100000.txt" gallery_fonts) o
 echo
 echo "| Gallery | Every font drawn | Target | Met |"
 echo "|---|---:|---:|---|"
-echo "| First opening in a run (libcaca parses each font) | $cold ms | < 300 ms | $(verdict "$cold" 300) |"
+echo "| First opening in a run (libcaca parses each font, cut to the glyphs a title can use) | $cold ms | < 300 ms | $(verdict "$cold" 300) |"
 echo "| Opened again (each font parsed once and kept) | $warm ms | < 300 ms | $(verdict "$warm" 300) |"
