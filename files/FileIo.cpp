@@ -340,6 +340,17 @@ void WriteAll(int fd, const std::string& path, std::string_view bytes)
     }
 }
 
+void WriteSource(int fd, const std::string& path, const TByteSource& bytes)
+{
+    bytes([&](std::string_view piece) { WriteAll(fd, path, piece); });
+}
+
+// Bytes held in one piece, as a source.
+TByteSource HeldBytes(std::string_view bytes)
+{
+    return [bytes](const TBytePiece& piece) { piece(bytes); };
+}
+
 // Blocks SIGPIPE in this thread while alive, so that a FIFO whose reader has
 // gone gives EPIPE, reported as an error, instead of ending the program. A
 // SIGPIPE raised meanwhile is taken back unless one was pending before.
@@ -374,13 +385,13 @@ private:
 
 // A device, FIFO or socket takes the bytes where it is; `opened` is the name
 // the kernel resolved it to.
-void WriteInPlace(const std::string& opened, bool flush, std::string_view bytes, const std::string& path)
+void WriteInPlace(const std::string& opened, bool flush, const TByteSource& bytes, const std::string& path)
 {
     TNoSigpipe noSigpipe;
     TDescriptor fd(::open(opened.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
     if (!fd)
         FailWrite(path, errno);
-    WriteAll(fd.Get(), path, bytes);
+    WriteSource(fd.Get(), path, bytes);
     if (flush && ::fsync(fd.Get()) != 0)
         FailWrite(path, errno);
     if (int error = fd.Close())
@@ -389,10 +400,10 @@ void WriteInPlace(const std::string& opened, bool flush, std::string_view bytes,
 
 // Through the program's own descriptor, so that what an appending redirect
 // holds stays and the bytes land where the shell put the stream.
-void WriteToStream(int fd, std::string_view bytes, const std::string& path)
+void WriteToStream(int fd, const TByteSource& bytes, const std::string& path)
 {
     TNoSigpipe noSigpipe;
-    WriteAll(fd, path, bytes);
+    WriteSource(fd, path, bytes);
 }
 
 // --- The temporary file's name and the signals that must not leave it behind.
@@ -533,7 +544,7 @@ constexpr int TemporaryNameTries = 100;
 // Gives the new file the owner, group and mode of the one it replaces (as far
 // as this user may: a group the user is not in, another owner are skipped) and
 // writes `bytes`.
-void FillNewFile(int fd, const std::string& path, const struct stat* old, std::string_view bytes)
+void FillNewFile(int fd, const std::string& path, const struct stat* old, const TByteSource& bytes)
 {
     if (old) {
         if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
@@ -546,7 +557,7 @@ void FillNewFile(int fd, const std::string& path, const struct stat* old, std::s
         if (::fchmod(fd, old->st_mode & 07777) != 0)
             FailWrite(path, errno);
     }
-    WriteAll(fd, path, bytes);
+    WriteSource(fd, path, bytes);
 }
 
 // The new file's bytes are on disk, and it may take its name.
@@ -768,7 +779,7 @@ using TBegun = std::variant<TPlaced, TStaged>;
 
 // Writes `bytes` into a new unnamed file in `folder`; nothing when the file
 // system has no unnamed files.
-std::optional<TDescriptor> WriteUnnamed(const TFolder& folder, const struct stat* old, std::string_view bytes,
+std::optional<TDescriptor> WriteUnnamed(const TFolder& folder, const struct stat* old, const TByteSource& bytes,
                                         const std::string& path)
 {
     if (detail::ReplaceSeams.NoUnnamedFiles)
@@ -786,7 +797,7 @@ std::optional<TDescriptor> WriteUnnamed(const TFolder& folder, const struct stat
 
 // The new file written under a temporary name from the start, for file
 // systems without unnamed files (or where they cannot be linked in).
-TPlaced PlaceNamed(const TFolder& folder, const std::string& name, const struct stat* old, std::string_view bytes,
+TPlaced PlaceNamed(const TFolder& folder, const std::string& name, const struct stat* old, const TByteSource& bytes,
                    const std::string& path, TWriteOutcome& outcome)
 {
     TTemporaryGuard guard;
@@ -824,7 +835,7 @@ TPlaced PlaceNamed(const TFolder& folder, const std::string& name, const struct 
 // Begins the new file at `name` in `folder`, over the regular file `old` that
 // is there or as a new file when `old` is null: written unnamed, or where the
 // file system cannot, placed whole under a temporary name.
-TBegun BeginFile(TFolder folder, const std::string& name, const struct stat* old, std::string_view bytes,
+TBegun BeginFile(TFolder folder, const std::string& name, const struct stat* old, const TByteSource& bytes,
                  const std::string& path, TWriteOutcome& outcome)
 {
     if (std::optional<TDescriptor> fd = WriteUnnamed(folder, old, bytes, path)) {
@@ -842,7 +853,7 @@ TBegun BeginFile(TFolder folder, const std::string& name, const struct stat* old
 // Gives the flushed unnamed file its name: at once for a new name, through a
 // temporary name and an exchange over an old file. The folder is left to be
 // flushed.
-TPlaced NameStaged(TStaged& staged, std::string_view bytes, const std::string& path, TWriteOutcome& outcome)
+TPlaced NameStaged(TStaged& staged, const TByteSource& bytes, const std::string& path, TWriteOutcome& outcome)
 {
     const int folder = staged.Folder.Fd.Get();
     const struct stat* old = staged.Old ? &*staged.Old : nullptr;
@@ -885,7 +896,7 @@ TPlaced NameStaged(TStaged& staged, std::string_view bytes, const std::string& p
 // Begins replacing the regular file the kernel resolved `target` to, found
 // again by the name the descriptor has, in a folder held open; the entry must
 // still be that file.
-TBegun BeginReplace(int target, const struct stat& old, std::string_view bytes, const std::string& path,
+TBegun BeginReplace(int target, const struct stat& old, const TByteSource& bytes, const std::string& path,
                     TWriteOutcome& outcome)
 {
     char resolved[PATH_MAX];
@@ -910,7 +921,7 @@ TBegun BeginReplace(int target, const struct stat& old, std::string_view bytes, 
     return BeginFile(std::move(folder), name, &old, bytes, path, outcome);
 }
 
-TBegun BeginNewFile(const std::string& target, std::string_view bytes, const std::string& path,
+TBegun BeginNewFile(const std::string& target, const TByteSource& bytes, const std::string& path,
                     TWriteOutcome& outcome)
 {
     const std::string name = NameOf(target);
@@ -921,7 +932,7 @@ TBegun BeginNewFile(const std::string& target, std::string_view bytes, const std
 
 // The first steps of writing `bytes` at `path`: what is there is looked up,
 // and written into in place, or a new file is begun beside it.
-TBegun BeginWrite(const std::string& path, std::string_view bytes, TWriteOutcome& outcome)
+TBegun BeginWrite(const std::string& path, const TByteSource& bytes, TWriteOutcome& outcome)
 {
     if (path.empty())
         FailWrite(path, ENOENT);
@@ -990,6 +1001,11 @@ bool IsSameFile(const std::string& path, int fd)
 
 TWriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
+    return WriteFileAtomically(path, HeldBytes(bytes));
+}
+
+TWriteOutcome WriteFileAtomically(const std::string& path, const TByteSource& bytes)
+{
     TWriteOutcome outcome;
     for (int attempt = 0; attempt < LookupTries; ++attempt) {
         TBegun begun = BeginWrite(path, bytes, outcome);
@@ -1011,12 +1027,18 @@ TWriteOutcome WriteFileAtomically(const std::string& path, std::string_view byte
 void WriteFilesAtomically(std::vector<TFileWrite>& files)
 {
     // Each file as far as it goes without a flush.
-    std::vector<std::pair<TFileWrite*, TStaged>> staged;
+    struct TReady {
+        TFileWrite* File;
+        TByteSource Bytes;
+        TStaged Staged;
+    };
+    std::vector<TReady> staged;
     for (TFileWrite& file : files) {
         try {
-            TBegun begun = BeginWrite(file.Path, file.Bytes, file.Outcome);
+            TByteSource bytes = HeldBytes(file.Bytes);
+            TBegun begun = BeginWrite(file.Path, bytes, file.Outcome);
             if (TStaged* ready = std::get_if<TStaged>(&begun))
-                staged.emplace_back(&file, std::move(*ready));
+                staged.push_back({&file, std::move(bytes), std::move(*ready)});
             else if (std::get<TPlaced>(begun) == TPlaced::Changed)
                 file.Outcome = WriteFileAtomically(file.Path, file.Bytes);
         } catch (const TFileError& e) {
@@ -1028,22 +1050,23 @@ void WriteFilesAtomically(std::vector<TFileWrite>& files)
     // that the failure is told for the files it hit.
     std::set<dev_t> flushed;
     if (staged.size() > 1)
-        for (auto& [file, ready] : staged)
-            if (!flushed.contains(ready.Folder.Device) && SyncFileSystem(ready.Fd.Get()) == 0)
-                flushed.insert(ready.Folder.Device);
+        for (const TReady& ready : staged)
+            if (!flushed.contains(ready.Staged.Folder.Device) && SyncFileSystem(ready.Staged.Fd.Get()) == 0)
+                flushed.insert(ready.Staged.Folder.Device);
     std::vector<std::pair<TFileWrite*, const TFolder*>> named;
-    for (auto& [file, ready] : staged) {
+    for (TReady& ready : staged) {
+        TFileWrite& file = *ready.File;
         try {
-            if (flushed.contains(ready.Folder.Device))
+            if (flushed.contains(ready.Staged.Folder.Device))
                 NewFileFlushed();
             else
-                FlushNewFile(ready.Fd.Get(), file->Path);
-            if (NameStaged(ready, file->Bytes, file->Path, file->Outcome) == TPlaced::Done)
-                named.emplace_back(file, &ready.Folder);
+                FlushNewFile(ready.Staged.Fd.Get(), file.Path);
+            if (NameStaged(ready.Staged, ready.Bytes, file.Path, file.Outcome) == TPlaced::Done)
+                named.emplace_back(&file, &ready.Staged.Folder);
             else
-                file->Outcome = WriteFileAtomically(file->Path, file->Bytes);
+                file.Outcome = WriteFileAtomically(file.Path, file.Bytes);
         } catch (const TFileError& e) {
-            file->Error = e.what();
+            file.Error = e.what();
         }
     }
     // Each folder once, for all the files it took.

@@ -2,6 +2,7 @@
 
 #include "files/InputLimits.h"
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -95,6 +96,16 @@ struct TWriteOutcome {
 /// After a failure the old file is as it was and no temporary file is left.
 /// Throws TFileError; a failure once the new file is in place is a warning.
 TWriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+/// Takes each piece of a file's bytes, in order.
+using TBytePiece = std::function<void(std::string_view piece)>;
+/// Gives a file's bytes piece by piece to its argument; it may be asked more
+/// than once and gives the same bytes each time.
+using TByteSource = std::function<void(const TBytePiece& piece)>;
+
+/// The same with the bytes made as they are written, so that a large file
+/// need not be held whole as well as what it is made from.
+TWriteOutcome WriteFileAtomically(const std::string& path, const TByteSource& bytes);
 
 /// One file of WriteFilesAtomically: what goes where, and how it went.
 struct TFileWrite {

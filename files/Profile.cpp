@@ -302,28 +302,53 @@ std::size_t TProfile::LineCount() const
     return count;
 }
 
+std::size_t TProfile::SerializedSize() const
+{
+    std::size_t size = 0;
+    ForEachFileLine([&](std::string_view line) { size += line.size() + 2; });
+    return size;
+}
+
+void TProfile::SerializeTo(const std::function<void(std::string_view piece)>& piece) const
+{
+    // Lines gathered into pieces of about this size.
+    constexpr std::size_t PieceSize = 64 * 1024;
+    std::string buffer;
+    buffer.reserve(PieceSize + 2);
+    ForEachFileLine([&](std::string_view line) {
+        if (buffer.size() + line.size() + 2 > PieceSize && !buffer.empty()) {
+            piece(buffer);
+            buffer.clear();
+        }
+        if (line.size() + 2 > PieceSize) {
+            piece(line);
+            piece("\r\n");
+            return;
+        }
+        buffer += line;
+        buffer += "\r\n";
+    });
+    if (!buffer.empty())
+        piece(buffer);
+}
+
 std::string TProfile::Serialize() const
 {
     // Measured first, so that the file is built in one buffer of its size.
-    std::size_t size = 0;
-    ForEachFileLine([&](std::string_view line) { size += line.size() + 2; });
     std::string out;
-    out.reserve(size);
-    ForEachFileLine([&](std::string_view line) {
-        out += line;
-        out += "\r\n";
-    });
+    out.reserve(SerializedSize());
+    SerializeTo([&](std::string_view piece) { out += piece; });
     return out;
 }
 
 TWriteOutcome WriteProfileFile(const TProfile& profile, const std::string& fileName)
 {
-    const std::string bytes = profile.Serialize();
-    if (bytes.size() > SettingsFileLimit.Bytes)
+    if (profile.SerializedSize() > SettingsFileLimit.Bytes)
         throw TFileError("\"" + fileName + "\" would be larger than " +
                          std::to_string(SettingsFileLimit.Bytes / (1024 * 1024)) + " MiB, the limit for " +
                          std::string(SettingsFileLimit.Kind) + "; nothing was written");
-    return WriteFileAtomically(fileName, bytes);
+    // Written as it is made: a large file is not held a second time.
+    return WriteFileAtomically(fileName, TByteSource([&](const TBytePiece& piece) { profile.SerializeTo(piece); }));
 }
 
 void IniWrite(std::string_view section, std::string_view key, std::string_view value, const std::string& fileName)

@@ -148,6 +148,10 @@ public:
 
     /// The file's bytes, every line followed by CR LF.
     std::string Serialize() const;
+    /// The same in pieces of some kilobytes, for writing without holding them.
+    void SerializeTo(const std::function<void(std::string_view piece)>& piece) const;
+    /// The size of the file's bytes.
+    std::size_t SerializedSize() const;
 
 private:
     static constexpr std::size_t None = SIZE_MAX;

@@ -217,6 +217,31 @@ TEST(ProfileTest, SerializeOfATemporaryGivesTheSameBytes)
     }
 }
 
+// A file is written as it is made, in pieces: lines are gathered up to a
+// piece's size, and a line longer than that goes on its own.
+TEST(ProfileTest, AFileWrittenInPiecesHasTheBytesOfTheWhole)
+{
+    nfo::test::TTempDir dir;
+    TProfile profile = TProfile::Parse(std::string("; raw line kept\n[Raw]\nx=1\n"));
+    for (int i = 0; i < 3000; ++i)
+        profile.Write("S", "key" + std::to_string(i), std::string(static_cast<std::size_t>(i % 50), 'v'));
+    profile.Write("S", "long", std::string(70000, 'L'));
+    profile.Write("S", "after", "end");
+    const std::string whole = profile.Serialize();
+    ASSERT_EQ(whole.size(), profile.SerializedSize());
+
+    std::string joined;
+    std::size_t pieces = 0;
+    profile.SerializeTo([&](std::string_view piece) {
+        ++pieces;
+        joined += piece;
+    });
+    EXPECT_EQ(joined, whole);
+    EXPECT_GT(pieces, 3u);
+    WriteProfileFile(profile, dir.Path("s.ini"));
+    EXPECT_EQ(Slurp(dir.Path("s.ini")), whole);
+}
+
 TEST(ProfileTest, CopiesAndMovesKeepTheirOwnBytes)
 {
     // Short enough for the string's own storage: a view into it would not
