@@ -21,10 +21,10 @@ export LSAN_OPTIONS=suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_supp
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLAKARTO_FUZZ=ON
 cmake --build "$build" -j2
 # libcaca parses a large banner font with many small reallocations, which take
-# minutes under ASan; the tests that parse large or all fonts run in the plain
-# build, the other font tests here.
+# minutes under ASan; the tests that parse large or all fonts (or all of them
+# whole) run in the plain build, the other font tests here.
 ctest --test-dir "$build" --output-on-failure -j2 \
-    -E '^(BannerFontTest\.DrawsTitlesAsToiletDoesCentredAndPadded|TForm1LiveTest\.TheGalleryChoosesTheFontAndBigLettersTakeNoFill)$'
+    -E '^(BannerFontTest\.(DrawsTitlesAsToiletDoesCentredAndPadded|OfferedFontsCutToTheirTitleGlyphsDrawAsTheWholeFile)|TForm1LiveTest\.TheGalleryChoosesTheFontAndBigLettersTakeNoFill)$'
 
 # New inputs go to a scratch folder, never into the seed corpora; a finding is
 # kept in $build/fuzz-findings/ to be replayed (fuzz_NAME FILE).

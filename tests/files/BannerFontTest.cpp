@@ -349,15 +349,19 @@ void ExpectCutDrawsAsWhole(const std::string& name, const std::string& folder, c
 } // namespace
 
 // libcaca is handed only the glyphs a title can use; every title draws as
-// with the whole file, in every font offered here and in fonts whose layout
-// leaves nothing to cut.
-TEST(BannerFontTest, FontsCutToTheirTitleGlyphsDrawAsTheWholeFile)
+// with the whole file, in every font offered here.
+TEST(BannerFontTest, OfferedFontsCutToTheirTitleGlyphsDrawAsTheWholeFile)
 {
     const std::vector<std::string> titles = EveryByteTitles();
     for (const std::string& name : OfferedBannerFonts({"/usr/share/figlet"}))
         if (name != "term")
             ExpectCutDrawsAsWhole(name, "/usr/share/figlet", titles);
+}
 
+// The same for fonts whose layout lets libcaca's reading of a glyph depend on
+// the lines before it, which are handed over whole.
+TEST(BannerFontTest, FontsThatCannotBeCutDrawAsTheWholeFile)
+{
     // U+2500 (byte C4) after a glyph no title uses, with what makes libcaca's
     // glyph positions or rows depend on the lines before.
     const std::string after = "9472\nQ@@\n";
