@@ -7,7 +7,8 @@
 # 64 MB. Prints a Markdown section.
 # Environment: BUILD (a build folder with -DPLAKARTO_BENCH=ON), ROOT (the
 # repository); OLD_BUILD, if set, a build of an earlier settings loader with
-# the same bench/SettingsBench.cpp, measured in the same run beside this one:
+# the same bench/SettingsBench.cpp, measured in the same run beside this one,
+# and OLD_LABEL what that build is (for the page):
 #   git archive COMMIT | tar -x -C old && cp bench/SettingsBench.cpp old/bench/
 #   cmake -S old -B old/build -DPLAKARTO_BENCH=ON -DPLAKARTO_GUI=OFF -DBUILD_TESTING=OFF
 #   cmake --build old/build --target settings_bench plakarto-cli
@@ -141,7 +142,7 @@ echo "Google Benchmark medians of 5 repetitions, CPU time (\`bench/SettingsBench
     "whole processes timed with \`/usr/bin/time -v\`, median of $runs runs in turns (Python $(python3 -c 'import platform; print(platform.python_version())'))," \
     "the inputs of 64 MB once each. The files come from \`bench/make_settings.py\`: four texts of 100,000 lines ($texts_mb MB)," \
     "50,000 other sections before ours with numbered keys near index 50,000 ($sections_kb KB), and three of 64 MB." \
-    "The earlier loader (a parser that split sections lazily, its own hash table and a second path for saved texts) is measured in the same run where shown."
+    "${OLD_LABEL:-The earlier loader (a parser that split sections lazily, its own hash table and a second path for saved texts)} is measured in the same run where shown."
 echo
 echo "| Measure | Earlier loader | This loader | Target | Met |"
 echo "|---|---:|---:|---:|---|"
