@@ -79,27 +79,19 @@ unsigned JobsOf(const TArguments& arguments)
 
 // Rows whose files are written as one group, flushed to disk together: the
 // larger the group, the fewer the flushes. Each file holds two descriptors
-// until its group is written, so the process's limit on them is raised as far
-// as the groups need and may go, and the groups are kept within it.
+// until its group is written, so the groups stay within the process's limit.
 std::size_t RowsPerGroup(std::size_t rows, std::size_t threads, std::size_t filesPerRow)
 {
     constexpr std::size_t Most = 256;
     constexpr rlim_t Others = 64; // for the program's other files
-    const std::size_t perRow = threads * filesPerRow * 2;
     const std::size_t even = std::min(Most, (rows + threads - 1) / threads);
     struct rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return 1;
-    const rlim_t wanted = Others + perRow * even;
-    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
-        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
-        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0 || ::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-            return 1;
-    }
     if (limit.rlim_cur == RLIM_INFINITY)
         return even;
     const std::size_t room = limit.rlim_cur > Others ? static_cast<std::size_t>(limit.rlim_cur - Others) : 0;
-    return std::clamp<std::size_t>(room / perRow, 1, even);
+    return std::clamp<std::size_t>(room / (threads * filesPerRow * 2), 1, even);
 }
 
 // The bytes of one row's files; the warnings of its picture go to `warnings`.

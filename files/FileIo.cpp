@@ -968,11 +968,6 @@ TBegun BeginWrite(const std::string& path, const TByteSource& bytes, TWriteOutco
     return BeginReplace(target.Get(), st, bytes, path, outcome);
 }
 
-[[noreturn]] void FailKeptChanging(const std::string& path)
-{
-    throw TFileError("Cannot write \"" + path + "\": it kept changing while it was written");
-}
-
 } // namespace
 
 bool IsStandardOutput(const std::string& path)
@@ -1021,7 +1016,7 @@ TWriteOutcome WriteFileAtomically(const std::string& path, const TByteSource& by
             return outcome;
         }
     }
-    FailKeptChanging(path);
+    throw TFileError("Cannot write \"" + path + "\": it kept changing while it was written");
 }
 
 void WriteFilesAtomically(std::vector<TFileWrite>& files)

@@ -309,7 +309,7 @@ std::size_t TProfile::SerializedSize() const
     return size;
 }
 
-void TProfile::SerializeTo(const std::function<void(std::string_view piece)>& piece) const
+void TProfile::SerializeTo(const TBytePiece& piece) const
 {
     // Lines gathered into pieces of about this size.
     constexpr std::size_t PieceSize = 64 * 1024;

@@ -149,7 +149,7 @@ public:
     /// The file's bytes, every line followed by CR LF.
     std::string Serialize() const;
     /// The same in pieces of some kilobytes, for writing without holding them.
-    void SerializeTo(const std::function<void(std::string_view piece)>& piece) const;
+    void SerializeTo(const TBytePiece& piece) const;
     /// The size of the file's bytes.
     std::size_t SerializedSize() const;
 

@@ -14,20 +14,7 @@ command -v hyperfine >/dev/null 2>&1 || missing="$missing hyperfine"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Status 1 (written without a missing title picture) still gives a sheet.
-compose() {
-    "$cli" compose "$ROOT/examples/release.VRLP" "$@" 2>/dev/null || [ $? -eq 1 ]
-}
-
-compose -o "$work/example.nfo"
-
-# The 10,000-line sheet: the example with a description long enough to make up
-# the difference (short lines, so that none is wrapped).
-echo "Line 1" > "$work/one.txt"
-compose --text Information-Text="$work/one.txt" -o "$work/one.nfo"
-base=$(wc -l < "$work/one.nfo")
-awk -v n=$((10000 - base + 1)) 'BEGIN { for (i = 1; i <= n; ++i) printf "Line %d: the quick brown fox jumps over the lazy dog\n", i }' > "$work/long.txt"
-compose --text Information-Text="$work/long.txt" -o "$work/long.nfo"
+. "$ROOT/bench/sheets.sh"
 
 # Mean seconds of a command from hyperfine's CSV export.
 mean() { awk -F, -v name="$2" '$1 == name { print $2 }' "$1"; }

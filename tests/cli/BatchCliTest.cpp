@@ -1,5 +1,6 @@
 #include "files/ComposeSheet.h"
 #include "files/SettingsFile.h"
+#include "tests/support/Composed.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/TempDir.h"
 
@@ -10,17 +11,10 @@
 using namespace nfo;
 using nfo::test::Cli;
 using nfo::test::Slurp;
+using nfo::test::Composed;
 using nfo::test::Spit;
 
 namespace {
-
-std::string Composed(const TNfoProject& project)
-{
-    TNfoDocument doc;
-    TComposeSink quiet;
-    ComposeSheet(doc, project, quiet);
-    return doc.Text();
-}
 
 class BatchCliTest : public ::testing::Test {
 protected:

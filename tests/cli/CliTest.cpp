@@ -2,6 +2,7 @@
 #include "core/Layout.h"
 #include "files/ComposeSheet.h"
 #include "files/FileIo.h"
+#include "tests/support/Composed.h"
 #include "tests/support/RecordPrinter.h"
 #include "tests/cli/CliRun.h"
 #include "cli/Commands.h"
@@ -19,18 +20,11 @@
 
 using namespace nfo;
 using nfo::test::Cli;
+using nfo::test::Composed;
 using nfo::test::Slurp;
 using nfo::test::Spit;
 
 namespace {
-
-std::string Composed(TNfoProject project)
-{
-    TNfoDocument doc;
-    TComposeSink quiet;
-    ComposeSheet(doc, project, quiet);
-    return doc.Text();
-}
 
 class CliTest : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "ui/ConsoleView.h"
 #include "ui/Cp437Edit.h"
 #include "core/Cp437.h"
+#include "core/ConsoleRenderer.h"
 #include "core/Layout.h"
 #include "files/FileIo.h"
 #include "files/SvgExporter.h"
@@ -392,7 +393,7 @@ TEST_F(TForm1Test, BigLetterTitleFromTheFontChoice)
     Find<QTabWidget>("Vorlane")->setCurrentIndex(1);
     QApplication::processEvents();
     EXPECT_EQ(sample->horizontalScrollBar()->maximum(), 0);
-    EXPECT_GE(sample->viewport()->width(), nfo::SheetWidth * 8);
+    EXPECT_GE(sample->viewport()->width(), nfo::SheetWidth * nfo::ConsoleCellWidth);
     // As the user types, the sample follows.
     QTest::keyClick(Edit("Edit1"), Qt::Key_Backspace);
     EXPECT_EQ(sample->Text().substr(0, 45), std::string(33, ' ') + "\xB0\xDB\xDF\xDB\xB0\xDB\xDF\xDF\xB0\xDB\xDC\xDB");
