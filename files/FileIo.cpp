@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -767,7 +768,7 @@ void CloseWritten(TDescriptor& fd, const std::string& path, TWriteOutcome& outco
 // named: what a write has made ready when only the flushing and the naming
 // are left, so that a group of writes can flush together.
 struct TStaged {
-    TFolder Folder;
+    std::shared_ptr<const TFolder> Folder; // shared by the files of a group
     std::string Name;
     std::optional<struct stat> Old;
     TDescriptor Fd;
@@ -835,18 +836,18 @@ TPlaced PlaceNamed(const TFolder& folder, const std::string& name, const struct 
 // Begins the new file at `name` in `folder`, over the regular file `old` that
 // is there or as a new file when `old` is null: written unnamed, or where the
 // file system cannot, placed whole under a temporary name.
-TBegun BeginFile(TFolder folder, const std::string& name, const struct stat* old, const TByteSource& bytes,
-                 const std::string& path, TWriteOutcome& outcome)
+TBegun BeginFile(std::shared_ptr<const TFolder> folder, const std::string& name, const struct stat* old,
+                 const TByteSource& bytes, const std::string& path, TWriteOutcome& outcome)
 {
-    if (std::optional<TDescriptor> fd = WriteUnnamed(folder, old, bytes, path)) {
+    if (std::optional<TDescriptor> fd = WriteUnnamed(*folder, old, bytes, path)) {
         TStaged staged{std::move(folder), name, std::nullopt, std::move(*fd)};
         if (old)
             staged.Old = *old;
         return staged;
     }
-    const TPlaced placed = PlaceNamed(folder, name, old, bytes, path, outcome);
+    const TPlaced placed = PlaceNamed(*folder, name, old, bytes, path, outcome);
     if (placed == TPlaced::Done)
-        SyncFolder(folder, path, outcome);
+        SyncFolder(*folder, path, outcome);
     return placed;
 }
 
@@ -855,7 +856,7 @@ TBegun BeginFile(TFolder folder, const std::string& name, const struct stat* old
 // flushed.
 TPlaced NameStaged(TStaged& staged, const TByteSource& bytes, const std::string& path, TWriteOutcome& outcome)
 {
-    const int folder = staged.Folder.Fd.Get();
+    const int folder = staged.Folder->Fd.Get();
     const struct stat* old = staged.Old ? &*staged.Old : nullptr;
     auto named = [&](const std::string& name) { return LinkUnnamed(staged.Fd.Get(), folder, name); };
     if (!old) {
@@ -863,7 +864,7 @@ TPlaced NameStaged(TStaged& staged, const TByteSource& bytes, const std::string&
         if (error == EEXIST)
             return TPlaced::Changed;
         if (CannotLinkUnnamed(error))
-            return PlaceNamed(staged.Folder, staged.Name, old, bytes, path, outcome);
+            return PlaceNamed(*staged.Folder, staged.Name, old, bytes, path, outcome);
         if (error != 0)
             FailWrite(path, error);
         CloseWritten(staged.Fd, path, outcome);
@@ -890,7 +891,7 @@ TPlaced NameStaged(TStaged& staged, const TByteSource& bytes, const std::string&
         }
     }
     // Only one write at a time holds a temporary name.
-    return PlaceNamed(staged.Folder, staged.Name, old, bytes, path, outcome);
+    return PlaceNamed(*staged.Folder, staged.Name, old, bytes, path, outcome);
 }
 
 // Begins replacing the regular file the kernel resolved `target` to, found
@@ -908,9 +909,9 @@ TBegun BeginReplace(int target, const struct stat& old, const TByteSource& bytes
     const std::string resolvedPath(resolved, static_cast<std::size_t>(n));
     const std::string name = NameOf(resolvedPath);
 
-    TFolder folder = OpenFolder(FolderOf(resolvedPath), path);
+    auto folder = std::make_shared<const TFolder>(OpenFolder(FolderOf(resolvedPath), path));
     struct stat now{};
-    if (::fstatat(folder.Fd.Get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(folder->Fd.Get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
             return TPlaced::Changed;
         FailWrite(path, errno);
@@ -927,7 +928,8 @@ TBegun BeginNewFile(const std::string& target, const TByteSource& bytes, const s
     const std::string name = NameOf(target);
     if (name.empty())
         FailWrite(path, EISDIR);
-    return BeginFile(OpenFolder(FolderOf(target), path), name, nullptr, bytes, path, outcome);
+    return BeginFile(std::make_shared<const TFolder>(OpenFolder(FolderOf(target), path)), name, nullptr, bytes, path,
+                     outcome);
 }
 
 // The first steps of writing `bytes` at `path`: what is there is looked up,
@@ -1012,15 +1014,50 @@ TWriteOutcome WriteFileAtomically(const std::string& path, const TByteSource& by
         TStaged& staged = std::get<TStaged>(begun);
         FlushNewFile(staged.Fd.Get(), path);
         if (NameStaged(staged, bytes, path, outcome) == TPlaced::Done) {
-            SyncFolder(staged.Folder, path, outcome);
+            SyncFolder(*staged.Folder, path, outcome);
             return outcome;
         }
     }
     throw TFileError("Cannot write \"" + path + "\": it kept changing while it was written");
 }
 
+namespace {
+
+// The folders a group of writes has open, by the path they were opened by;
+// null for one that could not be opened.
+using TOpenFolders = std::map<std::string, std::shared_ptr<const TFolder>>;
+
+// Begins the file at `path` as BeginWrite does, but a name that is free in a
+// folder the group has open is begun there at once, without its whole path
+// looked up again. A name that is taken, by anything, even a dangling link,
+// and a folder that cannot be opened go the whole way.
+TBegun BeginInGroup(const std::string& path, const TByteSource& bytes, TWriteOutcome& outcome,
+                    TOpenFolders& folders)
+{
+    const std::string name = NameOf(path);
+    if (path != "-" && !name.empty()) {
+        const std::string folderPath = FolderOf(path);
+        auto [it, added] = folders.try_emplace(folderPath);
+        if (added) {
+            try {
+                it->second = std::make_shared<const TFolder>(OpenFolder(folderPath, path));
+            } catch (const TFileError&) {
+                // told for each of its files the whole way
+            }
+        }
+        struct stat st{};
+        if (it->second && ::fstatat(it->second->Fd.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+            errno == ENOENT)
+            return BeginFile(it->second, name, nullptr, bytes, path, outcome);
+    }
+    return BeginWrite(path, bytes, outcome);
+}
+
+} // namespace
+
 void WriteFilesAtomically(std::vector<TFileWrite>& files)
 {
+    TOpenFolders folders;
     // Each file as far as it goes without a flush.
     struct TReady {
         TFileWrite* File;
@@ -1031,7 +1068,7 @@ void WriteFilesAtomically(std::vector<TFileWrite>& files)
     for (TFileWrite& file : files) {
         try {
             TByteSource bytes = HeldBytes(file.Bytes);
-            TBegun begun = BeginWrite(file.Path, bytes, file.Outcome);
+            TBegun begun = BeginInGroup(file.Path, bytes, file.Outcome, folders);
             if (TStaged* ready = std::get_if<TStaged>(&begun))
                 staged.push_back({&file, std::move(bytes), std::move(*ready)});
             else if (std::get<TPlaced>(begun) == TPlaced::Changed)
@@ -1046,18 +1083,18 @@ void WriteFilesAtomically(std::vector<TFileWrite>& files)
     std::set<dev_t> flushed;
     if (staged.size() > 1)
         for (const TReady& ready : staged)
-            if (!flushed.contains(ready.Staged.Folder.Device) && SyncFileSystem(ready.Staged.Fd.Get()) == 0)
-                flushed.insert(ready.Staged.Folder.Device);
+            if (!flushed.contains(ready.Staged.Folder->Device) && SyncFileSystem(ready.Staged.Fd.Get()) == 0)
+                flushed.insert(ready.Staged.Folder->Device);
     std::vector<std::pair<TFileWrite*, const TFolder*>> named;
     for (TReady& ready : staged) {
         TFileWrite& file = *ready.File;
         try {
-            if (flushed.contains(ready.Staged.Folder.Device))
+            if (flushed.contains(ready.Staged.Folder->Device))
                 NewFileFlushed();
             else
                 FlushNewFile(ready.Staged.Fd.Get(), file.Path);
             if (NameStaged(ready.Staged, ready.Bytes, file.Path, file.Outcome) == TPlaced::Done)
-                named.emplace_back(&file, &ready.Staged.Folder);
+                named.emplace_back(&file, ready.Staged.Folder.get());
             else
                 file.Outcome = WriteFileAtomically(file.Path, file.Bytes);
         } catch (const TFileError& e) {

@@ -355,6 +355,27 @@ TEST_P(ReplaceTest, AGroupWhoseFlushesFailStillWritesAndWarnsForEachFile)
     }
 }
 
+TEST_P(ReplaceTest, AGroupFollowsLinksAsOneWriteDoes)
+{
+    // A name that is a link, even a dangling one, is no free name: the link
+    // stays and what it points to is written, beside a plain new file.
+    fs::create_directory(Dir.Path("b"));
+    Spit(Dir.Path("b/file.NFO"), "old");
+    fs::create_symlink("b/file.NFO", Dir.Path("relative"));
+    fs::create_symlink("b/new.NFO", Dir.Path("dangling"));
+    std::vector<TFileWrite> writes =
+        Writes({{Dir.Path("relative"), "one"}, {Dir.Path("dangling"), "two"}, {Dir.Path("plain.NFO"), "three"}});
+    WriteFilesAtomically(writes);
+    for (const TFileWrite& write : writes)
+        EXPECT_EQ(write.Error, "") << write.Path;
+    EXPECT_TRUE(fs::is_symlink(Dir.Path("relative")));
+    EXPECT_TRUE(fs::is_symlink(Dir.Path("dangling")));
+    EXPECT_EQ(Slurp(Dir.Path("b/file.NFO")), "one");
+    EXPECT_EQ(Slurp(Dir.Path("b/new.NFO")), "two");
+    EXPECT_EQ(Slurp(Dir.Path("plain.NFO")), "three");
+    EXPECT_EQ(Entries(Dir.Path("")), (std::vector<std::string>{"b", "dangling", "plain.NFO", "relative"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(FileIo, ReplaceTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "NamedTemporary" : "UnnamedFile";
