@@ -81,8 +81,9 @@ unsigned JobsOf(const TArguments& arguments)
 }
 
 // Rows whose files are written as one group, flushed to disk together: the
-// larger the group, the fewer the flushes. Each file holds two descriptors
-// until its group is written, so the groups stay within the process's limit.
+// larger the group, the fewer the flushes. Each file holds up to two
+// descriptors until its group is written, so the groups stay within the
+// process's limit.
 std::size_t RowsPerGroup(std::size_t rows, std::size_t threads, std::size_t filesPerRow)
 {
     constexpr std::size_t Most = 256;

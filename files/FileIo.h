@@ -123,7 +123,9 @@ struct TFileWrite {
 /// flushed on its own), then each takes its name, then each folder is flushed
 /// once. What holds for one file after a crash holds for each: its old bytes
 /// or its new ones. A file that fails is told in its Error and keeps the
-/// others from nothing. Holds two descriptors per file until it returns.
+/// others from nothing. Each folder is opened once, and a name that is free
+/// there is not looked up again by its whole path. Holds up to two
+/// descriptors per file until it returns.
 void WriteFilesAtomically(std::vector<TFileWrite>& files);
 
 } // namespace nfo

@@ -50,12 +50,21 @@ children_cpu() { awk '{ print $16, $17 }' /proc/$$/stat; }
 # Appends the user and system seconds since `before` to the file $1.
 cpu_since() { echo "$(children_cpu) $before" | awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f %.2f\n", ($1 - $3) / hz, ($2 - $4) / hz }' >> "$1"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The files a batch writes per group with $1 threads: two per row, as many rows
+# as the batch takes (256 at most, within the descriptor limit).
+group_files() { awk -v t="$1" -v r="$rows" -v l="$(ulimit -n)" 'BEGIN {
+    g = int((r + t - 1) / t); if (g > 256) g = 256; if (l != "unlimited") { m = int((l - 64) / (t * 4)); if (m < g) g = m }
+    if (g < 1) g = 1; print 2 * g }'; }
+# The same files written by the file system alone: no composing, no checks.
+alone() { rm -rf "$work/alone"; "$BUILD/bench/file_ceiling" "$work/out" "$work/alone" "$1" "$(group_files "$1")"; }
 batch() { "$cli" batch "$template" "$work/rows.csv" -o "$work/out/{Release-ProgramName}-{Release-Version}.NFO" \
     --diz "$work/out/{Release-ProgramName}-{Release-Version}.DIZ" --jobs "$1"; }
 
 : > "$work/one.txt"
 : > "$work/two.txt"
 : > "$work/loop.txt"
+: > "$work/alone1.txt"
+: > "$work/alone2.txt"
 i=0
 # Each run writes into a new folder; removing the last one is not timed.
 while [ "$i" -lt "$runs" ]; do
@@ -67,6 +76,8 @@ while [ "$i" -lt "$runs" ]; do
     before=$(children_cpu)
     timed batch 2 >> "$work/two.txt"
     cpu_since "$work/cpu2.txt"
+    alone 1 >> "$work/alone1.txt"
+    alone 2 >> "$work/alone2.txt"
     rm -rf "$work/loop"
     mkdir "$work/loop"
     timed sh "$work/loop.sh" >> "$work/loop.txt"
@@ -75,6 +86,8 @@ done
 one=$(median < "$work/one.txt")
 two=$(median < "$work/two.txt")
 written=$(find "$work/out" -type f | wc -l)
+alone1=$(median < "$work/alone1.txt")
+alone2=$(median < "$work/alone2.txt")
 loop_sample=$(median < "$work/loop.txt")
 loop=$(awk -v t="$loop_sample" -v n="$sample" -v r="$rows" 'BEGIN { printf "%.1f", t * r / n }')
 
@@ -88,6 +101,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
 at_least() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v + 0 >= limit + 0 ? "yes" : "**no**") }'; }
 loop_speedup=$(ratio "$loop" "$two")
 jobs_speedup=$(ratio "$one" "$two")
+alone_speedup=$(ratio "$alone1" "$alone2")
 
 echo "## Sheets in batches"
 echo
@@ -105,6 +119,8 @@ echo "| \`batch --jobs 2\`, $rows rows | $two s | | |"
 echo "| Shell loop, $rows rows (scaled from $sample) | $loop s | | |"
 echo "| \`batch --jobs 2\` against the loop | ${loop_speedup}x | 20x faster | $(at_least "$loop_speedup" 20) |"
 echo "| \`--jobs 2\` against \`--jobs 1\` | ${jobs_speedup}x | 1.6x faster | $(at_least "$jobs_speedup" 1.6) |"
+echo "| The same $written files written alone, 1 thread / 2 threads | $alone1 / $alone2 s | | |"
+echo "| Two threads against one, the files alone | ${alone_speedup}x | | |"
 echo
 column() { awk -v c="$1" '{ print $c }' | median; }
 echo "Composing is a small part of a batch. \`--jobs 1\` takes $(column 1 < "$work/cpu1.txt") s of user CPU time and" \
@@ -112,5 +128,10 @@ echo "Composing is a small part of a batch. \`--jobs 1\` takes $(column 1 < "$wo
     "most of the work is the kernel's, creating, writing and naming $written files in one folder, and it grows with a" \
     "second thread instead of spreading (the file system's locks for one folder and for unnamed files are shared)." \
     "The rest of the wall time is the flushes: each group of rows has its files flushed with one flush of the file system."
+echo
+echo "\"Written alone\" is the batch's own $written files written again by \`bench/FileCeiling.cpp\` as a batch writes them" \
+    "(in groups of the same size, each file unnamed, one flush of the file system per group, each named, the folder" \
+    "flushed), with nothing composed, looked up or checked, in turns with the batches: what the file system gives a" \
+    "second thread for these files is about what \`--jobs 2\` can gain at most here."
 echo
 echo "Files of the loop and of the batch for the sampled rows: $([ "$differ" -eq 0 ] && echo "byte for byte the same" || echo "**$differ differ**")."
