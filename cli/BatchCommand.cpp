@@ -191,6 +191,7 @@ void RunGroup(std::vector<TJob>& jobs, std::size_t first, std::size_t end, const
         if (!jobs[r].Error.empty())
             continue;
         bytes[r - first] = ComposeRow(jobs[r], kinds, options, warnings);
+        jobs[r].Project = {}; // done with, freed on this thread
         for (std::size_t k = 0; k < bytes[r - first].size(); ++k) {
             writes.push_back({jobs[r].Paths[k], bytes[r - first][k], {}, {}});
             rowOf.push_back(r);
@@ -253,13 +254,14 @@ int Run(const TArguments& arguments, TStreams& streams)
     std::set<std::string> folders;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         TJob& job = jobs[r];
-        const std::string where = rowsName + ":" + std::to_string(rows[r].Line) + ": ";
+        const auto refuse = [&](const std::string& why) {
+            throw TBatchRowsError(rowsName + ":" + std::to_string(rows[r].Line) + ": " + why);
+        };
         if (!job.Refusal.empty())
-            throw TBatchRowsError(where + job.Refusal);
+            refuse(job.Refusal);
         for (std::size_t k = 0; k < job.Paths.size(); ++k) {
             if (const auto [it, added] = lineOfPath.emplace(job.Keys[k], rows[r].Line); !added)
-                throw TBatchRowsError(where + "\"" + job.Paths[k] + "\" is also the output of line " +
-                                      std::to_string(it->second));
+                refuse("\"" + job.Paths[k] + "\" is also the output of line " + std::to_string(it->second));
             outputs.push_back(job.Paths[k]);
             folders.insert(job.Folders[k]);
         }

@@ -235,7 +235,7 @@ void RefuseOutputOverInput(const std::vector<std::string>& outputs, const std::v
 {
     for (const std::string& output : outputs) {
         // Only a file would be replaced; a terminal or pipe may be both.
-        if (WritesToStandardOutput(output) || !FileExists(output))
+        if (!FileExists(output) || WritesToStandardOutput(output))
             continue;
         for (const std::string& input : inputs) {
             const bool same = input == "-" ? IsSameFile(output, 0) : IsSameFile(output, input);
