@@ -1042,7 +1042,7 @@ TBegun BeginInGroup(const std::string& path, const TByteSource& bytes, TWriteOut
             try {
                 it->second = std::make_shared<const TFolder>(OpenFolder(folderPath, path));
             } catch (const TFileError&) {
-                // told for each of its files the whole way
+                // each of its files goes the whole way, which tells why
             }
         }
         struct stat st{};
