@@ -89,12 +89,12 @@ int main(int argc, char** argv)
         for (std::size_t first = next.fetch_add(perGroup); first < files.size(); first = next.fetch_add(perGroup))
             WriteGroup(folder, files, first, std::min(first + perGroup, files.size()));
     };
-    std::vector<std::thread> others;
-    for (std::size_t k = 1; k < threads; ++k)
-        others.emplace_back(work);
-    work();
-    for (std::thread& thread : others)
-        thread.join();
+    {
+        std::vector<std::jthread> others(threads - 1);
+        for (std::jthread& other : others)
+            other = std::jthread(work);
+        work();
+    } // the others are joined here
     std::printf("%.3f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return 0;
 }
