@@ -16,10 +16,10 @@
 #include <atomic>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
-#include <unordered_map>
 
 namespace nfo::cli {
 
@@ -45,10 +45,7 @@ struct TOutputKind {
 // A row made ready: its record and the names of its files, or why it failed.
 struct TJob {
     TNfoProject Project;
-    std::vector<std::string> Paths;   // one per output kind
-    std::vector<std::string> Keys;    // the paths as compared for collisions
-    std::vector<std::string> Folders; // the folders they go into ("" for none)
-    std::string Refusal;              // why the whole batch is refused for this row
+    std::vector<std::string> Paths; // one per output kind
     std::string Error;
 };
 
@@ -96,55 +93,6 @@ std::size_t RowsPerGroup(std::size_t rows, std::size_t threads, std::size_t file
         return even;
     const std::size_t room = limit.rlim_cur > Others ? static_cast<std::size_t>(limit.rlim_cur - Others) : 0;
     return std::clamp<std::size_t>(room / (threads * filesPerRow * 2), 1, even);
-}
-
-// Calls `each(first, end)` for the indices below `count`, `chunk` at a time,
-// on `threads` threads (this one among them) as they come free.
-template <class TEach>
-void ForEachChunk(std::size_t count, std::size_t chunk, std::size_t threads, const TEach& each)
-{
-    std::atomic<std::size_t> next = 0;
-    const auto work = [&] {
-        for (std::size_t first = next.fetch_add(chunk); first < count; first = next.fetch_add(chunk))
-            each(first, std::min(first + chunk, count));
-    };
-    std::vector<std::thread> others;
-    for (std::size_t k = 1; k < threads; ++k)
-        others.emplace_back(work);
-    work();
-    for (std::thread& thread : others)
-        thread.join();
-}
-
-// Makes the row ready: its record from the settings file's and the row's
-// values, and the names of its files. A row the batch must be refused for
-// gets its Refusal; one that only cannot be composed keeps its Error.
-void PlanRow(TJob& job, const TBatchRow& row, const TNfoProject& base, const std::vector<TOutputKind>& kinds,
-             const std::vector<const TSettingsKey*>& patternKeys)
-{
-    job.Error = row.Error;
-    if (!job.Error.empty())
-        return;
-    for (const TSettingsKey* entry : patternKeys) {
-        const std::string* value = row.ValueOf(*entry);
-        if (!value || value->empty()) {
-            job.Refusal = "the row gives no " + std::string(entry->Key) + ", which the output pattern names";
-            return;
-        }
-    }
-    job.Project = base;
-    ApplyBatchRow(job.Project, row);
-    for (const TOutputKind& kind : kinds) {
-        try {
-            job.Paths.push_back(ExpandPattern(kind.Pattern, job.Project));
-        } catch (const TBatchRowsError& e) {
-            job.Refusal = e.what();
-            return;
-        }
-        const std::filesystem::path path(job.Paths.back());
-        job.Keys.push_back(path.lexically_normal().string());
-        job.Folders.push_back(path.parent_path().string());
-    }
 }
 
 // The bytes of one row's files; the warnings of its picture go to `warnings`.
@@ -240,55 +188,81 @@ int Run(const TArguments& arguments, TStreams& streams)
     if (rows.empty())
         throw TBatchRowsError(rowsName + ": there are no rows");
 
-    // The rows are made ready on the threads; then, before anything is
-    // written, a row that cannot be named and two rows that name the same
-    // file are refused, the first in the rows' order.
-    const std::size_t threadCount = std::min<std::size_t>(jobCount, rows.size());
+    // Refused before anything is written: a row that cannot be named, and two
+    // rows that name the same file.
     std::vector<TJob> jobs(rows.size());
-    ForEachChunk(rows.size(), 256, threadCount, [&](std::size_t first, std::size_t end) {
-        for (std::size_t r = first; r < end; ++r)
-            PlanRow(jobs[r], rows[r], base, kinds, patternKeys);
-    });
-    std::unordered_map<std::string_view, int> lineOfPath;
-    std::vector<std::string> outputs;
-    std::set<std::string> folders;
+    std::map<std::string, int> lineOfPath;
     for (std::size_t r = 0; r < rows.size(); ++r) {
+        const TBatchRow& row = rows[r];
+        const std::string where = rowsName + ":" + std::to_string(row.Line) + ": ";
         TJob& job = jobs[r];
-        const auto refuse = [&](const std::string& why) {
-            throw TBatchRowsError(rowsName + ":" + std::to_string(rows[r].Line) + ": " + why);
-        };
-        if (!job.Refusal.empty())
-            refuse(job.Refusal);
-        for (std::size_t k = 0; k < job.Paths.size(); ++k) {
-            if (const auto [it, added] = lineOfPath.emplace(job.Keys[k], rows[r].Line); !added)
-                refuse("\"" + job.Paths[k] + "\" is also the output of line " + std::to_string(it->second));
-            outputs.push_back(job.Paths[k]);
-            folders.insert(job.Folders[k]);
+        job.Error = row.Error;
+        if (!job.Error.empty())
+            continue;
+        for (const TSettingsKey* entry : patternKeys) {
+            const std::string* value = row.ValueOf(*entry);
+            if (!value || value->empty())
+                throw TBatchRowsError(where + "the row gives no " + std::string(entry->Key) +
+                                      ", which the output pattern names");
+        }
+        job.Project = base;
+        ApplyBatchRow(job.Project, row);
+        for (const TOutputKind& kind : kinds) {
+            std::string path;
+            try {
+                path = ExpandPattern(kind.Pattern, job.Project);
+            } catch (const TBatchRowsError& e) {
+                throw TBatchRowsError(where + e.what());
+            }
+            const std::string key = std::filesystem::path(path).lexically_normal().string();
+            if (const auto [it, added] = lineOfPath.emplace(key, row.Line); !added)
+                throw TBatchRowsError(where + "\"" + path + "\" is also the output of line " +
+                                      std::to_string(it->second));
+            job.Paths.push_back(std::move(path));
         }
     }
+    std::vector<std::string> outputs;
+    for (const auto& [path, line] : lineOfPath)
+        outputs.push_back(path);
     RefuseOutputOverInput(outputs, {operands[0], rowsName});
-    for (const std::string& folder : folders) {
+    std::set<std::filesystem::path> folders;
+    for (const TJob& job : jobs)
+        for (const std::string& path : job.Paths)
+            folders.insert(std::filesystem::path(path).parent_path());
+    for (const std::filesystem::path& folder : folders) {
         std::error_code error;
         if (!folder.empty() && !std::filesystem::create_directories(folder, error) && error)
-            throw TFileError("Cannot create the folder \"" + folder + "\": " + error.message());
+            throw TFileError("Cannot create the folder \"" + folder.string() + "\": " + error.message());
     }
 
     // The composer is pure and the fonts are shared safely, so groups of rows
     // go to --jobs threads as they come free.
     const bool showProgress = &streams.Err == &std::cerr && isatty(STDERR_FILENO);
+    const std::size_t threadCount = std::min<std::size_t>(jobCount, jobs.size());
     const std::size_t groupRows = RowsPerGroup(jobs.size(), threadCount, kinds.size());
+    std::atomic<std::size_t> next = 0;
     std::atomic<std::size_t> finished = 0;
     std::mutex mutex;
     std::set<std::string> warnings;
-    ForEachChunk(jobs.size(), groupRows, threadCount, [&](std::size_t first, std::size_t end) {
+    const auto work = [&] {
         std::vector<std::string> groupWarnings;
-        RunGroup(jobs, first, end, kinds, exportOptions, groupWarnings);
-        const std::size_t done = finished += end - first;
-        const std::lock_guard lock(mutex);
-        warnings.insert(groupWarnings.begin(), groupWarnings.end());
-        if (showProgress)
-            streams.Err << "\rbatch: " << done << " of " << jobs.size() << " rows" << std::flush;
-    });
+        for (std::size_t first = next.fetch_add(groupRows); first < jobs.size(); first = next.fetch_add(groupRows)) {
+            const std::size_t end = std::min(first + groupRows, jobs.size());
+            RunGroup(jobs, first, end, kinds, exportOptions, groupWarnings);
+            const std::size_t done = finished += end - first;
+            const std::lock_guard lock(mutex);
+            warnings.insert(groupWarnings.begin(), groupWarnings.end());
+            groupWarnings.clear();
+            if (showProgress)
+                streams.Err << "\rbatch: " << done << " of " << jobs.size() << " rows" << std::flush;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t k = 1; k < threadCount; ++k)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
     if (showProgress)
         streams.Err << '\n';
 

@@ -4,6 +4,7 @@
 #include "core/Composer.h"
 #include "core/ConsoleRenderer.h"
 #include "files/MarkupText.h"
+#include "files/PictureLayout.h"
 #include "files/UrlFinder.h"
 
 #include <algorithm>
@@ -31,11 +32,7 @@ void AppendLine(std::string& html, std::string_view line)
 
 std::string EncodeHtml(std::string document, const TExportOptions& options)
 {
-    const int scale = std::clamp(options.Scale, 1, ConsoleMaxScale);
-    const TConsoleGrid grid = MeasureConsole(document);
-    if (const auto overLimit = ConsolePictureOverLimit(grid, scale))
-        throw TPictureLimitError(*overLimit);
-    const std::vector<std::string_view> lines = ConsoleLines(document);
+    const auto [scale, grid, lines] = LayOutPicture(document, options.Scale);
     const std::string cell = std::to_string(ConsoleCellHeight * scale) + "px";
 
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";

@@ -4,6 +4,7 @@
 #include "core/Composer.h"
 #include "core/ConsoleRenderer.h"
 #include "core/Cp437.h"
+#include "files/PictureLayout.h"
 #include "files/UrlFinder.h"
 
 #include <cairo-ft.h>
@@ -103,10 +104,9 @@ using TContext = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 
 std::string EncodePdf(std::string document, const TExportOptions& options)
 {
-    const TConsoleGrid grid = MeasureConsole(document);
-    if (const auto overLimit = ConsolePictureOverLimit(grid, 1))
-        throw TPictureLimitError(*overLimit);
-    std::vector<std::string_view> lines = ConsoleLines(document);
+    TPictureLayout layout = LayOutPicture(document, 1);
+    const TConsoleGrid& grid = layout.Grid;
+    std::vector<std::string_view>& lines = layout.Lines;
     if (lines.empty())
         lines.emplace_back();
     const TPdfFont& font = PdfFont();

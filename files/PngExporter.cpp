@@ -1,6 +1,7 @@
 #include "files/PngExporter.h"
 
 #include "core/ConsoleRenderer.h"
+#include "files/PictureLayout.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -80,11 +81,7 @@ bool EncodeRows(png_structp png, png_infop info, const TPngJob& job)
 
 std::string EncodePng(std::string document, const TExportOptions& options)
 {
-    const int scale = std::clamp(options.Scale, 1, ConsoleMaxScale);
-    const TConsoleGrid grid = MeasureConsole(document);
-    if (const auto overLimit = ConsolePictureOverLimit(grid, scale))
-        throw TPictureLimitError(*overLimit);
-    const std::vector<std::string_view> lines = ConsoleLines(document);
+    const auto [scale, grid, lines] = LayOutPicture(document, options.Scale);
     std::vector<std::uint8_t> band(grid.Columns * static_cast<std::size_t>(scale) * ConsoleCellHeight * scale);
     TPngSink sink;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngError, PngWarning);

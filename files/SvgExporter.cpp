@@ -3,6 +3,7 @@
 #include "core/CellFonts.h"
 #include "core/ConsoleRenderer.h"
 #include "files/MarkupText.h"
+#include "files/PictureLayout.h"
 #include "files/UrlFinder.h"
 
 #include <algorithm>
@@ -148,11 +149,7 @@ void AppendLitPixels(std::string& svg, const std::vector<std::string_view>& line
 
 std::string EncodeSvg(std::string document, const TExportOptions& options)
 {
-    const int scale = std::clamp(options.Scale, 1, ConsoleMaxScale);
-    const TConsoleGrid grid = MeasureConsole(document);
-    if (const auto overLimit = ConsolePictureOverLimit(grid, scale))
-        throw TPictureLimitError(*overLimit);
-    std::vector<std::string_view> lines = ConsoleLines(document);
+    auto [scale, grid, lines] = LayOutPicture(document, options.Scale);
     if (lines.empty())
         lines.emplace_back();
     const std::size_t width = grid.Columns * ConsoleCellWidth;

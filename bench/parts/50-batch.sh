@@ -4,7 +4,13 @@
 # runs plakarto-cli compose and plakarto-cli diz once per row. The loop runs on
 # a sample of the rows and is scaled up to 10,000; the three take turns, so a
 # busy moment of a shared machine falls on all of them. Prints a Markdown section.
-# Environment: BUILD (a build folder), ROOT (the repository).
+# Environment: BUILD (a build folder), ROOT (the repository); OLD_BUILD, if
+# set, a build of an earlier plakarto-cli whose batches run in the same turns,
+# and OLD_LABEL what that build is (for the page):
+#   git archive COMMIT | tar -x -C old
+#   cmake -S old -B old/build -DCMAKE_BUILD_TYPE=Release -DPLAKARTO_GUI=OFF -DBUILD_TESTING=OFF
+#   cmake --build old/build --target plakarto-cli
+#   OLD_BUILD=old/build sh bench/run.sh
 set -e
 : "${BUILD:?BUILD must name the build folder}" "${ROOT:?ROOT must name the repository}"
 rows=10000
@@ -57,8 +63,9 @@ group_files() { awk -v t="$1" -v r="$rows" -v l="$(ulimit -n)" 'BEGIN {
     if (g < 1) g = 1; print 2 * g }'; }
 # The same files written by the file system alone: no composing, no checks.
 alone() { rm -rf "$work/alone"; "$BUILD/bench/file_ceiling" "$work/out" "$work/alone" "$1" "$(group_files "$1")"; }
-batch() { "$cli" batch "$template" "$work/rows.csv" -o "$work/out/{Release-ProgramName}-{Release-Version}.NFO" \
-    --diz "$work/out/{Release-ProgramName}-{Release-Version}.DIZ" --jobs "$1"; }
+batch() { batch_of "$cli" "$1"; }
+batch_of() { "$1" batch "$template" "$work/rows.csv" -o "$work/out/{Release-ProgramName}-{Release-Version}.NFO" \
+    --diz "$work/out/{Release-ProgramName}-{Release-Version}.DIZ" --jobs "$2"; }
 
 : > "$work/one.txt"
 : > "$work/two.txt"
@@ -68,6 +75,12 @@ batch() { "$cli" batch "$template" "$work/rows.csv" -o "$work/out/{Release-Progr
 i=0
 # Each run writes into a new folder; removing the last one is not timed.
 while [ "$i" -lt "$runs" ]; do
+    if [ -n "${OLD_BUILD:-}" ]; then
+        for jobs in 1 2; do
+            rm -rf "$work/out"
+            timed batch_of "$OLD_BUILD/plakarto-cli" "$jobs" >> "$work/old$jobs.txt"
+        done
+    fi
     rm -rf "$work/out"
     before=$(children_cpu)
     timed batch 1 >> "$work/one.txt"
@@ -119,6 +132,11 @@ echo "| \`batch --jobs 2\`, $rows rows | $two s | | |"
 echo "| Shell loop, $rows rows (scaled from $sample) | $loop s | | |"
 echo "| \`batch --jobs 2\` against the loop | ${loop_speedup}x | 20x faster | $(at_least "$loop_speedup" 20) |"
 echo "| \`--jobs 2\` against \`--jobs 1\` | ${jobs_speedup}x | 1.6x faster | $(at_least "$jobs_speedup" 1.6) |"
+if [ -n "${OLD_BUILD:-}" ]; then
+    old1=$(median < "$work/old1.txt")
+    old2=$(median < "$work/old2.txt")
+    echo "| ${OLD_LABEL:-An earlier build}: \`--jobs 1\` / \`--jobs 2\` | $old1 / $old2 s ($(ratio "$old1" "$old2")x) | | |"
+fi
 echo "| The same $written files written alone, 1 thread / 2 threads | $alone1 / $alone2 s | | |"
 echo "| Two threads against one, the files alone | ${alone_speedup}x | | |"
 echo

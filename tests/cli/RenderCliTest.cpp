@@ -2,9 +2,9 @@
 #include "files/HtmlExporter.h"
 #include "files/SvgExporter.h"
 #include "tests/cli/CliRun.h"
+#include "tests/support/DrawnPicture.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,37 +18,7 @@ using nfo::test::Spit;
 
 namespace {
 
-/// A PNG file read back by libpng, one byte (0 or 255) per pixel.
-struct TDecoded {
-    bool Ok = false;
-    int Width = 0;
-    int Height = 0;
-    std::vector<std::uint8_t> Grey;
-
-    bool IsLit(int x, int y) const { return Grey[static_cast<std::size_t>(y) * Width + x] > 127; }
-};
-
-TDecoded Decode(const std::string& path, bool pixels = true)
-{
-    TDecoded decoded;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return decoded;
-    decoded.Width = static_cast<int>(image.width);
-    decoded.Height = static_cast<int>(image.height);
-    if (!pixels) {
-        png_image_free(&image);
-        decoded.Ok = true;
-        return decoded;
-    }
-    image.format = PNG_FORMAT_GRAY;
-    decoded.Grey.resize(PNG_IMAGE_SIZE(image));
-    decoded.Ok = png_image_finish_read(&image, nullptr, decoded.Grey.data(), 0, nullptr) != 0;
-    return decoded;
-}
-
-TGlyphRows CellAt(const TDecoded& image, int column, int row)
+TGlyphRows CellAt(const test::TDrawnPicture& image, int column, int row)
 {
     TGlyphRows rows{};
     for (int y = 0; y < ConsoleCellHeight; ++y)
@@ -93,7 +63,7 @@ TEST_F(RenderCliTest, DrawsEachByteWithItsGlyph)
     const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png")});
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
-    const TDecoded png = Decode(Path("out.png"));
+    const test::TDrawnPicture png = test::ReadPngFile(Path("out.png"));
     ASSERT_TRUE(png.Ok);
     EXPECT_EQ(png.Width, 78 * 8);
     EXPECT_EQ(png.Height, 2 * 16);
@@ -110,7 +80,7 @@ TEST_F(RenderCliTest, ScaleMultipliesTheSize)
     Spit(Path("in.nfo"), "\xDB\r\n" + std::string(100, '-') + "\r\nlast");
     const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png"), "--scale", "3"});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    const TDecoded png = Decode(Path("out.png"));
+    const test::TDrawnPicture png = test::ReadPngFile(Path("out.png"));
     ASSERT_TRUE(png.Ok);
     EXPECT_EQ(png.Width, 100 * 8 * 3);
     EXPECT_EQ(png.Height, 3 * 16 * 3);
@@ -127,7 +97,7 @@ TEST_F(RenderCliTest, ReadsStandardInputWithoutAFileOrWithDash)
         std::filesystem::remove(Path("out.png"));
         const auto run = Cli(args, "one\r\ntwo\r\nthree\r\n");
         ASSERT_EQ(run.Status, 0) << run.Err;
-        const TDecoded png = Decode(Path("out.png"));
+        const test::TDrawnPicture png = test::ReadPngFile(Path("out.png"));
         ASSERT_TRUE(png.Ok);
         EXPECT_EQ(png.Height, 3 * 16);
     }
@@ -139,8 +109,8 @@ TEST_F(RenderCliTest, LoneLfAndLoneCrBreakLinesLikeCrLf)
     Spit(Path("mixed.nfo"), "\xDB\nx\r\xB0\n");
     ASSERT_EQ(Cli({"render", Path("crlf.nfo"), "-o", Path("crlf.png")}).Status, 0);
     ASSERT_EQ(Cli({"render", Path("mixed.nfo"), "-o", Path("mixed.png")}).Status, 0);
-    const TDecoded crlf = Decode(Path("crlf.png"));
-    const TDecoded mixed = Decode(Path("mixed.png"));
+    const test::TDrawnPicture crlf = test::ReadPngFile(Path("crlf.png"));
+    const test::TDrawnPicture mixed = test::ReadPngFile(Path("mixed.png"));
     ASSERT_TRUE(crlf.Ok && mixed.Ok);
     EXPECT_EQ(crlf.Height, 3 * 16);
     EXPECT_EQ(mixed.Grey, crlf.Grey);
@@ -151,7 +121,7 @@ TEST_F(RenderCliTest, EmptyFileIsOneEmptyRow)
     Spit(Path("in.nfo"), "");
     const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png")});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    const TDecoded png = Decode(Path("out.png"));
+    const test::TDrawnPicture png = test::ReadPngFile(Path("out.png"));
     ASSERT_TRUE(png.Ok);
     EXPECT_EQ(png.Width, 78 * 8);
     EXPECT_EQ(png.Height, 16);
@@ -170,7 +140,7 @@ TEST_F(RenderCliTest, FileOfAnyBytesIsDrawn)
     Spit(Path("in.bin"), bytes);
     const auto run = Cli({"render", Path("in.bin"), "-o", Path("out.png")});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    const TDecoded png = Decode(Path("out.png"));
+    const test::TDrawnPicture png = test::ReadPngFile(Path("out.png"));
     ASSERT_TRUE(png.Ok);
     // Each round breaks at 0x0A and 0x0D: 0x01-0x08 | 0x0B 0x0C | 0x0E-0xFF 0x01-0x08 ...
     EXPECT_EQ(png.Height, 7 * 16);
@@ -184,7 +154,7 @@ TEST_F(RenderCliTest, WidestLineWithinTheLimitIsDrawn)
     Spit(Path("in.nfo"), std::string(1000, '\xDB'));
     const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png")});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    const TDecoded png = Decode(Path("out.png"), false);
+    const test::TDrawnPicture png = test::ReadPngFile(Path("out.png"), false);
     ASSERT_TRUE(png.Ok);
     EXPECT_EQ(png.Width, 8000);
 }
@@ -227,7 +197,7 @@ TEST_F(RenderCliTest, PixelLimitCountsTheScale)
     Spit(Path("in.nfo"), Lines(10'000, "\xDB"));
     const auto run = Cli({"render", Path("in.nfo"), "-o", Path("out.png")});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    const TDecoded png = Decode(Path("out.png"), false);
+    const test::TDrawnPicture png = test::ReadPngFile(Path("out.png"), false);
     ASSERT_TRUE(png.Ok);
     EXPECT_EQ(png.Height, 10'000 * 16);
 }
@@ -258,7 +228,7 @@ TEST_F(RenderCliTest, ComposeDrawsItsSheet)
     const auto run = Cli({"compose", "--set", "Title-Title=EXAMPLE", "--png", Path("out.png"), "--scale", "2"});
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, "");
-    const TDecoded png = Decode(Path("out.png"), false);
+    const test::TDrawnPicture png = test::ReadPngFile(Path("out.png"), false);
     ASSERT_TRUE(png.Ok);
     EXPECT_EQ(png.Width, 78 * 8 * 2);
     EXPECT_EQ(png.Height, static_cast<int>(MeasureConsole(text.Out).Rows) * 16 * 2);

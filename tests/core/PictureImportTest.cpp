@@ -2,6 +2,7 @@
 #include "core/PictureImport.h"
 
 #include "core/NfoDocument.h"
+#include "tests/support/PictureCase.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@ using namespace nfo;
 namespace {
 
 using W = std::vector<std::string>;
+using TCase = test::TPictureCase;
+using test::SauceRecord;
 
 // A small art in code page 437 and the same art as Unicode: blocks, shades,
 // a double frame, a smiley (0x01) and the house (0x7F), two lines.
@@ -47,17 +50,6 @@ const std::string Utf8Mark = "\xEF\xBB\xBF";
 const std::string Utf16LeMark = "\xFF\xFE";
 const std::string Utf16BeMark = "\xFE\xFF";
 
-// A SAUCE record as art editors write it: 128 bytes, the comment line count
-// at byte 104, spaces and zeros elsewhere.
-std::string Sauce(unsigned char comments)
-{
-    std::string record = "SAUCE00" + std::string(35, ' ') + "Someone" + std::string(13, ' ');
-    record.resize(104, '\0');
-    record += static_cast<char>(comments);
-    record.resize(128, '\0');
-    return record;
-}
-
 std::string Comnt(int lines)
 {
     std::string block = "COMNT";
@@ -69,27 +61,12 @@ std::string Comnt(int lines)
     return block;
 }
 
-struct TCase {
-    const char* Name;
-    std::string File;
-    std::string Bytes;
-    W Warnings;
-};
-
-std::ostream& operator<<(std::ostream& os, const TCase& c)
-{
-    return os << c.Name;
-}
-
 class PictureImportCasesTest : public testing::TestWithParam<TCase> {};
 
 TEST_P(PictureImportCasesTest, GivesTheArtAndWarnings)
 {
     const TCase& c = GetParam();
-    const TPictureImport picture = ImportPicture(c.File);
-    EXPECT_FALSE(picture.Error) << *picture.Error;
-    EXPECT_EQ(picture.Bytes, c.Bytes);
-    EXPECT_EQ(picture.Warnings, c.Warnings);
+    test::ExpectImported(c, ImportPicture(c.File));
 }
 
 const std::string Wide(100, '\xDB');
@@ -121,15 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"Cp437ValidUtf8WithoutGlyph", "\xC8\xB0\xC8\xB0", "\xC8\xB0\xC8\xB0", {}},
         TCase{"Cp437ValidUtf8WithGlyph", "\xC3\xA9", "\x82", {}},
         TCase{"Cp437InvalidUtf8", "\xB0\xB1\xB2\xDB", "\xB0\xB1\xB2\xDB", {}},
-        TCase{"SauceWithEof", Art + "\x1A" + Sauce(0), Art, {}},
-        TCase{"SauceWithoutEof", Art + Sauce(0), Art, {}},
-        TCase{"SauceWithComments", Art + "\x1A" + Comnt(2) + Sauce(2), Art, {}},
-        TCase{"SauceCountsCommentsThatAreMissing", Art + "\x1A" + Sauce(2), Art, {}},
-        TCase{"SauceOnlyEof", "\x1A" + Sauce(0), "", {}},
-        TCase{"SauceOnUtf8WithMark", Utf8Mark + Utf8(ArtText) + "\x1A" + Sauce(0), Art, {}},
-        TCase{"SauceOnUtf16", Utf16LeMark + Utf16(ArtText, false) + "\x1A" + Sauce(0), Art, {}},
+        TCase{"SauceWithEof", Art + "\x1A" + SauceRecord(0), Art, {}},
+        TCase{"SauceWithoutEof", Art + SauceRecord(0), Art, {}},
+        TCase{"SauceWithComments", Art + "\x1A" + Comnt(2) + SauceRecord(2), Art, {}},
+        TCase{"SauceCountsCommentsThatAreMissing", Art + "\x1A" + SauceRecord(2), Art, {}},
+        TCase{"SauceOnlyEof", "\x1A" + SauceRecord(0), "", {}},
+        TCase{"SauceOnUtf8WithMark", Utf8Mark + Utf8(ArtText) + "\x1A" + SauceRecord(0), Art, {}},
+        TCase{"SauceOnUtf16", Utf16LeMark + Utf16(ArtText, false) + "\x1A" + SauceRecord(0), Art, {}},
         // 0x1A is also the → glyph: only the one right before the trailer goes.
-        TCase{"ArtEofBeforeSauceStays", "\x1A\x1A\x1A" + Sauce(0), "\x1A\x1A", {}},
+        TCase{"ArtEofBeforeSauceStays", "\x1A\x1A\x1A" + SauceRecord(0), "\x1A\x1A", {}},
         TCase{"ArtEofWithoutSauceStays", "\xDB\x1A\xDB\x1A", "\xDB\x1A\xDB\x1A", {}},
         TCase{"SauceNotAtTheEndIsArt", NotATrailer, NotATrailer, {}},
         TCase{"AnsiColours", "\x1B[1;33m\xDB\xDB\x1B[0m\r\n\x1B[40;37m\xB0\x1B[m", "\xDB\xDB\r\n\xB0", {AnsiRemoved}},
@@ -248,18 +225,6 @@ struct TFakeTerminal {
     }
 };
 
-// A SAUCE record of character art: data type, file type, width and flags.
-std::string TextSauce(unsigned char dataType, unsigned char fileType, unsigned width, unsigned char flags)
-{
-    std::string record = Sauce(0);
-    record[94] = static_cast<char>(dataType);
-    record[95] = static_cast<char>(fileType);
-    record[96] = static_cast<char>(width & 0xFF);
-    record[97] = static_cast<char>(width >> 8);
-    record[105] = static_cast<char>(flags);
-    return record;
-}
-
 struct TPlayedCase {
     const char* Name;
     std::string File;
@@ -292,13 +257,15 @@ INSTANTIATE_TEST_SUITE_P(
         TPlayedCase{"ZeroBytesAndBreaksAsTheyAre", std::string("\x1B[0ma\0b\tc\nd\x1A\x1B[1me", 15),
                     std::string("\x1B[0ma\0b\tc\nd", 11), 80, false},
         TPlayedCase{"Utf8Decoded", "\xEF\xBB\xBF\x1B[31m\xE2\x96\x88", "\x1B[31m\xDB", 80, false},
-        TPlayedCase{"SauceWidth", "\x1B[m" + std::string("\x1A") + TextSauce(1, 1, 132, 0), "\x1B[m", 132, false},
-        TPlayedCase{"SauceIceColours", "\x1B[m" + TextSauce(1, 1, 0, 1), "\x1B[m", 80, true},
-        TPlayedCase{"SauceWidthOfAsciiArt", "\x1B[m" + TextSauce(1, 0, 100, 0), "\x1B[m", 100, false},
+        TPlayedCase{"SauceWidth", "\x1B[m" + std::string("\x1A") + SauceRecord(0, 1, 1, 132, 0), "\x1B[m", 132,
+                    false},
+        TPlayedCase{"SauceIceColours", "\x1B[m" + SauceRecord(0, 1, 1, 0, 1), "\x1B[m", 80, true},
+        TPlayedCase{"SauceWidthOfAsciiArt", "\x1B[m" + SauceRecord(0, 1, 0, 100, 0), "\x1B[m", 100, false},
         // Widths of other data (a picture, binary text) are not a terminal's.
-        TPlayedCase{"SauceOfOtherData", "\x1B[m" + TextSauce(2, 1, 132, 1), "\x1B[m", 80, false},
-        TPlayedCase{"SauceOfOtherFileType", "\x1B[m" + TextSauce(1, 8, 132, 1), "\x1B[m", 80, false},
-        TPlayedCase{"SauceWidthBounded", "\x1B[m" + TextSauce(1, 1, 60000, 0), "\x1B[m", MaxPictureColumns, false}),
+        TPlayedCase{"SauceOfOtherData", "\x1B[m" + SauceRecord(0, 2, 1, 132, 1), "\x1B[m", 80, false},
+        TPlayedCase{"SauceOfOtherFileType", "\x1B[m" + SauceRecord(0, 1, 8, 132, 1), "\x1B[m", 80, false},
+        TPlayedCase{"SauceWidthBounded", "\x1B[m" + SauceRecord(0, 1, 1, 60000, 0), "\x1B[m", MaxPictureColumns,
+                    false}),
     [](const testing::TestParamInfo<TPlayedCase>& info) { return std::string(info.param.Name); });
 
 TEST(PictureImportTest, TextWithoutCodesIsNotPlayed)
@@ -318,7 +285,7 @@ TEST(PictureImportTest, FinalEndOfFileMarkIsDroppedWithATerminal)
     // Only the last byte, only without a SAUCE trailer, and not again after one.
     EXPECT_EQ(ImportPicture("\xDB\x1A\xDB\x1A", terminal.Player()).Bytes, "\xDB\x1A\xDB");
     EXPECT_EQ(ImportPicture("\x1A\x1A", terminal.Player()).Bytes, "\x1A");
-    EXPECT_EQ(ImportPicture("\x1A\x1A\x1A" + Sauce(0), terminal.Player()).Bytes, "\x1A\x1A");
+    EXPECT_EQ(ImportPicture("\x1A\x1A\x1A" + SauceRecord(0), terminal.Player()).Bytes, "\x1A\x1A");
     EXPECT_EQ(ImportPicture("\xEF\xBB\xBF\xE2\x96\x88\x1A", terminal.Player()).Bytes, "\xDB");
     EXPECT_EQ(ImportPicture(Utf16BeMark + Utf16(u"\u2588\x1A", true), terminal.Player()).Bytes, "\xDB");
 }

@@ -1,6 +1,7 @@
 #include "files/AnsiPlayer.h"
 
 #include "core/PictureImport.h"
+#include "tests/support/PictureCase.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +13,12 @@ using namespace nfo;
 namespace {
 
 using W = std::vector<std::string>;
+using TCase = test::TPictureCase;
+using test::SauceRecord;
 
 const std::string Removed = "ANSI codes were removed";
 const std::string Shaded = "colours were turned into shades";
 const std::string Wide80 = "the picture is 80 columns wide, wider than the 78 of the sheet";
-
-// A SAUCE record of ANSi character art (data type 1, file type 1) with its
-// width and flags.
-std::string Sauce(unsigned width, unsigned char flags)
-{
-    std::string record = "SAUCE00" + std::string(87, ' ');
-    record += '\x01';
-    record += '\x01';
-    record += static_cast<char>(width & 0xFF);
-    record += static_cast<char>(width >> 8);
-    record.resize(105, '\0');
-    record += static_cast<char>(flags);
-    record.resize(128, '\0');
-    return record;
-}
 
 // The rows a sheet gets, each with its CR LF.
 std::string Rows(const std::vector<std::string>& rows)
@@ -41,27 +29,12 @@ std::string Rows(const std::vector<std::string>& rows)
     return out;
 }
 
-struct TCase {
-    const char* Name;
-    std::string File;
-    std::string Bytes;
-    W Warnings;
-};
-
-std::ostream& operator<<(std::ostream& os, const TCase& c)
-{
-    return os << c.Name;
-}
-
 class AnsiPlayerTest : public testing::TestWithParam<TCase> {};
 
 TEST_P(AnsiPlayerTest, DrawsTheRowsATerminalShows)
 {
     const TCase& c = GetParam();
-    const TPictureImport picture = ImportPicture(c.File, PlayAnsi);
-    EXPECT_FALSE(picture.Error) << *picture.Error;
-    EXPECT_EQ(picture.Bytes, c.Bytes);
-    EXPECT_EQ(picture.Warnings, c.Warnings);
+    test::ExpectImported(c, ImportPicture(c.File, PlayAnsi));
 }
 
 const std::string Reset = "\x1B[0m";
@@ -103,13 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"Reverse", "\x1B[7m  \x1B[0m|\x1B[7;34mx\x1B[0;1;44;7m ", Rows({"\xB2\xB2|x\xDB"}), {Removed, Shaded}},
         TCase{"ZeroBytesAreBlankCells", Reset + std::string("ab\0\0cd\0", 7), Rows({"ab  cd"}), {Removed}},
         TCase{"EndOfFileEndsTheArt", Reset + "ab\x1A\x1B[31mcd", Rows({"ab"}), {Removed}},
-        TCase{"EndOfFileBeforeSauce", Reset + "ab\r\n\x1A" + Sauce(0, 0), Rows({"ab"}), {Removed}},
-        TCase{"SauceWidth132", Reset + std::string(140, 'a') + "\x1A" + Sauce(132, 0),
+        TCase{"EndOfFileBeforeSauce", Reset + "ab\r\n\x1A" + SauceRecord(0, 1, 1, 0, 0), Rows({"ab"}), {Removed}},
+        TCase{"SauceWidth132", Reset + std::string(140, 'a') + "\x1A" + SauceRecord(0, 1, 1, 132, 0),
               Rows({std::string(132, 'a'), std::string(8, 'a')}),
               {Removed, "the picture is 132 columns wide, wider than the 78 of the sheet"}},
         // Blink is a bright background when SAUCE says iCE colours.
-        TCase{"IceColours", "\x1B[5;44m \x1A" + Sauce(80, 1), Rows({"\xB1"}), {Removed, Shaded}},
-        TCase{"BlinkWithoutIceColours", "\x1B[5;44m \x1A" + Sauce(80, 0), Rows({"\xB0"}), {Removed, Shaded}},
+        TCase{"IceColours", "\x1B[5;44m \x1A" + SauceRecord(0, 1, 1, 80, 1), Rows({"\xB1"}), {Removed, Shaded}},
+        TCase{"BlinkWithoutIceColours", "\x1B[5;44m \x1A" + SauceRecord(0, 1, 1, 80, 0), Rows({"\xB0"}),
+              {Removed, Shaded}},
         TCase{"TrailingBlankRowsDropped", "\x1B[2J\x1B[40mab  \r\n\r\n  c \r\n\r\n\r\n", Rows({"ab", "", "  c"}),
               {Removed}},
         // A repeat before any glyph repeats a blank, also after a broken sequence.

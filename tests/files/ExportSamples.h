@@ -8,6 +8,13 @@
 
 namespace nfo::test {
 
+/// A sample sheet another program draws in a test, by name, at a scale.
+struct TSheetCase {
+    const char* Name;
+    std::string (*Sheet)();
+    int Scale;
+};
+
 /// Every glyph but the line breaks', a frame, block rows that must touch,
 /// addresses among text that needs escaping, and a line wider than the sheet.
 inline std::string GlyphSampleSheet()

@@ -15,6 +15,8 @@ using namespace nfo;
 
 namespace {
 
+using test::TSheetCase;
+
 // Headless Chromium on a page of its own folder, with nothing of the network.
 test::TRunResult Chromium(const test::TTempDir& dir, std::vector<std::string> args, const std::string& page)
 {
@@ -26,13 +28,7 @@ test::TRunResult Chromium(const test::TTempDir& dir, std::vector<std::string> ar
     return test::RunProgram("chromium", all);
 }
 
-struct THtmlCase {
-    const char* Name;
-    std::string (*Sheet)();
-    int Scale;
-};
-
-class HtmlBrowserTest : public ::testing::TestWithParam<THtmlCase> {};
+class HtmlBrowserTest : public ::testing::TestWithParam<TSheetCase> {};
 
 // The page at device scale 1 shows the PNG's pixels.
 TEST_P(HtmlBrowserTest, ChromiumShowsThePngsPixels)
@@ -55,8 +51,8 @@ TEST_P(HtmlBrowserTest, ChromiumShowsThePngsPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, HtmlBrowserTest,
-    ::testing::Values(THtmlCase{"Glyphs", test::GlyphSampleSheet, 1}, THtmlCase{"GlyphsScale2", test::GlyphSampleSheet, 2},
-        THtmlCase{"Composed", test::ComposedSampleSheet, 1}),
+    ::testing::Values(TSheetCase{"Glyphs", test::GlyphSampleSheet, 1},
+        TSheetCase{"GlyphsScale2", test::GlyphSampleSheet, 2}, TSheetCase{"Composed", test::ComposedSampleSheet, 1}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // What a reader copies or a screen reader reads is the UTF-8 export.

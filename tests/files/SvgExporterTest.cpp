@@ -13,13 +13,9 @@ using namespace nfo;
 
 namespace {
 
-struct TSvgCase {
-    const char* Name;
-    std::string (*Sheet)();
-    int Scale;
-};
+using test::TSheetCase;
 
-class SvgDrawnTest : public ::testing::TestWithParam<TSvgCase> {};
+class SvgDrawnTest : public ::testing::TestWithParam<TSheetCase> {};
 
 // librsvg, as image viewers and converters draw SVG, gives the PNG's pixels.
 TEST_P(SvgDrawnTest, RsvgDrawsThePngsPixels)
@@ -36,8 +32,9 @@ TEST_P(SvgDrawnTest, RsvgDrawsThePngsPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, SvgDrawnTest,
-    ::testing::Values(TSvgCase{"Glyphs", test::GlyphSampleSheet, 1}, TSvgCase{"GlyphsScale3", test::GlyphSampleSheet, 3},
-        TSvgCase{"Composed", test::ComposedSampleSheet, 1}, TSvgCase{"Empty", [] { return std::string(); }, 2}),
+    ::testing::Values(TSheetCase{"Glyphs", test::GlyphSampleSheet, 1},
+        TSheetCase{"GlyphsScale3", test::GlyphSampleSheet, 3}, TSheetCase{"Composed", test::ComposedSampleSheet, 1},
+        TSheetCase{"Empty", [] { return std::string(); }, 2}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(SvgExporterTest, TextLayerAndLinksSitOnTheirCells)

@@ -23,17 +23,23 @@ struct TDrawnPicture {
     bool IsLit(int x, int y) const { return Grey[static_cast<std::size_t>(y) * Width + x] > 127; }
 };
 
-/// A PNG file, its colours and alpha flattened to grey.
-inline TDrawnPicture ReadPngFile(const std::string& path)
+/// A PNG file, its colours and alpha flattened to grey; without `pixels`
+/// only its size.
+inline TDrawnPicture ReadPngFile(const std::string& path, bool pixels = true)
 {
     TDrawnPicture picture;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str()))
         return picture;
-    image.format = PNG_FORMAT_GRAY;
     picture.Width = static_cast<int>(image.width);
     picture.Height = static_cast<int>(image.height);
+    if (!pixels) {
+        png_image_free(&image);
+        picture.Ok = true;
+        return picture;
+    }
+    image.format = PNG_FORMAT_GRAY;
     picture.Grey.resize(PNG_IMAGE_SIZE(image));
     picture.Ok = png_image_finish_read(&image, nullptr, picture.Grey.data(), 0, nullptr) != 0;
     return picture;
