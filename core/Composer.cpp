@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Layout.h"
+#include "core/TextEntry.h"
 
 namespace nfo {
 
@@ -165,7 +166,10 @@ void Title(TNfoDocument& doc, const TNfoProject& project, TTitleStyle style, con
         line += project.TitleWordAfter;
         doc.Append(line);
     }
-    doc.Append(project.TitleCustomText);
+    if (project.TitleCustomText.find('\t') == std::string::npos)
+        doc.Append(project.TitleCustomText);
+    else
+        doc.Append(ExpandTabs(project.TitleCustomText));
 }
 
 void Release(TNfoDocument& doc, const TNfoProject& project)
@@ -242,6 +246,13 @@ void SectionHead(TNfoDocument& doc, const TNfoProject& project, std::string_view
 
 int SectionLine(TNfoDocument& doc, std::string_view s, bool wrapWords)
 {
+    // A tab would be one byte inside the frame that every viewer shows as
+    // several columns, pushing the frame out: it is spaces before any cut.
+    std::string expanded;
+    if (s.find('\t') != std::string_view::npos) {
+        expanded = ExpandTabs(s);
+        s = expanded;
+    }
     if (Length(s) < BodySplit) {
         AppendBodyRow(doc, 4, s, 72);
         return 1;

@@ -2,6 +2,7 @@
 
 #include "core/CrLfLines.h"
 #include "core/Layout.h"
+#include "core/TextEntry.h"
 
 #include <string_view>
 #include <vector>
@@ -72,7 +73,12 @@ std::string Joined(std::string_view a, std::string_view separator, std::string_v
 std::vector<std::pair<std::string, int>> WrappedBody(std::string_view text, bool reflow, std::size_t limit)
 {
     std::vector<std::string> source;
+    std::string expanded;
     ForEachCrLfLine(text, [&](std::string_view line) {
+        if (line.find('\t') != std::string_view::npos) {
+            expanded = ExpandTabs(line);
+            line = expanded;
+        }
         line = TrimRight(line);
         if (reflow && !line.empty() && line.front() != ' ' && !source.empty() && !source.back().empty()) {
             source.back() += ' ';

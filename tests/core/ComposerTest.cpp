@@ -345,6 +345,34 @@ TEST(SectionTest, BodyRowsSplitLongLinesIntoRowsThatFitTheFrame)
     }
 }
 
+TEST(SectionTest, TabsBecomeSpacesBeforeALineIsCut)
+{
+    auto row = [](int indent, std::string s) {
+        return "\xBA" + Times(indent, ' ') + s + Times(std::max(0, 76 - indent - static_cast<int>(s.size())), ' ') + "\xBA";
+    };
+    struct Case {
+        std::string line;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"a\tb", {row(4, "a       b")}},
+        // Eight tabs are 64 columns, so the line reaches the cut at 70.
+        {Times(8, '\t') + "1234567", {row(3, Times(64, ' ') + "123456"), row(3, "7")}},
+    };
+    for (const Case& c : cases) {
+        TNfoDocument doc;
+        Section(doc, TNfoProject{}, "T", c.line);
+        const auto lines = Lines(doc);
+        std::vector<std::string> rows(lines.begin() + 5, lines.end() - 3);
+        EXPECT_EQ(rows, c.rows) << c.line;
+    }
+    TNfoProject project;
+    project.TitleCustomText = "x\ty\r\n\tz";
+    const auto title = TitleLines(project);
+    EXPECT_EQ(title[13], "x       y");
+    EXPECT_EQ(title[14], "        z");
+}
+
 TEST(SectionTest, OneRowPerLineAndOneMore)
 {
     struct Case {
