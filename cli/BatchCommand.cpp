@@ -196,9 +196,6 @@ int Run(const TArguments& arguments, TStreams& streams)
         const TBatchRow& row = rows[r];
         const std::string where = rowsName + ":" + std::to_string(row.Line) + ": ";
         TJob& job = jobs[r];
-        job.Error = row.Error;
-        if (!job.Error.empty())
-            continue;
         for (const TSettingsKey* entry : patternKeys) {
             const std::string* value = row.ValueOf(*entry);
             if (!value || value->empty())
@@ -206,7 +203,9 @@ int Run(const TArguments& arguments, TStreams& streams)
                                       ", which the output pattern names");
         }
         job.Project = base;
-        ApplyBatchRow(job.Project, row);
+        job.Error = ApplyBatchRow(job.Project, row);
+        if (!job.Error.empty())
+            continue;
         for (const TOutputKind& kind : kinds) {
             std::string path;
             try {

@@ -7,7 +7,6 @@
 #include "files/SettingsFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <istream>
 #include <ostream>
@@ -24,50 +23,37 @@ std::pair<std::string, std::string> SplitAssignment(const std::string& option, c
     return {text.substr(0, equals), text.substr(equals + 1)};
 }
 
-std::string TextFromFileLines(const std::string& fileName)
+// The bytes of a --text file as the text entered: without a UTF-8 mark.
+std::string ReadTextFile(const std::string& fileName)
 {
-    std::string text = NormaliseLineBreaks(ReadWholeFile(fileName, TextFileLimit));
-    if (!text.empty() && !text.ends_with("\r\n"))
-        text += "\r\n";
-    return text;
+    std::string bytes = ReadWholeFile(fileName, TextFileLimit);
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.erase(0, 3);
+    return bytes;
 }
 
-// Edits (insertions, deletions, changes, ignoring case) that turn `a` into `b`.
-std::size_t Distance(std::string_view a, std::string_view b)
+// Enters `text` into the field of `entry` as given for this run; `source`
+// names it in messages ("--set KEY", "FILE"). Look-alikes taken are a warning.
+void Enter(TNfoProject& project, const TSettingsKey& entry, std::string_view text, const std::string& source,
+           TStreams& streams)
 {
-    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// " (did you mean KEY?)" for the key of `kind` nearest to `key`, when one is near.
-std::string Suggestion(std::string_view key, bool lines)
-{
-    const TSettingsKey* nearest = nullptr;
-    std::size_t best = 0;
-    for (const TSettingsKey& entry : SettingsKeys) {
-        if ((entry.Kind == TSettingsKind::Lines) != lines)
+    std::vector<TTextChange> changes;
+    if (const std::string error = EnterSettingsValue(project, entry, text, &changes); !error.empty())
+        throw TUsageError(source + ": " + error);
+    if (changes.empty())
+        return;
+    // Each character once, however often it came.
+    std::string told;
+    std::vector<char32_t> seen;
+    for (const TTextChange& change : changes) {
+        if (std::ranges::find(seen, change.Character) != seen.end())
             continue;
-        const std::size_t distance = Distance(key, entry.Key);
-        if (!nearest || distance < best) {
-            nearest = &entry;
-            best = distance;
-        }
+        seen.push_back(change.Character);
+        told += told.empty() ? "" : ", ";
+        told += DescribeChange(change);
     }
-    if (!nearest || best > std::max<std::size_t>(2, nearest->Key.size() / 3))
-        return {};
-    return " (did you mean " + std::string(nearest->Key) + "?)";
+    streams.Warn(source + ": code page 437 has no " + (seen.size() == 1 ? "character" : "characters") +
+                 " for " + told);
 }
 
 std::string KeyNames(TSettingsKind kind)
@@ -154,34 +140,22 @@ TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams, std::s
     project.ApplyFillRule();
 
     for (const auto& [key, value] : options.Sets) {
-        // One line per value: a break would end the entry in a settings file.
-        if (value.find_first_of("\r\n") != std::string::npos)
-            throw TUsageError("--set " + key + ": the value must be one line");
         const TSettingsKey* entry = FindSettingsKey(key);
-        if (entry && entry->Kind == TSettingsKind::Flag && value != "1" && value != "0")
-            throw TUsageError("--set " + std::string(entry->Key) + ": a flag takes 1 or 0, not \"" + value + "\"");
-        if (!SetSettingsValue(project, key, value))
-            throw TUsageError("--set: unknown key \"" + key + "\"" + Suggestion(key, false));
+        if (!entry || entry->Kind == TSettingsKind::Lines)
+            throw TUsageError("--set: unknown key \"" + key + "\"" + NearestKeyHint(key, TKeyKinds::OneLine));
+        Enter(project, *entry, value, "--set " + std::string(entry->Key), streams);
     }
     for (const auto& [key, fileName] : options.Texts) {
         const TSettingsKey* entry = FindSettingsKey(key);
         if (!entry || entry->Kind != TSettingsKind::Lines) {
-            const std::string hint = Suggestion(key, true);
+            const std::string hint = NearestKeyHint(key, TKeyKinds::Lines);
             throw TUsageError("--text: unknown key \"" + key + "\"" +
                               (hint.empty() ? " (" + KeyNames(TSettingsKind::Lines) + ")" : hint));
         }
-        project.*(entry->Text) = TextFromFileLines(fileName);
-    }
-    // A value longer than its field would push the sheet past its width; the
-    // window's editors take no more either.
-    for (const TSettingsKey& entry : SettingsKeys) {
-        const std::size_t size = entry.ByteLimit > 0 ? (project.*(entry.Text)).size() : 0;
-        if (size > static_cast<std::size_t>(entry.ByteLimit))
-            throw TUsageError(std::string(entry.Key) + ": the value is " + std::to_string(size) + " bytes, more than the " +
-                              std::to_string(entry.ByteLimit) + " its field takes");
+        Enter(project, *entry, ReadTextFile(fileName), "\"" + fileName + "\"", streams);
     }
     // Only a title drawn from a picture looks for one.
-    if (!missingPicture.empty() && !project.TitleIsText && project.TitlePictureFile.empty()) {
+    if (!missingPicture.empty() && !project.TitleIsText && project.TitlePictureFile == loaded) {
         streams.PictureMissing = true;
         streams.Warn("the title picture \"" + missingPicture + "\" (Title-FileName) of the settings file was not found");
     }
@@ -196,6 +170,11 @@ TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams, std::s
 void TCliComposeSink::PictureWarning(const std::string& path, const std::string& warning)
 {
     FStreams.Warn("\"" + path + "\": " + warning);
+}
+
+void TCliComposeSink::SheetWarning(const std::string& warning)
+{
+    FStreams.Warn(warning);
 }
 
 void TCliComposeSink::PictureMissing(std::string_view /*windowMessage*/)

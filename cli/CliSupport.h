@@ -106,6 +106,7 @@ public:
     TCliComposeSink(TStreams& streams, std::string picture) : FStreams(streams), FPicture(std::move(picture)) {}
     void PictureWarning(const std::string& path, const std::string& warning) override;
     void PictureMissing(std::string_view message) override;
+    void SheetWarning(const std::string& warning) override;
 
 private:
     TStreams& FStreams;

@@ -28,57 +28,21 @@ bool EndsWithIgnoringCase(std::string_view s, std::string_view suffix)
                               [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-// UTF-8 as code page 437 bytes, or why it cannot be. Below 0x80 a character
-// is its own byte: the glyph table would send the control characters elsewhere.
-std::string ToCp437(std::string_view utf8, std::string& error)
-{
-    std::string bytes;
-    bytes.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const std::optional<char32_t> decoded = NextUtf8(utf8, pos);
-        if (!decoded) {
-            error = "the value is not valid UTF-8";
-            return {};
-        }
-        const char32_t ch = *decoded;
-        if (ch == 0) {
-            error = "the value holds a NUL character";
-            return {};
-        }
-        const std::optional<unsigned char> byte = ch < 0x80 ? static_cast<unsigned char>(ch) : UnicodeToCp437(ch);
-        if (!byte) {
-            error = CodePointName(ch) + " has no code page 437 character";
-            return {};
-        }
-        bytes += static_cast<char>(*byte);
-    }
-    return bytes;
-}
-
 const TSettingsKey& KnownKey(const std::string& key, const std::string& where)
 {
     const TSettingsKey* entry = FindSettingsKey(key);
     if (!entry)
-        throw TBatchRowsError(where + "unknown key \"" + key + "\"");
+        throw TBatchRowsError(where + "unknown key \"" + key + "\"" + NearestKeyHint(key));
     return *entry;
 }
 
-// Puts the UTF-8 `value` of `entry` into `row`; a value this row cannot use
-// makes the row's error.
-void AddValue(TBatchRow& row, const TSettingsKey& entry, std::string_view value)
+// Adds the value of `entry` to `row`, refusing a key the row gives already
+// (in any case: keys match without regard to it).
+void AddValue(TBatchRow& row, const TSettingsKey& entry, std::string value, const std::string& where)
 {
-    std::string error;
-    std::string bytes = ToCp437(value, error);
-    if (error.empty() && entry.Kind == TSettingsKind::Lines) {
-        bytes = NormaliseLineBreaks(bytes);
-        if (!bytes.empty() && !bytes.ends_with("\r\n"))
-            bytes += "\r\n";
-    } else if (error.empty() && bytes.find_first_of("\r\n") != std::string::npos) {
-        error = "the value must be one line";
-    }
-    if (!error.empty() && row.Error.empty())
-        row.Error = std::string(entry.Key) + ": " + error;
-    row.Values.emplace_back(&entry, std::move(bytes));
+    if (row.ValueOf(entry))
+        throw TBatchRowsError(where + "the key \"" + std::string(entry.Key) + "\" is given twice");
+    row.Values.emplace_back(&entry, std::move(value));
 }
 
 struct TCsvReader {
@@ -90,9 +54,7 @@ struct TCsvReader {
 
     static void Field(void* text, std::size_t size, void* self)
     {
-        auto& reader = *static_cast<TCsvReader*>(self);
-        reader.BetweenRows = false;
-        reader.Fields.emplace_back(static_cast<const char*>(text), size);
+        static_cast<TCsvReader*>(self)->Fields.emplace_back(static_cast<const char*>(text), size);
     }
     static void RowEnd(int, void* self)
     {
@@ -103,6 +65,21 @@ struct TCsvReader {
         reader.BetweenRows = true;
     }
 };
+
+// What went wrong in the reader's words rather than the library's.
+std::string CsvError(int error)
+{
+    switch (error) {
+    case CSV_EPARSE:
+        return "a stray quote: a field with quotes must be quoted whole, with each quote inside doubled (\"\")";
+    case CSV_ETOOBIG:
+        return "a field is too large";
+    case CSV_ENOMEM:
+        return "out of memory";
+    default:
+        return csv_strerror(error);
+    }
+}
 
 // Spaces around a field are part of it (RFC 4180).
 int NoSpace(unsigned char)
@@ -118,17 +95,20 @@ std::vector<TBatchRow> ParseCsv(std::string_view bytes, const std::string& name)
     const std::unique_ptr<csv_parser, void (*)(csv_parser*)> owner(&parser, csv_free);
     csv_set_space_func(&parser, NoSpace);
     TCsvReader reader;
-    // Fed a line at a time: a row starts on the line being fed when the one
-    // before has ended, which gives each row its line number.
+    // Fed a line at a time: a row starts on the first line with anything on
+    // it after the row before has ended, which gives each row its line number
+    // (a quoted field may go on over later lines).
     int line = 1;
     for (std::size_t start = 0; start < bytes.size(); ++line) {
         const std::size_t end = std::min(bytes.find('\n', start), bytes.size() - 1) + 1;
-        if (reader.BetweenRows)
-            reader.RowLine = line;
         const std::string_view piece = bytes.substr(start, end - start);
+        if (reader.BetweenRows && piece.find_first_not_of("\r\n") != std::string_view::npos) {
+            reader.RowLine = line;
+            reader.BetweenRows = false;
+        }
         if (csv_parse(&parser, piece.data(), piece.size(), TCsvReader::Field, TCsvReader::RowEnd, &reader) !=
             piece.size())
-            throw TBatchRowsError(Where(name, line) + csv_strerror(csv_error(&parser)));
+            throw TBatchRowsError(Where(name, line) + CsvError(csv_error(&parser)));
         start = end;
     }
     if (csv_fini(&parser, TCsvReader::Field, TCsvReader::RowEnd, &reader) != 0)
@@ -138,10 +118,11 @@ std::vector<TBatchRow> ParseCsv(std::string_view bytes, const std::string& name)
     if (reader.Records.empty())
         return rows;
     std::vector<const TSettingsKey*> columns;
+    const std::string header = Where(name, reader.Lines.front());
     for (const std::string& key : reader.Records.front()) {
-        const TSettingsKey& entry = KnownKey(key, Where(name, reader.Lines.front()));
+        const TSettingsKey& entry = KnownKey(key, header);
         if (std::ranges::find(columns, &entry) != columns.end())
-            throw TBatchRowsError(Where(name, reader.Lines.front()) + "the key \"" + key + "\" is given twice");
+            throw TBatchRowsError(header + "the key \"" + key + "\" is given twice");
         columns.push_back(&entry);
     }
     for (std::size_t r = 1; r < reader.Records.size(); ++r) {
@@ -152,10 +133,103 @@ std::vector<TBatchRow> ParseCsv(std::string_view bytes, const std::string& name)
         TBatchRow& row = rows.emplace_back();
         row.Line = reader.Lines[r];
         for (std::size_t c = 0; c < columns.size(); ++c)
-            AddValue(row, *columns[c], fields[c]);
+            row.Values.emplace_back(columns[c], fields[c]);
     }
     return rows;
 }
+
+// Reads one line of JSON Lines into a row: an object whose values are strings
+// or numbers (a number as written: 2.50 stays 2.50), or arrays of strings for
+// a multi-line key. Anything else ends the parse with Error set.
+class TJsonRow : public nlohmann::json_sax<nlohmann::json> {
+public:
+    TJsonRow(TBatchRow& row, std::string where)
+        : FRow(row)
+        , FWhere(std::move(where))
+    {
+    }
+
+    std::string Error;
+
+    bool null() override { return Wrong(); }
+    bool boolean(bool) override { return Wrong(); }
+    bool number_integer(number_integer_t value) override { return Value(std::to_string(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return Value(std::to_string(value)); }
+    bool number_float(number_float_t, const string_t& text) override { return Value(text); }
+    bool string(string_t& value) override
+    {
+        if (FInArray) {
+            FLines += value;
+            FLines += "\r\n";
+            return true;
+        }
+        return Value(std::move(value));
+    }
+    bool binary(binary_t&) override { return Wrong(); }
+    bool start_object(std::size_t) override
+    {
+        if (FDepth++ == 0)
+            return true;
+        return Wrong();
+    }
+    bool end_object() override
+    {
+        --FDepth;
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        if (FDepth == 0 || FInArray || !FKey || FKey->Kind != TSettingsKind::Lines)
+            return Wrong();
+        FInArray = true;
+        FLines.clear();
+        return true;
+    }
+    bool end_array() override
+    {
+        FInArray = false;
+        return Value(std::move(FLines));
+    }
+    bool key(string_t& key) override
+    {
+        FKeyText = key;
+        FKey = &KnownKey(key, FWhere);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override
+    {
+        Error = std::string("not JSON: ") + e.what();
+        return false;
+    }
+
+private:
+    bool Value(std::string value)
+    {
+        if (FDepth == 0)
+            return Wrong();
+        AddValue(FRow, *FKey, std::move(value), FWhere);
+        return true;
+    }
+
+    bool Wrong()
+    {
+        if (FDepth == 0 || !FKey) {
+            Error = "the line is no JSON object";
+        } else {
+            Error = "the value of \"" + FKeyText + "\" is no string" +
+                    (FKey->Kind == TSettingsKind::Lines ? ", number or array of strings" : " or number");
+        }
+        return false;
+    }
+
+    TBatchRow& FRow;
+    std::string FWhere;
+    const TSettingsKey* FKey = nullptr;
+    std::string FKeyText;
+    int FDepth = 0;
+    bool FInArray = false;
+    std::string FLines;
+};
 
 std::vector<TBatchRow> ParseJsonLines(std::string_view bytes, const std::string& name)
 {
@@ -168,35 +242,12 @@ std::vector<TBatchRow> ParseJsonLines(std::string_view bytes, const std::string&
         start = end + 1;
         if (text.find_first_not_of(" \t\r") == std::string_view::npos)
             continue;
-        const std::string where = Where(name, line);
-        nlohmann::json object;
-        try {
-            object = nlohmann::json::parse(text);
-        } catch (const nlohmann::json::exception& e) {
-            throw TBatchRowsError(where + "not JSON: " + e.what());
-        }
-        if (!object.is_object())
-            throw TBatchRowsError(where + "the line is no JSON object");
-        TBatchRow& row = rows.emplace_back();
+        TBatchRow row;
         row.Line = line;
-        for (const auto& [key, value] : object.items()) {
-            const TSettingsKey& entry = KnownKey(key, where);
-            if (value.is_string()) {
-                AddValue(row, entry, value.get_ref<const std::string&>());
-            } else if (value.is_number()) {
-                AddValue(row, entry, value.dump());
-            } else if (value.is_array() && entry.Kind == TSettingsKind::Lines &&
-                       std::ranges::all_of(value, [](const nlohmann::json& item) { return item.is_string(); })) {
-                std::string lines;
-                for (const nlohmann::json& item : value)
-                    lines += item.get_ref<const std::string&>() + "\r\n";
-                AddValue(row, entry, lines);
-            } else {
-                throw TBatchRowsError(where + "the value of \"" + key + "\" is no string" +
-                                      (entry.Kind == TSettingsKind::Lines ? ", number or array of strings"
-                                                                          : " or number"));
-            }
-        }
+        TJsonRow reader(row, Where(name, line));
+        if (!nlohmann::json::sax_parse(text, &reader))
+            throw TBatchRowsError(Where(name, line) + (reader.Error.empty() ? "not JSON" : reader.Error));
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -231,14 +282,12 @@ std::vector<TBatchRow> ReadBatchRows(const std::string& path)
     return ParseBatchRows(ReadWholeFile(path, AnyInputFileLimit), path);
 }
 
-void ApplyBatchRow(TNfoProject& project, const TBatchRow& row)
+std::string ApplyBatchRow(TNfoProject& project, const TBatchRow& row)
 {
-    for (const auto& [entry, value] : row.Values) {
-        if (entry->Kind == TSettingsKind::Flag)
-            project.*(entry->Flag) = value == "1";
-        else
-            project.*(entry->Text) = value;
-    }
+    for (const auto& [entry, value] : row.Values)
+        if (const std::string error = EnterSettingsValue(project, *entry, value); !error.empty())
+            return std::string(entry->Key) + ": " + error;
+    return {};
 }
 
 std::vector<const TSettingsKey*> PatternKeys(std::string_view pattern)
@@ -276,6 +325,9 @@ std::string ExpandPattern(std::string_view pattern, const TNfoProject& project)
                 c = '_';
         if (!value.empty() && value.find_first_not_of('.') == std::string::npos)
             value.assign(value.size(), '_');
+        // A value that starts a name would make ".NET Tool.NFO" a hidden file.
+        if (value.starts_with('.') && (path.empty() || path.ends_with('/')))
+            value[0] = '_';
         path += Cp437ToUtf8(value);
         done = close + 1;
     }

@@ -1,8 +1,11 @@
 #include "files/ComposeSheet.h"
 
+#include "core/CrLfLines.h"
 #include "core/DizComposer.h"
+#include "core/Layout.h"
 #include "files/BannerFont.h"
 #include "files/PictureFile.h"
+#include "files/SettingsFile.h"
 
 namespace nfo {
 
@@ -11,6 +14,8 @@ void TComposeSink::Progress(int) {}
 void TComposeSink::PictureWarning(const std::string&, const std::string&) {}
 
 void TComposeSink::PictureMissing(std::string_view) {}
+
+void TComposeSink::SheetWarning(const std::string&) {}
 
 std::optional<std::string> ReadTitlePicture(const std::string& path, TComposeSink& sink)
 {
@@ -38,7 +43,30 @@ TTitleArt ComposeSheet(TNfoDocument& doc, const TNfoProject& project, TComposeSi
     hooks.Progress = [&sink](int step) { sink.Progress(step); };
     hooks.PictureMissing = [&sink](std::string_view message) { sink.PictureMissing(message); };
     Compose(doc, project, art, hooks);
+    if (const std::optional<std::string> warning = WideValuesWarning(project, doc))
+        sink.SheetWarning(*warning);
     return art;
+}
+
+std::optional<std::string> WideValuesWarning(const TNfoProject& project, const TNfoDocument& doc)
+{
+    std::string over;
+    for (const TSettingsKey& entry : SettingsKeys) {
+        const std::size_t size = entry.ByteLimit > 0 ? (project.*entry.Text).size() : 0;
+        if (size <= static_cast<std::size_t>(entry.ByteLimit))
+            continue;
+        over += over.empty() ? "" : "; ";
+        over += std::string(entry.Key) + " holds " + std::to_string(size) + " bytes where its field takes " +
+                std::to_string(entry.ByteLimit);
+    }
+    // Only then is the sheet worth a look: a long one has many rows.
+    if (over.empty())
+        return std::nullopt;
+    bool wide = false;
+    ForEachCrLfLine(doc.Text(), [&](std::string_view row) { wide = wide || row.size() > static_cast<std::size_t>(SheetWidth); });
+    if (!wide)
+        return std::nullopt;
+    return "rows of the sheet are wider than " + std::to_string(SheetWidth) + " columns: " + over;
 }
 
 std::string ComposeDizFile(const TNfoProject& project)

@@ -24,6 +24,9 @@ public:
     /// The title is a picture and there is none to draw; `message` says so to
     /// the user. The sheet is still composed, without its title.
     virtual void PictureMissing(std::string_view message);
+    /// A remark on the composed sheet (rows wider than the sheet because some
+    /// values are longer than their fields); the sheet is as composed.
+    virtual void SheetWarning(const std::string& warning);
 };
 
 /// The imported picture of the file at `path`, its import's remarks told to
@@ -40,7 +43,14 @@ TTitleArt ReadTitleArt(const TNfoProject& project, TComposeSink& sink);
 /// Clears `doc` and composes the sheet of `project` with its title art read
 /// from disk, telling `sink` how it goes; returns that art, for what else is
 /// made of the same sheet. Throws as ReadTitleArt, before `doc` is touched.
+/// Values longer than their fields (from a settings file) are used whole;
+/// when they make rows wider than the sheet, the sink is told which.
 TTitleArt ComposeSheet(TNfoDocument& doc, const TNfoProject& project, TComposeSink& sink);
+
+/// "rows of the sheet are wider than 78 columns: KEY holds N bytes where its
+/// field takes M; ..." when `doc` has a row wider than the sheet and some
+/// values of `project` are longer than their fields, else nothing.
+std::optional<std::string> WideValuesWarning(const TNfoProject& project, const TNfoDocument& doc);
 
 /// The record's own FILE_ID.DIZ text does not fit; the message names its line.
 class TDizTooLongError : public std::runtime_error {

@@ -1,6 +1,7 @@
 #include "files/SettingsFile.h"
 
 #include "core/CrLfLines.h"
+#include "core/NfoDocument.h"
 #include "files/FileIo.h"
 #include "files/InputLimits.h"
 #include "files/Profile.h"
@@ -92,28 +93,36 @@ void DropByteOrderMark(std::string& bytes)
         bytes.erase(0, Utf8Mark.size());
 }
 
-// The picture file a stored path names: a relative path is looked for beside
-// the settings file first (and then held as an absolute path), then in the
-// working folder as before.
-std::optional<std::string> FindPicture(const std::string& stored, const std::string& folder)
+// Where a relative picture path is looked for first: beside the settings
+// file, as an absolute path. Any other path is itself.
+std::string PictureBeside(const std::string& stored, const std::string& folder)
 {
     namespace fs = std::filesystem;
     if (fs::path(stored).is_relative() && !folder.empty()) {
         std::error_code ec;
         const fs::path beside = fs::absolute(fs::path(folder) / stored, ec).lexically_normal();
-        if (!ec && FileExists(beside.string()))
+        if (!ec)
             return beside.string();
     }
+    return stored;
+}
+
+// The picture file a stored path names: beside the settings file first, then
+// in the working folder as before.
+std::optional<std::string> FindPicture(const std::string& stored, const std::string& folder)
+{
+    if (const std::string beside = PictureBeside(stored, folder); FileExists(beside))
+        return beside;
     if (FileExists(stored))
         return stored;
     return std::nullopt;
 }
 
-// The text of a multi-line field from its numbered lines, given as {index,
-// value} in file order: each line followed by CR LF, missing ones empty,
-// without the empty lines after the last non-empty one. Of lines with the
-// same index the first counts, as it is the one a read of that key finds.
-std::string JoinTextLines(std::vector<std::pair<std::size_t, std::string_view>>& lines)
+// The numbered lines of a multi-line field, given as {index, value} in file
+// order, made ready to join: in index order, of lines with the same index the
+// first (as it is the one a read of that key finds), without the empty lines
+// after the last non-empty one.
+void OrderTextLines(std::vector<std::pair<std::size_t, std::string_view>>& lines)
 {
     auto byIndex = [](const auto& a, const auto& b) { return a.first < b.first; };
     // A saved text comes in order; a hand-edited one may not.
@@ -125,9 +134,21 @@ std::string JoinTextLines(std::vector<std::pair<std::size_t, std::string_view>>&
     }
     while (!lines.empty() && lines.back().second.empty())
         lines.pop_back();
+}
+
+// The lines of a text as far as it reaches: one past its last index.
+std::size_t Extent(const std::vector<std::pair<std::size_t, std::string_view>>& lines)
+{
+    return lines.empty() ? 0 : lines.back().first + 1;
+}
+
+// The text of ordered numbered lines: each line followed by CR LF, missing
+// ones empty.
+std::string JoinTextLines(const std::vector<std::pair<std::size_t, std::string_view>>& lines)
+{
     if (lines.empty())
         return {};
-    std::size_t size = 2 * (lines.back().first + 1);
+    std::size_t size = 2 * Extent(lines);
     for (const auto& line : lines)
         size += line.second.size();
     std::string text;
@@ -142,7 +163,6 @@ std::string JoinTextLines(std::vector<std::pair<std::size_t, std::string_view>>&
     }
     return text;
 }
-
 
 // A key written only when set, in a record that leaves it unset: the file
 // gets none of its entries.
@@ -230,6 +250,25 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
             values[row(key)] = value;
     });
 
+    // Beyond the lines every text is read to, the texts together reach no
+    // further than the section has lines: a saved text has a line of the file
+    // for each of its own, while far-apart indices of a small file would make
+    // rows out of nothing, text after text.
+    std::size_t room = linesWalked;
+    for (std::size_t k = 0; k < KeyCount; ++k) {
+        if (SettingsKeys[k].Kind != TSettingsKind::Lines)
+            continue;
+        auto& lines = textLines[k];
+        OrderTextLines(lines);
+        const std::size_t beyond = Extent(lines) > LoadedLinesAtLeast ? Extent(lines) - LoadedLinesAtLeast : 0;
+        if (beyond > room) {
+            const std::size_t end = LoadedLinesAtLeast + room;
+            std::erase_if(lines, [end](const auto& line) { return line.first >= end; });
+            OrderTextLines(lines);
+        }
+        room -= std::min(beyond, room);
+    }
+
     TNfoProject project;
     for (std::size_t k = 0; k < KeyCount; ++k) {
         const TSettingsKey& entry = SettingsKeys[k];
@@ -251,9 +290,11 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
         if (auto found = FindPicture(project.TitlePictureFile, folder)) {
             project.TitlePictureFile = *found;
         } else {
+            // Kept where it is looked for first: an art share that is not
+            // mounted now may be later, and a save keeps the path.
             if (missingPicture)
                 *missingPicture = project.TitlePictureFile;
-            project.TitlePictureFile.clear();
+            project.TitlePictureFile = PictureBeside(project.TitlePictureFile, folder);
         }
     }
     return project;
@@ -308,6 +349,92 @@ bool SetSettingsValue(TNfoProject& project, std::string_view key, std::string_vi
     else
         project.*entry->Text = std::string(value);
     return true;
+}
+
+namespace {
+
+// Edits (insertions, deletions, changes, ignoring case) that turn `a` into `b`.
+std::size_t Distance(std::string_view a, std::string_view b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const bool same = EqualsNoCase(a.substr(i - 1, 1), b.substr(j - 1, 1));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+} // namespace
+
+const TSettingsKey* NearestSettingsKey(std::string_view key, TKeyKinds kinds)
+{
+    const TSettingsKey* nearest = nullptr;
+    std::size_t best = 0;
+    for (const TSettingsKey& entry : SettingsKeys) {
+        const bool lines = entry.Kind == TSettingsKind::Lines;
+        if ((kinds == TKeyKinds::Lines && !lines) || (kinds == TKeyKinds::OneLine && lines))
+            continue;
+        const std::size_t distance = Distance(key, entry.Key);
+        if (!nearest || distance < best) {
+            nearest = &entry;
+            best = distance;
+        }
+    }
+    if (!nearest || best > std::max<std::size_t>(2, nearest->Key.size() / 3))
+        return nullptr;
+    return nearest;
+}
+
+std::string NearestKeyHint(std::string_view key, TKeyKinds kinds)
+{
+    const TSettingsKey* nearest = NearestSettingsKey(key, kinds);
+    return nearest ? " (did you mean " + std::string(nearest->Key) + "?)" : std::string();
+}
+
+std::string EnterSettingsValue(TNfoProject& project, const TSettingsKey& entry, std::string_view text,
+                               std::vector<TTextChange>* changes)
+{
+    const bool lines = entry.Kind == TSettingsKind::Lines;
+    // Only a multi-line text may break its line; a break would end the entry
+    // of any other in a settings file.
+    if (!lines && text.find_first_of("\r\n") != std::string_view::npos)
+        return "the value must be one line";
+    TEnteredText entered = EnterText(text);
+    if (const TTextChange* leftOut = entered.LeftOut())
+        return LeftOutMessage(*leftOut, lines);
+    std::string& bytes = entered.Bytes;
+    switch (entry.Kind) {
+    case TSettingsKind::Flag:
+        if (bytes != "1" && bytes != "0")
+            return "a flag takes 1 or 0, not \"" + std::string(text) + "\"";
+        project.*entry.Flag = bytes == "1";
+        break;
+    case TSettingsKind::Text:
+        // A value longer than its field pushes the sheet past its width; the
+        // window's editors take no more either.
+        if (entry.ByteLimit > 0 && bytes.size() > static_cast<std::size_t>(entry.ByteLimit))
+            return "the value is " + std::to_string(bytes.size()) + " bytes, more than the " +
+                   std::to_string(entry.ByteLimit) + " its field takes";
+        project.*entry.Text = std::move(bytes);
+        break;
+    case TSettingsKind::Lines:
+        bytes = NormaliseLineBreaks(bytes);
+        if (!bytes.empty() && !bytes.ends_with("\r\n"))
+            bytes += "\r\n";
+        project.*entry.Text = std::move(bytes);
+        break;
+    }
+    if (changes)
+        changes->insert(changes->end(), entered.Changes.begin(), entered.Changes.end());
+    return {};
 }
 
 } // namespace nfo

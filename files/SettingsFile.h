@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/NfoProject.h"
+#include "core/TextEntry.h"
 #include "files/FileIo.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nfo {
 
@@ -74,9 +76,9 @@ void StoreSettings(TProfile& profile, const TNfoProject& project);
 /// The record that a settings profile describes. Missing keys read as empty.
 /// A relative picture path is taken from `folder` (the settings file's), or
 /// else from the working folder, and held as an absolute path; a picture path
-/// of no existing file is emptied and, when `missingPicture` is given, kept
-/// there so that the caller can say so. `storedPicture` gets the path as the
-/// file holds it.
+/// of no existing file is kept as the path beside `folder` and, when
+/// `missingPicture` is given, named there as the file holds it so that the
+/// caller can say so. `storedPicture` gets the path as the file holds it.
 TNfoProject LoadSettings(const TProfile& profile, const std::string& folder = {},
                          std::string* missingPicture = nullptr, std::string* storedPicture = nullptr);
 
@@ -104,5 +106,24 @@ TNfoProject ReadSettingsBytes(std::string bytes, const std::string& name, const 
 /// Sets the one-line field or flag (as "1" or "0") named by its settings key,
 /// matched without regard to case. False when no such key holds one line.
 bool SetSettingsValue(TNfoProject& project, std::string_view key, std::string_view value);
+
+/// Which keys NearestSettingsKey looks among.
+enum class TKeyKinds { Any, OneLine, Lines };
+
+/// The key of `kinds` whose spelling is nearest to `key` (ignoring case),
+/// when it is near enough to be a slip of the keyboard; else null.
+const TSettingsKey* NearestSettingsKey(std::string_view key, TKeyKinds kinds = TKeyKinds::Any);
+
+/// " (did you mean KEY?)" for NearestSettingsKey, or nothing.
+std::string NearestKeyHint(std::string_view key, TKeyKinds kinds = TKeyKinds::Any);
+
+/// Sets the field of `entry` from text given for this run (--set, --text, a
+/// batch row), made bytes as EnterText makes them; a multi-line field takes
+/// its lines, the last one closed. Refused, with the reason and nothing set:
+/// a character that has no byte, a one-line value with a line break or longer
+/// than its field takes (as typing into the window), a flag other than "1" or
+/// "0". The look-alikes taken go to `changes`. Empty when the value was set.
+std::string EnterSettingsValue(TNfoProject& project, const TSettingsKey& entry, std::string_view text,
+                               std::vector<TTextChange>* changes = nullptr);
 
 } // namespace nfo

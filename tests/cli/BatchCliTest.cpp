@@ -106,13 +106,17 @@ TEST_F(BatchCliTest, ARowThatFailsIsToldByItsLineAndTheOthersAreWritten)
                                        "Ok,\"1\n\",1,\n"
                                        "Han,\xE4\xB8\xAD,1,\n"
                                        "NoPicture,1,0,/nonexistent/logo.nfo\n"
-                                       "Overlong,\xE0\x80\xB1,1,\n"
+                                       "Flag,1,yes,\n"
+                                       "Long,123456789012345678901,1,\n"
                                        "Ok,2,1,\n");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, Dir.Path("rows.csv") + ":2: Release-Version: the value must be one line\n" +
-                           Dir.Path("rows.csv") + ":4: Release-Version: U+4E2D has no code page 437 character\n" +
+                           Dir.Path("rows.csv") + ":4: Release-Version: U+4E2D \xE4\xB8\xAD at column 1 has no code "
+                                                  "page 437 character\n" +
                            Dir.Path("rows.csv") + ":5: the title picture \"/nonexistent/logo.nfo\" is missing\n" +
-                           Dir.Path("rows.csv") + ":6: Release-Version: the value is not valid UTF-8\n");
+                           Dir.Path("rows.csv") + ":6: Title-Text: a flag takes 1 or 0, not \"yes\"\n" +
+                           Dir.Path("rows.csv") + ":7: Release-Version: the value is 21 bytes, more than the 20 its "
+                                                  "field takes\n");
     EXPECT_TRUE(std::filesystem::exists(Dir.Path("out/Ok-2.nfo")));
     EXPECT_FALSE(std::filesystem::exists(Dir.Path("out/NoPicture-1.nfo")));
 }

@@ -162,11 +162,36 @@ TEST_F(CliTest, UsageMistakesSayWhat)
         EXPECT_EQ(run.Status, 2) << c.Message;
         EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
     }
-    // At the limit, and from a settings file as from --set.
     EXPECT_EQ(Cli({"compose", "--set", "Release-Version=" + std::string(20, 'v')}).Status, 0);
-    Spit(Dir.Path("long.VRLP"), "[Vorlane]\r\nRelease-URL=" + std::string(76, 'u') + "\r\n");
-    EXPECT_NE(Cli({"compose", Dir.Path("long.VRLP")}).Err.find("Release-URL: the value is 76 bytes, more than the 75"),
-        std::string::npos);
+}
+
+TEST_F(CliTest, ValuesLongerThanTheirFieldsFromAFileAreUsedWholeAndNamed)
+{
+    // A settings file's values are stored and used whole; the warning names
+    // the keys once a row is wider than the sheet.
+    struct Case {
+        std::string Entries;
+        std::string Warning; // empty: none
+    };
+    const Case cases[] = {
+        {"Release-URL=" + std::string(76, 'u'),
+         "plakarto-cli: warning: rows of the sheet are wider than 78 columns: Release-URL holds 76 bytes where its "
+         "field takes 75\n"},
+        {"Release-ProgramName=" + std::string(70, 'p') + "\r\nRelease-Version=" + std::string(22, 'v'),
+         "plakarto-cli: warning: rows of the sheet are wider than 78 columns: Release-ProgramName holds 70 bytes "
+         "where its field takes 50; Release-Version holds 22 bytes where its field takes 20\n"},
+        // Longer than its field, and still within its cell.
+        {"Release-Date=" + std::string(25, 'd'), ""},
+    };
+    for (const Case& c : cases) {
+        Spit(Dir.Path("long.VRLP"), "[Vorlane]\r\nTitle-Text=1\r\n" + c.Entries + "\r\n");
+        const auto run = Cli({"compose", Dir.Path("long.VRLP"), "-o", Dir.Path("long.nfo")});
+        EXPECT_EQ(run.Status, 0) << c.Entries;
+        EXPECT_EQ(run.Err, c.Warning);
+        TNfoProject project = ReadSettingsFile(Dir.Path("long.VRLP"));
+        project.ApplyFillRule();
+        EXPECT_EQ(Slurp(Dir.Path("long.nfo")), nfo::test::Composed(project)) << c.Entries;
+    }
 }
 
 TEST_F(CliTest, DoubleDashEndsTheOptions)
@@ -503,7 +528,7 @@ TEST_F(CliTest, AnOutputThatIsAnInputIsRefusedUntouched)
         {"compose", Dir.Path("s.VRLP"), "-o", Dir.Path("link.VRLP")},
         {"compose", "--text", "Install-Text=" + Dir.Path("t.txt"), "-o", Dir.Path("t.txt")},
         {"compose", Dir.Path("s.VRLP"), "--png", Dir.Path("s.VRLP")},
-        {"settings", Dir.Path("s.VRLP"), "-o", Dir.Path("s.VRLP")},
+        {"settings", "--text", "Install-Text=" + Dir.Path("t.txt"), "-o", Dir.Path("t.txt")},
         {"render", Dir.Path("p.nfo"), "-o", Dir.Path("p.nfo")},
     };
     for (const std::vector<std::string>& args : cases) {
@@ -514,6 +539,85 @@ TEST_F(CliTest, AnOutputThatIsAnInputIsRefusedUntouched)
     EXPECT_EQ(Slurp(Dir.Path("s.VRLP")), settings);
     EXPECT_EQ(Slurp(Dir.Path("p.nfo")), "\xDB\r\n");
     EXPECT_EQ(Slurp(Dir.Path("t.txt")), "text\r\n");
+}
+
+// Saving over the loaded file is the window's ordinary Save; a script does
+// the same with a template.
+TEST_F(CliTest, SettingsUpdatesItsOwnSettingsFileInPlace)
+{
+    TNfoProject project;
+    project.ProgramName = "Lamp";
+    project.InformationText = "one\r\ntwo\r\n";
+    project.TitleCustomText.clear(); // a lone empty line is not kept
+    WriteSettingsFile(project, Dir.Path("s.VRLP"));
+    IniWrite("Vorlane", "Own-Key", "kept", Dir.Path("s.VRLP"));
+    std::filesystem::create_symlink("s.VRLP", Dir.Path("link.VRLP"));
+    for (const std::string& out : {Dir.Path("s.VRLP"), Dir.Path("link.VRLP")}) {
+        const auto run = Cli({"settings", Dir.Path("s.VRLP"), "--set", "Release-Version=1.3", "-o", out});
+        EXPECT_EQ(run.Status, 0) << run.Err;
+    }
+    project.Version = "1.3";
+    EXPECT_EQ(ReadSettingsFile(Dir.Path("s.VRLP")), project);
+    EXPECT_EQ(IniRead("Vorlane", "Own-Key", Dir.Path("s.VRLP")), "kept");
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir.Path("link.VRLP")));
+}
+
+// Text from the command line is the user's UTF-8, entered as the window
+// takes typed text; bytes that are no UTF-8 are code page 437 already.
+TEST_F(CliTest, TextFromTheCommandLineBecomesCodePage437)
+{
+    Spit(Dir.Path("text.txt"), "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e\t\xE2\x80\x94 Kr\xC3\xB8ll\r\n");
+    Spit(Dir.Path("cp437.txt"), "\xB0\xB1\tGr\x81\xE1" "e\r\n");
+    Spit(Dir.Path("nul.txt"), std::string("ok\nab\0c\n", 9));
+    struct Case {
+        std::vector<std::string> Args;
+        std::string TNfoProject::*Field; // null: refused
+        std::string Bytes;               // the field's bytes, or the error
+        std::string Warning = {};
+    };
+    const Case cases[] = {
+        {{"--set", "Release-Programmer=J\xC3\xBCrgen"}, &TNfoProject::Programmer, "J\x81rgen"},
+        {{"--set", "Title-Title=GR\xC3\x9CN"}, &TNfoProject::TitleName, "GR\x9AN"},
+        {{"--set", "Release-Fill=\xB0"}, &TNfoProject::ReleaseFill, "\xB0"},
+        {{"--set", "Release-Programmer=it\xE2\x80\x99s \xE2\x80\x9Cme\xE2\x80\x9D"}, &TNfoProject::Programmer,
+         "it's \"me\"",
+         "plakarto-cli: warning: --set Release-Programmer: code page 437 has no characters for \xE2\x80\x99 (U+2019) "
+         "as ', \xE2\x80\x9C (U+201C) as \", \xE2\x80\x9D (U+201D) as \"\n"},
+        {{"--set", "Release-Programmer=a\tb"}, &TNfoProject::Programmer, "a       b"},
+        {{"--text", "Information-Text=" + Dir.Path("text.txt")}, &TNfoProject::InformationText,
+         "Gr\x81\xE1" "e   - Kroll\r\n",
+         "plakarto-cli: warning: \"" + Dir.Path("text.txt") + "\": code page 437 has no characters for "
+         "\xE2\x80\x94 (U+2014) as -, \xC3\xB8 (U+00F8) as o\n"},
+        {{"--text", "Information-Text=" + Dir.Path("cp437.txt")}, &TNfoProject::InformationText,
+         "\xB0\xB1      Gr\x81\xE1" "e\r\n"},
+        {{"--set", "Release-Programmer=\xF0\x9F\x98\x80"}, nullptr,
+         "plakarto-cli: --set Release-Programmer: U+1F600 \xF0\x9F\x98\x80 at column 1 has no code page 437 "
+         "character\n"},
+        {{"--text", "Install-Text=" + Dir.Path("nul.txt")}, nullptr,
+         "plakarto-cli: \"" + Dir.Path("nul.txt") + "\": a NUL character at line 2, column 3 cannot be part of a "
+         "text\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"settings"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        args.insert(args.end(), {"-o", Dir.Path("out.VRLP")});
+        std::filesystem::remove(Dir.Path("out.VRLP"));
+        const auto run = Cli(args);
+        if (!c.Field) {
+            EXPECT_EQ(run.Status, 2) << c.Args.back();
+            EXPECT_EQ(run.Err, c.Bytes);
+            EXPECT_FALSE(std::filesystem::exists(Dir.Path("out.VRLP")));
+            continue;
+        }
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Err, c.Warning);
+        EXPECT_EQ(ReadSettingsFile(Dir.Path("out.VRLP")).*c.Field, c.Bytes) << c.Args.back();
+    }
+    // The sheet and the DIZ take the same bytes.
+    TNfoProject project;
+    project.Programmer = "J\x81rgen";
+    EXPECT_EQ(Cli({"compose", "--set", "Release-Programmer=J\xC3\xBCrgen"}).Out, Composed(project));
+    EXPECT_NE(Cli({"diz", "--set", "Release-ProgramName=J\xC3\xBCrgen"}).Out.find("J\x81rgen"), std::string::npos);
 }
 
 // A terminal gets text it can show; a pipe or file gets exactly the bytes asked for.
@@ -575,6 +679,40 @@ TEST_F(CliTest, ASheetTakesAtMostOneRowPerInputByte)
     const auto gaps = Cli({"compose", Dir.Path("gaps.VRLP")});
     EXPECT_EQ(gaps.Status, 0) << gaps.Err;
     EXPECT_LE(gaps.Out.size(), (settings.size() + empty.size()) * (SheetWidth + 2));
+
+    // Lines enough for one far index do not pay for it again in every text.
+    for (const char* lineBreak : {"\r\n", "\n"}) {
+        constexpr std::size_t Far = 100000;
+        std::string padded = "[Vorlane]\r\nTitle-Text=1\r\n";
+        for (std::size_t k = 0; k < Far; ++k)
+            padded += lineBreak;
+        for (const char* key : {"Information-Text", "Install-Text", "Greethings-Text"})
+            padded += std::string(key) + " (" + std::to_string(Far) + ")=x" + lineBreak;
+        Spit(Dir.Path("padded.VRLP"), padded);
+        const auto run = Cli({"compose", Dir.Path("padded.VRLP")});
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_LE(run.Out.size() / (SheetWidth + 2), padded.size() + empty.size() / (SheetWidth + 2)) << lineBreak;
+    }
+}
+
+// A picture that is not there now (an art share not mounted, a file moved)
+// keeps its path: saving again writes it as it was, composing tells it missing.
+TEST_F(CliTest, AMissingPictureKeepsItsPath)
+{
+    std::filesystem::create_directories(Dir.Path("out"));
+    Spit(Dir.Path("s.VRLP"), "[Vorlane]\r\nTitle-Text=0\r\nTitle-FileName=art/gone.nfo\r\n");
+    for (const std::string& out : {Dir.Path("s.VRLP"), Dir.Path("copy.VRLP"), Dir.Path("out/new.VRLP")}) {
+        const auto run = Cli({"settings", Dir.Path("s.VRLP"), "--set", "Release-Version=2", "-o", out});
+        EXPECT_EQ(run.Status, 1) << run.Err;
+        EXPECT_NE(run.Err.find("\"art/gone.nfo\" (Title-FileName) of the settings file was not found"),
+                  std::string::npos) << run.Err;
+        EXPECT_EQ(IniRead("Vorlane", "Title-FileName", out), out == Dir.Path("out/new.VRLP") ? "../art/gone.nfo"
+                                                                                            : "art/gone.nfo");
+    }
+    const auto compose = Cli({"compose", Dir.Path("s.VRLP"), "-o", Dir.Path("s.nfo")});
+    EXPECT_EQ(compose.Status, 1);
+    EXPECT_EQ(compose.Err, "plakarto-cli: warning: the title picture \"art/gone.nfo\" (Title-FileName) of the "
+                           "settings file was not found\n");
 }
 
 // A picture path a settings file holds relative is written back relative, from

@@ -183,7 +183,8 @@ TEST(SettingsFileTest, RelativePicturePathIsFoundBesideTheSettingsFile)
     std::filesystem::current_path(oldFolder);
 
     EXPECT_EQ(project.TitlePictureFile, dir.Path("release/art/logo.nfo"));
-    EXPECT_EQ(gone.TitlePictureFile, "");
+    // Kept where it would be found, so that a later save keeps it.
+    EXPECT_EQ(gone.TitlePictureFile, dir.Path("release/art/gone.nfo"));
     EXPECT_EQ(missing, "art/gone.nfo");
 }
 
@@ -270,13 +271,15 @@ TEST(SettingsFileTest, TextLinesReadAsLookUpsOfEachKey)
             << line;
 }
 
-TEST(SettingsFileTest, PicturePathOfNoFileIsEmptied)
+TEST(SettingsFileTest, PicturePathOfNoFileIsKeptAndNamed)
 {
     nfo::test::TTempDir dir;
     TNfoProject project;
     project.TitlePictureFile = dir.Path("gone.nfo");
     WriteSettingsFile(project, dir.Path("p.VRLP"));
-    EXPECT_EQ(ReadSettingsFile(dir.Path("p.VRLP")).TitlePictureFile, "");
+    std::string missing;
+    EXPECT_EQ(ReadSettingsFile(dir.Path("p.VRLP"), &missing).TitlePictureFile, dir.Path("gone.nfo"));
+    EXPECT_EQ(missing, dir.Path("gone.nfo"));
 }
 
 TEST(SettingsFileTest, FailuresAreReportedAndLeaveTheOldFile)
