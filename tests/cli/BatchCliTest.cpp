@@ -175,7 +175,7 @@ TEST_F(BatchCliTest, NamesStayInsideThePatternFolder)
 {
     const auto run = Batch("rows.csv", "Release-ProgramName,Release-Version\n../../x,..\n\"a\\b:c\",.\n");
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_TRUE(std::filesystem::exists(Dir.Path("out/.._.._x-__.nfo")));
+    EXPECT_TRUE(std::filesystem::exists(Dir.Path("out/_._.._x-__.nfo")));
     EXPECT_TRUE(std::filesystem::exists(Dir.Path("out/a_b_c-_.nfo")));
 
     Spit(Dir.Path("r.csv"), "Release-ProgramName\na\n");
