@@ -39,6 +39,10 @@ int Run(const TArguments& arguments, TStreams& streams)
     const std::string out = arguments.Value(OutputOption).value_or("");
     if (out.empty())
         throw TUsageError("render: -o OUT.png is missing");
+    // A picture under another format's name would be read as that format.
+    if (!arguments.Has(FormatOption) && !IsStandardStream(out) && !ExtensionOf(out).empty() && !ExporterForPath(out))
+        throw TUsageError("render: no format has the extension ." + std::string(ExtensionOf(out)) + " of \"" + out +
+                          "\" (" + ExporterNames(", ") + "); name one with --format");
     const TExporter& exporter = OutputFormat(arguments, out, PngExporter);
     const TExportOptions options = ExportOptionsOf(arguments);
     RefuseBinaryOnTerminal(streams, out, exporter);

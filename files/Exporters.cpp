@@ -38,14 +38,22 @@ const TExporter* FindExporter(std::string_view name)
     return nullptr;
 }
 
-const TExporter* ExporterForPath(std::string_view path)
+std::string_view ExtensionOf(std::string_view path)
 {
     const std::size_t dot = path.rfind('.');
     if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
+        return {};
+    return path.substr(dot + 1);
+}
+
+const TExporter* ExporterForPath(std::string_view path)
+{
+    const std::string_view extension = ExtensionOf(path);
+    if (extension.empty())
         return nullptr;
     for (const TExporter* exporter : Table)
-        for (std::string_view extension : exporter->Extensions)
-            if (SameIgnoringCase(path.substr(dot + 1), extension))
+        for (std::string_view own : exporter->Extensions)
+            if (SameIgnoringCase(extension, own))
                 return exporter;
     return nullptr;
 }

@@ -54,6 +54,10 @@ std::span<const TExporter* const> Exporters();
 /// The format named `name` (ignoring case), or null.
 const TExporter* FindExporter(std::string_view name);
 
+/// The extension of the file name `path`, without its dot; empty when the
+/// name has none.
+std::string_view ExtensionOf(std::string_view path);
+
 /// The format whose extension the file name `path` ends with (ignoring case),
 /// or null.
 const TExporter* ExporterForPath(std::string_view path);

@@ -156,6 +156,9 @@ TEST_F(CliTest, UsageMistakesSayWhat)
         {{"compose", "--utf8", "-f", "utf8"}, "--utf8 and --format both name the format"},
         {{"fonts", "--bogus"}, "plakarto-cli: fonts: unknown option --bogus\n"},
         {{"compose", "--set"}, "plakarto-cli: --set needs an argument\n"},
+        {{"render", "-o", "x.jpg"},
+         "plakarto-cli: render: no format has the extension .jpg of \"x.jpg\" (nfo, utf8, png, svg, pdf, html); name "
+         "one with --format\n"},
     };
     for (const Case& c : cases) {
         const auto run = Cli(c.Args);

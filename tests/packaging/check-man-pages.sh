@@ -17,6 +17,14 @@ for page in "$@"; do
     fi
 done
 
+# A macro run into the line before it shows as text (".RB [--page-rows").
+for page in "$@"; do
+    if groff -man -Tutf8 -P-c "$page" 2>/dev/null | grep -n -E '\.(RB|IR|BI|BR|RI|IB)\b'; then
+        echo "$page: a macro is shown as text"
+        status=1
+    fi
+done
+
 help=$("$cli" --help)
 page=$(sed 's/\\-/-/g' "$cliPage")
 for command in $(printf '%s\n' "$help" | sed -n 's/^ *plakarto-cli \([a-z][a-z]*\).*/\1/p' | sort -u); do
