@@ -19,7 +19,7 @@ done
 
 # A macro run into the line before it shows as text (".RB [--page-rows").
 for page in "$@"; do
-    if groff -man -Tutf8 -P-c "$page" 2>/dev/null | grep -n -E '\.(RB|IR|BI|BR|RI|IB)\b'; then
+    if groff -man -Tutf8 -P-cbou "$page" 2>/dev/null | grep -n -E '\.(RB|IR|BI|BR|RI|IB)\b'; then
         echo "$page: a macro is shown as text"
         status=1
     fi
