@@ -13,6 +13,7 @@
 #include "ui/TStartPage.h"
 #include "ui/TSupportPrompt.h"
 
+#include "core/Cp437.h"
 #include "core/Layout.h"
 #include "files/BannerFont.h"
 #include "files/ComposeSheet.h"
@@ -57,6 +58,7 @@ constexpr auto SettingsFilter = "Vorlane Easy Plakarto Files ( *.VRLP ) (*.VRLP)
 constexpr auto StatusNotice = "Fill in the tabs, press \"Start\", then save your NFO file.";
 constexpr auto ProgramTitle = "Vorlane Plakarto";
 constexpr auto NotFound = "I can't find any things! Opening canceled.";
+constexpr std::string_view MissingPictureView = "The picture file was not found.";
 // What the picture import reads; every other file is taken for settings.
 constexpr std::array ArtExtensions{"nfo", "asc", "diz", "txt", "ans"};
 
@@ -225,6 +227,11 @@ public:
     void PictureWarning(const std::string&, const std::string& warning) override
     {
         FForm.Log(QStringLiteral("Picture : ") + QString::fromStdString(warning) + QLatin1Char('.'));
+    }
+
+    void SheetWarning(const std::string& warning) override
+    {
+        FForm.Log(QStringLiteral("Sheet : ") + QString::fromStdString(nfo::Cp437TextToUtf8(warning)) + QLatin1Char('.'));
     }
 
     void PictureMissing(std::string_view message) override
@@ -1017,8 +1024,15 @@ void TForm1::LoadSettingsFileUnguarded(const QString& fileName)
     ApplyProject(project, picture ? &*picture : nullptr);
     FLoadedPicture = project.TitlePictureFile;
     FStoredPicture = storedPicture;
-    if (!missingPicture.empty())
-        Log(QStringLiteral("Picture not found, left out : ") + FileNameText(missingPicture));
+    if (!missingPicture.empty()) {
+        // The path stays, for a share mounted later; the view says why it is empty.
+        FUi->Memo3->SetText(std::string(MissingPictureView));
+        Log(QStringLiteral("Picture not found : ") + FileNameText(missingPicture));
+    }
+    // The sheet of the file before is no preview of this one.
+    UnsharedDocument().Clear();
+    FUi->Memo1->Clear();
+    FUi->BitBtn5->setEnabled(false);
     SettingsFileDone(fileName);
     Log(QStringLiteral("Personal file loaded."));
 }

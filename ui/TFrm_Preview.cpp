@@ -88,7 +88,11 @@ void TFrm_Preview::SetFollowing(bool following)
 {
     FUi->FollowForm->setChecked(following);
     FUi->Memo1->SetReadOnly(following);
-    setModal(!following);
+    // A shown window keeps the modality it was shown with: Qt counts a modal
+    // window that stops being modal while shown among the modal ones after it
+    // hides, and every other window then takes no input.
+    if (!isVisible())
+        setModal(!following);
 }
 
 bool TFrm_Preview::IsFollowing() const

@@ -13,8 +13,11 @@
 #include <QRadioButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 
@@ -212,6 +215,39 @@ TEST_F(TForm1LiveTest, TheModalCopyGivesWayToTheFollowingWindowAndTheChoiceIsKep
     next.BitBtn5Click();
     EXPECT_EQ(modal, 1);
     EXPECT_NE(next.LivePreview(), nullptr);
+}
+
+TEST_F(TForm1LiveTest, FollowingFromAShownModalCopyLeavesNoWindowBlocked)
+{
+    QSettings(QStringLiteral("Vorlane"), QStringLiteral("Plakarto")).setValue(QStringLiteral("Preview/FollowForm"), false);
+    // Shown as exec shows it: the window system holds it as modal until it hides.
+    bool follow = false;
+    TDialogs::SetModalHandler([&follow](QDialog& dialog) {
+        dialog.show();
+        EXPECT_EQ(QGuiApplication::modalWindow(), dialog.windowHandle());
+        if (follow)
+            dialog.findChild<QCheckBox*>(QStringLiteral("FollowForm"))->click();
+        else
+            dialog.reject();
+        dialog.hide();
+        return dialog.result();
+    });
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Form->BitBtn6Click();
+    Form->BitBtn5Click();
+    follow = true;
+    Form->BitBtn5Click();
+    ASSERT_NE(Form->LivePreview(), nullptr);
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+    // A click through the window system reaches the main window's tabs.
+    auto* tabs = Form->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    Form->ShowPage(1);
+    tabs->setCurrentIndex(0);
+    const QRect second = tabs->tabBar()->tabRect(1);
+    QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {},
+                      tabs->tabBar()->mapTo(Form.get(), second.center()));
+    EXPECT_EQ(tabs->currentIndex(), 1);
 }
 
 TEST_F(TForm1LiveTest, UndoingEveryEditOfATextIsNoChange)

@@ -569,13 +569,45 @@ TEST_F(TForm1Test, PictureChooserImportsRealArtAndRefusesWhatHasNoGlyph)
     EXPECT_TRUE(errors[0].contains(QStringLiteral("U+2603"))) << errors[0].toStdString();
 }
 
-TEST_F(TForm1Test, LoadNamesAPictureThatIsNotFound)
+TEST_F(TForm1Test, LoadNamesAPictureThatIsNotFoundAndKeepsItsPath)
 {
     WriteFile("gone.VRLP", "[Vorlane]\r\nTitle-Text=0\r\nTitle-FileName=art/gone.nfo\r\n");
     LoadThroughWindow(Path("gone.VRLP"));
-    EXPECT_EQ(LogMessages(), QStringList({"Please wait...", "Picture not found, left out : art/gone.nfo",
+    EXPECT_EQ(LogMessages(), QStringList({"Please wait...", "Picture not found : art/gone.nfo",
                                  "Personal file loaded."}));
-    EXPECT_EQ(Find<QLineEdit>("Edit2")->text(), "");
+    EXPECT_EQ(Find<QLineEdit>("Edit2")->text(), Path("art/gone.nfo"));
+    EXPECT_EQ(Find<TConsoleView>("Memo3")->Text(), "The picture file was not found.");
+    // Saved again, the file names the picture as it did; Start tells it missing.
+    TDialogs::SetNextFileName(Path("gone.VRLP"));
+    Form->SaveSettingsExecute();
+    EXPECT_EQ(nfo::IniRead("Vorlane", "Title-FileName", QFile::encodeName(Path("gone.VRLP")).toStdString()),
+              "art/gone.nfo");
+    TDialogs::TakeMessages();
+    Form->BitBtn6Click();
+    EXPECT_EQ(TDialogs::TakeMessages().size(), 1);
+}
+
+TEST_F(TForm1Test, AfterALoadPreviewWaitsForTheNewSheet)
+{
+    Form->BitBtn6Click();
+    ASSERT_TRUE(Find<QPushButton>("BitBtn5")->isEnabled());
+    WriteFile("b.VRLP", "[Vorlane]\r\nTitle-Text=1\r\nRelease-ProgramName=Beta\r\n");
+    LoadThroughWindow(Path("b.VRLP"));
+    EXPECT_FALSE(Find<QPushButton>("BitBtn5")->isEnabled());
+    Form->BitBtn6Click();
+    EXPECT_TRUE(Find<QPushButton>("BitBtn5")->isEnabled());
+    EXPECT_NE(Form->Document().Text().find("Beta"), std::string::npos);
+}
+
+TEST_F(TForm1Test, ValuesThatWidenTheSheetAreNamedInTheLog)
+{
+    WriteFile("long.VRLP", "[Vorlane]\r\nTitle-Text=1\r\nRelease-ProgramName=" + std::string(70, 'p') + "\r\n");
+    LoadThroughWindow(Path("long.VRLP"));
+    EXPECT_EQ(Edit("Edit3")->Bytes(), std::string(70, 'p'));
+    Form->BitBtn6Click();
+    EXPECT_TRUE(LogMessages().contains("Sheet : rows of the sheet are wider than 78 columns: Release-ProgramName "
+                                       "holds 70 bytes where its field takes 50."))
+        << LogMessages().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(TForm1Test, StartTakesTheCreditBoxAsItIsThen)
