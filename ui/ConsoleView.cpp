@@ -445,21 +445,14 @@ void TConsoleView::InsertBytes(std::string_view bytes)
 
 void TConsoleView::InsertTyped(const QString& typed)
 {
-    // Split at line breaks so that each piece goes through the byte table.
-    const QString text = QString(typed).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    const nfo::ui::TTypedText entered = nfo::ui::EnterAndTell(this, typed, static_cast<std::size_t>(FColumn));
+    if (entered.LeftOut())
+        emit InputRefused();
     std::string bytes;
-    const QStringList pieces = text.split(u'\n');
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
+    for (std::size_t i = 0; i < entered.Lines.size(); ++i) {
         if (i > 0)
             bytes += '\n';
-        QString piece = pieces[i];
-        auto converted = nfo::ui::GlyphsToBytes(piece);
-        if (!converted) {
-            nfo::ui::ShowRefusal(this);
-            emit InputRefused();
-            return;
-        }
-        bytes += *converted;
+        bytes += entered.Lines[i];
     }
     InsertBytes(bytes);
 }

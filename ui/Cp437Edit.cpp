@@ -52,28 +52,9 @@ const TGlyphTables& Tables()
     return tables;
 }
 
-// Typed or pasted text as the glyphs of its bytes, or nothing when a character
-// has no byte. Line breaks stay '\n'.
-std::optional<QString> NormaliseTyped(QStringView typed)
+bool IsLineBreak(char16_t ch)
 {
-    const TGlyphTables& t = Tables();
-    QString out;
-    out.reserve(typed.size());
-    for (qsizetype i = 0; i < typed.size(); ++i) {
-        const char16_t ch = typed[i].unicode();
-        if (ch == u'\r') {
-            if (i + 1 < typed.size() && typed[i + 1] == u'\n')
-                ++i;
-            out += u'\n';
-        } else if (ch == u'\n' || ch == ParagraphSeparator) {
-            out += u'\n';
-        } else if (t.Byte[ch] < 0) {
-            return std::nullopt;
-        } else {
-            out += t.Glyph[t.Byte[ch]];
-        }
-    }
-    return out;
+    return ch == u'\r' || ch == u'\n' || ch == ParagraphSeparator;
 }
 
 } // namespace
@@ -117,9 +98,65 @@ QString TextToGlyphs(std::string_view text)
     return out;
 }
 
-bool IsTypeable(QStringView typed)
+QString TTypedText::Glyphs() const
 {
-    return NormaliseTyped(typed).has_value();
+    QString glyphs;
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        if (i > 0)
+            glyphs += u'\n';
+        glyphs += BytesToGlyphs(Lines[i]);
+    }
+    return glyphs;
+}
+
+bool TTypedText::LeftOut() const
+{
+    return std::ranges::any_of(Changes, [](const TTextChange& change) { return change.Bytes.empty(); });
+}
+
+QString TTypedText::Notice() const
+{
+    // Each character once, however often it came.
+    QStringList told;
+    std::vector<char32_t> seen;
+    for (const TTextChange& change : Changes) {
+        if (std::ranges::find(seen, change.Character) != seen.end())
+            continue;
+        seen.push_back(change.Character);
+        told << QString::fromStdString(DescribeChange(change));
+    }
+    return QStringLiteral("Not in code page 437: %1.").arg(told.join(QStringLiteral(", ")));
+}
+
+TTypedText EnterTyped(QStringView typed, std::size_t column)
+{
+    // Line by line: a byte of the text may be 0x0A (the glyph ◙), never a break.
+    TTypedText out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= typed.size(); ++i) {
+        if (i < typed.size() && !IsLineBreak(typed[i].unicode()))
+            continue;
+        const std::size_t line = out.Lines.size();
+        TEnteredText entered = EnterText(typed.mid(start, i - start).toUtf8().toStdString(), line == 0 ? column : 0);
+        out.Lines.push_back(std::move(entered.Bytes));
+        for (TTextChange& change : entered.Changes) {
+            change.Line = line + 1;
+            out.Changes.push_back(std::move(change));
+        }
+        // CR LF is one break.
+        if (i + 1 < typed.size() && typed[i] == u'\r' && typed[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    return out;
+}
+
+TTypedText EnterAndTell(QWidget* editor, QStringView typed, std::size_t column)
+{
+    TTypedText entered = EnterTyped(typed, column);
+    if (!entered.Changes.empty())
+        ShowEntryNotice(editor, entered.Notice(), entered.LeftOut());
+    return entered;
 }
 
 } // namespace nfo::ui
@@ -134,20 +171,26 @@ public:
     {
     }
 
-    State validate(QString& input, int& /*pos*/) const override
+    State validate(QString& input, int& pos) const override
     {
         // What the program sets is valid as it is, over the limit or not.
         if (FEdit->FSetting || input == FEdit->FAccepted)
             return Acceptable;
-        auto glyphs = nfo::ui::NormaliseTyped(input);
-        if (!glyphs || glyphs->contains(u'\n')) {
+        if (std::ranges::any_of(input, [](QChar ch) { return nfo::ui::IsLineBreak(ch.unicode()); })) {
             Refuse();
             return Invalid;
         }
-        const int limit = FEdit->FByteLimit;
-        if (limit > 0 && glyphs->size() > limit && glyphs->size() > FEdit->FAccepted.size())
+        const nfo::ui::TTypedText typed = nfo::ui::EnterAndTell(FEdit, input);
+        const QString glyphs = typed.Glyphs();
+        if (typed.LeftOut())
+            emit FEdit->InputRefused();
+        if (glyphs == FEdit->FAccepted)
             return Invalid;
-        input = *glyphs;
+        const int limit = FEdit->FByteLimit;
+        if (limit > 0 && glyphs.size() > limit && glyphs.size() > FEdit->FAccepted.size())
+            return Invalid;
+        pos = static_cast<int>(std::clamp<qsizetype>(pos + glyphs.size() - input.size(), 0, glyphs.size()));
+        input = glyphs;
         return Acceptable;
     }
 
@@ -277,27 +320,43 @@ void TCp437TextEdit::SetBytes(std::string_view text)
     document()->setModified(modified);
 }
 
+std::size_t TCp437TextEdit::InsertColumn() const
+{
+    QTextCursor at = textCursor();
+    at.setPosition(at.selectionStart());
+    return static_cast<std::size_t>(at.positionInBlock());
+}
+
 void TCp437TextEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString typed = event->text();
-    // Surrogate pairs count as typed text too: they must be refused, not inserted.
+    // Surrogate pairs count as typed text too: they must be entered, not inserted.
     const bool printable = !typed.isEmpty() && typed.at(0).category() != QChar::Other_Control;
-    if (printable && !isReadOnly() && !nfo::ui::IsTypeable(typed)) {
-        nfo::ui::ShowRefusal(this);
-        emit InputRefused();
-        event->accept();
-        return;
+    if (printable && !isReadOnly()) {
+        const nfo::ui::TTypedText entered = nfo::ui::EnterAndTell(this, typed, InsertColumn());
+        const QString glyphs = entered.Glyphs();
+        if (glyphs != typed) {
+            if (entered.LeftOut())
+                emit InputRefused();
+            if (!glyphs.isEmpty())
+                textCursor().insertText(glyphs);
+            event->accept();
+            return;
+        }
     }
     QPlainTextEdit::keyPressEvent(event);
 }
 
 void TCp437TextEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (!event->commitString().isEmpty() && !nfo::ui::IsTypeable(event->commitString())) {
-        nfo::ui::ShowRefusal(this);
-        emit InputRefused();
-        event->accept();
-        return;
+    const QString commit = event->commitString();
+    if (!commit.isEmpty()) {
+        const nfo::ui::TTypedText entered = nfo::ui::EnterAndTell(this, commit, InsertColumn());
+        if (entered.LeftOut())
+            emit InputRefused();
+        const QString glyphs = entered.Glyphs();
+        if (glyphs != commit)
+            event->setCommitString(glyphs, event->replacementStart(), event->replacementLength());
     }
     QPlainTextEdit::inputMethodEvent(event);
 }
@@ -306,11 +365,11 @@ void TCp437TextEdit::insertFromMimeData(const QMimeData* source)
 {
     if (!source || !source->hasText() || isReadOnly())
         return;
-    auto glyphs = nfo::ui::NormaliseTyped(source->text());
-    if (!glyphs) {
-        nfo::ui::ShowRefusal(this);
+    // What has a byte or a look-alike is taken; the rest is left out and told.
+    const nfo::ui::TTypedText entered = nfo::ui::EnterAndTell(this, source->text(), InsertColumn());
+    if (entered.LeftOut())
         emit InputRefused();
-        return;
-    }
-    insertPlainText(*glyphs);
+    const QString glyphs = entered.Glyphs();
+    if (!glyphs.isEmpty())
+        insertPlainText(glyphs);
 }

@@ -3,9 +3,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "core/TextEntry.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nfo::ui {
 
@@ -18,15 +21,31 @@ std::optional<std::string> GlyphsToBytes(QStringView glyphs);
 /// A raw text of CR LF separated lines as editor text ('\n' between lines).
 QString TextToGlyphs(std::string_view text);
 
-/// True when every character of typed or pasted text has a byte (line breaks
-/// and tabs included: a tab is byte 0x09).
-bool IsTypeable(QStringView typed);
+/// Typed or pasted text as it enters a record: each line's bytes as
+/// nfo::EnterText makes them (look-alikes for characters without a byte, tabs
+/// as spaces, the first line's columns counted from `column`).
+struct TTypedText {
+    std::vector<std::string> Lines;
+    std::vector<TTextChange> Changes;
+
+    /// The lines as editor text, '\n' between them.
+    QString Glyphs() const;
+    /// True when a character was left out.
+    bool LeftOut() const;
+    /// What changed, for the user: "Not in code page 437: ’ (U+2019) as '".
+    QString Notice() const;
+};
+TTypedText EnterTyped(QStringView typed, std::size_t column = 0);
+
+/// Enters `typed` at `editor` as EnterTyped does and tells the user what it
+/// changed; nothing when it needs no telling.
+TTypedText EnterAndTell(QWidget* editor, QStringView typed, std::size_t column = 0);
 
 } // namespace nfo::ui
 
 /// One-line editor of code page 437 bytes: each byte shows as its glyph, typed
-/// and pasted characters become their bytes, a character with no byte is
-/// refused with a beep and a tip. The typing limit counts bytes; values set by
+/// and pasted text enters as EnterTyped makes it, with a tip when that changed
+/// it (and a beep when a character had to be left out). The typing limit counts bytes; values set by
 /// the program are never cut to it.
 class TCp437LineEdit : public QLineEdit {
     Q_OBJECT
@@ -42,7 +61,7 @@ public:
     int ByteLimit() const { return FByteLimit; }
 
 signals:
-    /// Typed or pasted text was not taken because a character has no byte.
+    /// A character of typed or pasted text was left out: it has no byte.
     void InputRefused();
 
 private:
@@ -79,6 +98,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    /// The column where typed or pasted text goes in, for its tabs.
+    std::size_t InsertColumn() const;
     /// The bytes of the document's characters, converted in one pass.
     void ConvertDocument() const;
 

@@ -235,9 +235,14 @@ void SetUpApplication(QApplication& app)
 
 void ShowRefusal(QWidget* editor)
 {
-    QApplication::beep();
-    QToolTip::showText(editor->mapToGlobal(QPoint(0, editor->height())),
-        QStringLiteral("This character has no code page 437 byte and was not taken."), editor, QRect(), 2500);
+    ShowEntryNotice(editor, QStringLiteral("This character has no code page 437 byte and was not taken."), true);
+}
+
+void ShowEntryNotice(QWidget* editor, const QString& message, bool leftOut)
+{
+    if (leftOut)
+        QApplication::beep();
+    QToolTip::showText(editor->mapToGlobal(QPoint(0, editor->height())), message, editor, QRect(), 4000);
 }
 
 } // namespace nfo::ui

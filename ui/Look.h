@@ -61,4 +61,8 @@ void SetTabLook(QTabBar* tabBar, QSize minimumTabSize);
 /// because a character has no code page 437 byte.
 void ShowRefusal(QWidget* editor);
 
+/// Shows a brief tip at `editor` saying what entered text became
+/// (`message`), beeping first when something was left out.
+void ShowEntryNotice(QWidget* editor, const QString& message, bool leftOut);
+
 } // namespace nfo::ui

@@ -113,30 +113,38 @@ TEST_P(Cp437EditTypingTest, TypedCharactersBecomeBytesOrAreRefused)
 INSTANTIATE_TEST_SUITE_P(Characters, Cp437EditTypingTest,
     ::testing::Values(TTypingCase{"abc", "abc", false}, TTypingCase{"\xC3\xA9", "\x82", false}, // é
         TTypingCase{"\xE2\x96\x91\xE2\x98\xBA", "\xB0\x01", false},                            // ░☺
-        TTypingCase{"a\xE2\x82\xAC" "b", "ab", true},                                            // € has no byte
+        TTypingCase{"a\xE2\x82\xAC" "b", "aEURb", false},                                         // € has a look-alike
+        TTypingCase{"it\xE2\x80\x99s", "it's", false},                                             // ’ too
+        TTypingCase{"a\xE2\x98\x83" "b", "ab", true},                                               // ☃ has none
         TTypingCase{"\xF0\x9F\x98\x80", "", true}));                                             // outside the basic plane
 
-TEST(Cp437EditTest, PastedTextIsTakenWholeOrRefusedWhole)
+TEST(Cp437EditTest, PastedTextTakesWhatItCanAndSaysWhatChanged)
 {
     TCp437TextEdit memo;
     memo.show();
     QSignalSpy refused(&memo, &TCp437TextEdit::InputRefused);
+    // Tabs become spaces to the next stop of eight columns of their line.
     QGuiApplication::clipboard()->setText(QString::fromUtf8("one\r\ntwo\tthree \xE2\x96\x88"));
     memo.paste();
-    EXPECT_EQ(memo.Bytes(), "one\r\ntwo\x09three \xDB");
-    QGuiApplication::clipboard()->setText(QString::fromUtf8("no \xE2\x82\xAC here"));
+    EXPECT_EQ(memo.Bytes(), "one\r\ntwo     three \xDB");
+    EXPECT_EQ(refused.count(), 0);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(" it\xE2\x80\x99s \xF0\x9F\x98\x80\t!"));
     memo.paste();
-    EXPECT_EQ(memo.Bytes(), "one\r\ntwo\x09three \xDB");
+    EXPECT_EQ(memo.Bytes(), "one\r\ntwo     three \xDB it's    !");
     EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(nfo::ui::EnterTyped(QString::fromUtf8("it\xE2\x80\x99s \xF0\x9F\x98\x80")).Notice(),
+              QString::fromUtf8("Not in code page 437: \xE2\x80\x99 (U+2019) as ', \xF0\x9F\x98\x80 (U+1F600) left out."));
 
     TCp437LineEdit edit;
     edit.show();
-    QGuiApplication::clipboard()->setText(QString::fromUtf8("x\xE2\x82\xAC"));
+    QSignalSpy lineRefused(&edit, &TCp437LineEdit::InputRefused);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("x\xE2\x98\x83\ty"));
     edit.paste();
-    EXPECT_EQ(edit.Bytes(), "");
+    EXPECT_EQ(edit.Bytes(), "x       y");
+    EXPECT_EQ(lineRefused.count(), 1);
     QGuiApplication::clipboard()->setText(QString::fromUtf8("\xE2\x95\x94\xE2\x95\x90"));
     edit.paste();
-    EXPECT_EQ(edit.Bytes(), "\xC9\xCD");
+    EXPECT_EQ(edit.Bytes(), "x       y\xC9\xCD");
 }
 
 TEST(Cp437EditTest, TypingLimitCountsBytesAndNeverCutsASetValue)
