@@ -125,6 +125,11 @@ int CellScale(qreal devicePixelRatio)
     return std::max(1, static_cast<int>(std::lround(devicePixelRatio)));
 }
 
+int EditorCellScale(qreal devicePixelRatio)
+{
+    return std::max(1, static_cast<int>(std::floor(devicePixelRatio + 0.01)));
+}
+
 QFont EditorFont()
 {
     return EditorFont(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
@@ -136,7 +141,7 @@ QFont EditorFont(qreal devicePixelRatio)
     // A column is a whole number of logical pixels, or the editors would not
     // line up with the danger markers; rounded up, so no cell pixel is lost
     // where a ratio like 1.25 cannot give exact cells.
-    const int scale = CellScale(devicePixelRatio);
+    const int scale = EditorCellScale(devicePixelRatio);
     const int column = std::max(1, static_cast<int>(std::ceil(EditorCellWidth * scale / devicePixelRatio - 0.01)));
     QFont font(QString::fromLatin1(SmallCellFontFamily));
     font.setPixelSize(column * EditorCellHeight / EditorCellWidth);

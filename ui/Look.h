@@ -19,9 +19,15 @@ namespace nfo::ui {
 /// never blurred and grow with the rest of the window (1.5 draws 2x cells).
 int CellScale(qreal devicePixelRatio);
 
+/// How many device pixels wide and high each pixel of an editor's cell is
+/// drawn at `devicePixelRatio`: the most whole pixels that keep a cell within
+/// the 6 logical pixels the window gives a column, so that every editor shows
+/// as many columns as at 1x (1.5 draws 1x cells, 2 and 2.5 draw 2x cells).
+int EditorCellScale(qreal devicePixelRatio);
+
 /// The editors' font: the glyphs of the Terminus 6 x 12 strike in cells of
-/// 6 x 12 pixels, each pixel drawn as CellScale() device pixels; 78 columns
-/// span 468 pixels at 1x and 2x. Without a device pixel ratio, the
+/// 6 x 12 pixels, each pixel drawn as EditorCellScale() device pixels; 78
+/// columns span 468 pixels at 1x and 2x. Without a device pixel ratio, the
 /// application's.
 QFont EditorFont();
 QFont EditorFont(qreal devicePixelRatio);

@@ -62,10 +62,20 @@ QFont Strike()
 
 class LookEditorFontTest : public ::testing::TestWithParam<qreal> {};
 
+TEST(LookTest, EditorCellsStayWithinTheWindowsColumns)
+{
+    // A cell wider than the 6 pixels of a column would cut off what a field shows.
+    const std::pair<qreal, int> cases[] = {{1.0, 1}, {1.25, 1}, {1.5, 1}, {1.75, 1}, {2.0, 2}, {2.5, 2}, {3.0, 3}};
+    for (const auto& [ratio, scale] : cases) {
+        EXPECT_EQ(nfo::ui::EditorCellScale(ratio), scale) << ratio;
+        EXPECT_LE(QFontMetricsF(nfo::ui::EditorFont(ratio)).horizontalAdvance(QLatin1Char('M')), 6) << ratio;
+    }
+}
+
 TEST_P(LookEditorFontTest, DrawsEveryGlyphAsTheStrikesPixelsScaledWholeAndInPlace)
 {
     const qreal ratio = GetParam();
-    const int scale = nfo::ui::CellScale(ratio);
+    const int scale = nfo::ui::EditorCellScale(ratio);
     const QString glyphs = AllGlyphs();
     const int ascent = QFontMetrics(Strike()).ascent();
     const QImage strike = Draw(glyphs, Strike(), 1, 6 * static_cast<int>(glyphs.size()), 12, ascent);
