@@ -8,6 +8,7 @@
 #include "files/FileIo.h"
 #include "files/NfoExporter.h"
 #include "files/SettingsFile.h"
+#include "files/SheetFacts.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -56,6 +57,7 @@ public:
         Warnings.push_back("\"" + path + "\": " + warning);
     }
     void PictureMissing(std::string_view) override { Missing = true; }
+    void SheetWarning(const std::string& warning) override { Warnings.push_back(warning); }
 
     std::vector<std::string> Warnings;
     bool Missing = false;
@@ -103,23 +105,22 @@ std::vector<std::string> ComposeRow(TJob& job, const std::vector<TOutputKind>& k
     std::vector<std::string> files;
     try {
         for (const TOutputKind& kind : kinds) {
-            std::string bytes;
             if (kind.Diz) {
-                bytes = ComposeDizFile(job.Project);
-            } else {
-                TRowSink sink;
-                TNfoDocument doc;
-                ComposeSheet(doc, job.Project, sink);
-                warnings.insert(warnings.end(), sink.Warnings.begin(), sink.Warnings.end());
-                if (sink.Missing) {
-                    job.Error = job.Project.TitlePictureFile.empty()
-                                    ? "the title is a picture and no picture file is named"
-                                    : "the title picture \"" + job.Project.TitlePictureFile + "\" is missing";
-                    return {};
-                }
-                bytes = kind.Exporter->DrawsPicture ? doc.PreviewCopy() : doc.TakeText();
+                files.push_back(kind.Exporter->Encode(ComposeDizFile(job.Project), options));
+                continue;
             }
-            files.push_back(kind.Exporter->Encode(std::move(bytes), options));
+            TRowSink sink;
+            TNfoDocument doc;
+            const TTitleArt art = ComposeSheet(doc, job.Project, sink);
+            warnings.insert(warnings.end(), sink.Warnings.begin(), sink.Warnings.end());
+            if (sink.Missing) {
+                job.Error = job.Project.TitlePictureFile.empty()
+                                ? "the title is a picture and no picture file is named"
+                                : "the title picture \"" + job.Project.TitlePictureFile + "\" is missing";
+                return {};
+            }
+            files.push_back(ExportSheet(*kind.Exporter, std::move(doc), SheetFactsFor(*kind.Exporter, job.Project, art),
+                                        options));
         }
     } catch (const std::exception& e) {
         job.Error = e.what();

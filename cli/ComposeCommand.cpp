@@ -35,7 +35,7 @@ int Run(const TArguments& arguments, TStreams& streams)
     const TRecordOptions options = RecordOptionsOf("compose", arguments);
     const std::string out = arguments.Value(OutputOption).value_or("");
     const std::string png = arguments.Value(PngOption).value_or("");
-    TExportOptions exportOptions = ExportOptionsOf(arguments);
+    const TExportOptions exportOptions = ExportOptionsOf(arguments);
     if (arguments.Has(Utf8Option) && arguments.Has(FormatOption))
         throw TUsageError("compose: --utf8 and --format both name the format; give one");
     const TExporter& textExporter = arguments.Has(Utf8Option) ? Utf8Exporter : TextFormat(arguments, streams, out);
@@ -56,17 +56,15 @@ int Run(const TArguments& arguments, TStreams& streams)
     TCliComposeSink sink(streams, project.TitlePictureFile);
     TNfoDocument doc;
     const TTitleArt art = ComposeSheet(doc, project, sink);
-    if (std::ranges::any_of(outputs, [](const TOutput& output) { return output.Exporter->TellsSheetFacts; }))
-        exportOptions.Sheet = SheetFactsOf(project, art);
 
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         const TOutput& output = outputs[k];
+        const TSheetFacts facts = SheetFactsFor(*output.Exporter, project, art);
         // The last output takes the document's bytes without a copy.
-        std::string bytes = output.Exporter->DrawsPicture ? doc.PreviewCopy()
-                            : k + 1 == outputs.size()        ? doc.TakeText()
-                                                             : doc.Text();
+        std::string bytes = k + 1 == outputs.size() ? ExportSheet(*output.Exporter, std::move(doc), facts, exportOptions)
+                                                    : ExportSheet(*output.Exporter, doc, facts, exportOptions);
         try {
-            WriteOutput(streams, output.Path, output.Exporter->Encode(std::move(bytes), exportOptions));
+            WriteOutput(streams, output.Path, bytes);
         } catch (const std::exception& e) {
             // What was written before the failure stays; say so.
             if (k == 0)

@@ -41,4 +41,25 @@ TSheetFacts ReadSheetFacts(const TNfoProject& project)
     return SheetFactsOf(project, ReadTitleArt(project, quiet));
 }
 
+TSheetFacts SheetFactsFor(const TExporter& exporter, const TNfoProject& project, const TTitleArt& art)
+{
+    return exporter.TellsSheetFacts ? SheetFactsOf(project, art) : TSheetFacts{};
+}
+
+std::string ExportSheet(const TExporter& exporter, const TNfoDocument& doc, const TSheetFacts& facts,
+                        TExportOptions options)
+{
+    options.Sheet = facts;
+    return exporter.Encode(exporter.DrawsPicture ? doc.PreviewCopy() : doc.Text(), options);
+}
+
+std::string ExportSheet(const TExporter& exporter, TNfoDocument&& doc, const TSheetFacts& facts,
+                        TExportOptions options)
+{
+    if (exporter.DrawsPicture)
+        return ExportSheet(exporter, doc, facts, std::move(options));
+    options.Sheet = facts;
+    return exporter.Encode(doc.TakeText(), options);
+}
+
 } // namespace nfo

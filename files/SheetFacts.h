@@ -16,4 +16,19 @@ TSheetFacts SheetFactsOf(const TNfoProject& project, const TTitleArt& art);
 /// telling anyone its remarks again. Throws as ReadTitleArt.
 TSheetFacts ReadSheetFacts(const TNfoProject& project);
 
+/// The facts `exporter` tells of the sheet of `project` and `art`: SheetFactsOf
+/// when it tells them, else none (they cost a second layout of the title).
+TSheetFacts SheetFactsFor(const TExporter& exporter, const TNfoProject& project, const TTitleArt& art);
+
+/// The file `exporter` makes of the composed sheet `doc` about which `facts`
+/// are told: the document as the format takes it (every line closed for a
+/// drawing, the bytes as they are otherwise) encoded with `options` and the
+/// facts. The one way an export of a sheet is made, wherever it is written;
+/// the second form takes the document's bytes without a copy where it can.
+/// Throws what the encoder throws.
+std::string ExportSheet(const TExporter& exporter, const TNfoDocument& doc, const TSheetFacts& facts,
+                        TExportOptions options = {});
+std::string ExportSheet(const TExporter& exporter, TNfoDocument&& doc, const TSheetFacts& facts,
+                        TExportOptions options = {});
+
 } // namespace nfo

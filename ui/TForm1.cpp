@@ -646,7 +646,7 @@ void TForm1::Button1Click()
     FUi->ProgressBar1->setValue(0);
     const nfo::TNfoProject project = Project();
     TWindowComposeSink sink(*this, FUi->ProgressBar1);
-    nfo::ComposeSheet(UnsharedDocument(), project, sink);
+    FDocumentFacts = nfo::SheetFactsOf(project, nfo::ComposeSheet(UnsharedDocument(), project, sink));
     if (FUi->Memo1->isVisible())
         FUi->Memo1->SetText(std::shared_ptr<const std::string>(FDocument, &FDocument->Text()));
     FUi->BitBtn5->setEnabled(true);
@@ -708,10 +708,7 @@ void TForm1::SaveSheetAsClick()
         }
         const std::string path = FileNameBytes(name);
         const nfo::TExporter& exporter = nfo::ExporterForPath(path, fallback);
-        nfo::TExportOptions options;
-        if (exporter.TellsSheetFacts)
-            options.Sheet = nfo::ReadSheetFacts(Project());
-        nfo::ExportFile(exporter, exporter.DrawsPicture ? FDocument->PreviewCopy() : FDocument->Text(), path, options);
+        nfo::WriteFileAtomically(path, nfo::ExportSheet(exporter, *FDocument, FDocumentFacts));
         RememberFolder(NfoFolderKey, name);
         Log(QStringLiteral("The sheet was saved as ") + QFileInfo(name).fileName() + QLatin1Char('.'));
     });
@@ -725,6 +722,7 @@ void TForm1::BitBtn5Click()
             return;
         }
         TFrm_Preview preview(std::shared_ptr<const nfo::TNfoDocument>(FDocument), this);
+        preview.SetSheetFacts([facts = FDocumentFacts] { return facts; });
         connect(&preview, &TFrm_Preview::FollowToggled, this, [this, &preview](bool following) {
             FollowToggled(preview, following);
             // The modal copy gives way to the window that follows the form.
@@ -790,6 +788,7 @@ void TForm1::OpenLivePreview()
         preview->setAttribute(Qt::WA_DeleteOnClose);
         preview->setObjectName(QStringLiteral("LivePreview"));
         preview->SetFollowing(true);
+        preview->SetSheetFacts([this] { return nfo::ReadSheetFacts(Project()); });
         connect(preview, &TFrm_Preview::FollowToggled, this,
                 [this, preview](bool following) { FollowToggled(*preview, following); });
         FLivePreview = preview;

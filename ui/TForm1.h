@@ -3,6 +3,7 @@
 #include "core/LiveSheet.h"
 #include "core/NfoDocument.h"
 #include "core/NfoProject.h"
+#include "files/Exporters.h"
 
 #include <QPointer>
 #include <QString>
@@ -185,6 +186,8 @@ private:
     // Shared with an open preview, which shows it without a copy; composing
     // again while it is shared makes a new one.
     std::shared_ptr<nfo::TNfoDocument> FDocument;
+    // What the document's exports tell about it, from the record it was composed of.
+    nfo::TSheetFacts FDocumentFacts;
     bool FTitleIsText = true;
     bool FReleaseIsTools = true;
     bool FPainted = false;

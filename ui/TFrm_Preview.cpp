@@ -9,7 +9,9 @@
 #include "core/LiveSheet.h"
 #include "core/NfoDocument.h"
 #include "files/Exporters.h"
+#include "files/FileIo.h"
 #include "files/PngExporter.h"
+#include "files/SheetFacts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,7 +162,11 @@ void TFrm_Preview::SaveAsExecute()
         // row is drawn too. The same encoders as plakarto-cli's, so both give
         // the same file.
         try {
-            nfo::ExportFile(nfo::ExporterForPath(path, preferred), FUi->Memo1->Text() + "\r\n", path);
+            const nfo::TExporter& exporter = nfo::ExporterForPath(path, preferred);
+            nfo::TNfoDocument copy;
+            copy.Append(FUi->Memo1->Text());
+            const nfo::TSheetFacts facts = FSheetFacts && exporter.TellsSheetFacts ? FSheetFacts() : nfo::TSheetFacts{};
+            nfo::WriteFileAtomically(path, nfo::ExportSheet(exporter, copy, facts));
         } catch (const nfo::TPictureLimitError& e) {
             TDialogs::ShowError(this, QStringLiteral("Cannot save the preview as a picture: ")
                     + QString::fromStdString(e.what()) + QLatin1Char('.'));

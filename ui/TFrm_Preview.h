@@ -1,7 +1,10 @@
 #pragma once
 
+#include "files/Exporters.h"
+
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +49,9 @@ public:
     void MarkRows(std::size_t first, std::size_t count);
     /// Finds the text of the find box after the last match.
     void FindNext();
+    /// What "Save as..." tells the formats that tell what a sheet is about;
+    /// without it, nothing.
+    void SetSheetFacts(std::function<nfo::TSheetFacts()> facts) { FSheetFacts = std::move(facts); }
 
 signals:
     void FollowToggled(bool following);
@@ -64,4 +70,5 @@ private:
     QAction* FCopyUnicode = nullptr;
     QAction* FFind = nullptr;
     QAction* FFindNext = nullptr;
+    std::function<nfo::TSheetFacts()> FSheetFacts;
 };

@@ -121,6 +121,25 @@ TEST_F(BatchCliTest, ARowThatFailsIsToldByItsLineAndTheOthersAreWritten)
     EXPECT_FALSE(std::filesystem::exists(Dir.Path("out/NoPicture-1.nfo")));
 }
 
+TEST_F(BatchCliTest, EveryFormatIsWrittenAsComposeWritesIt)
+{
+    // The release's title and the title art's name are told by HTML and SVG
+    // wherever the export is made.
+    Spit(Dir.Path("rows.csv"), "Release-ProgramName,Release-Version,Title-Title\nLamp,1.2,ACME\n");
+    for (const char* extension : {"html", "svg", "png", "utf8.txt"}) {
+        const std::string pattern = Dir.Path(std::string("out/{Release-ProgramName}.") + extension);
+        const auto run = Cli({"batch", Dir.Path("t.VRLP"), Dir.Path("rows.csv"), "-o", pattern});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const auto compose = Cli({"compose", Dir.Path("t.VRLP"), "--set", "Release-ProgramName=Lamp", "--set",
+                                  "Release-Version=1.2", "--set", "Title-Title=ACME", "-o",
+                                  Dir.Path(std::string("single.") + extension)});
+        ASSERT_EQ(compose.Status, 0) << compose.Err;
+        EXPECT_EQ(Out(std::string("Lamp.") + extension), Slurp(Dir.Path(std::string("single.") + extension)))
+            << extension;
+    }
+    EXPECT_NE(Out("Lamp.html").find("<title>Lamp 1.2</title>"), std::string::npos);
+}
+
 TEST_F(BatchCliTest, WhenEveryRowFailsTheStatusIsTwo)
 {
     const auto run = Batch("rows.csv", "Release-ProgramName,Release-Version\nA,\xE4\xB8\xAD\n");
