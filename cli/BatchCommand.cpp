@@ -192,7 +192,11 @@ int Run(const TArguments& arguments, TStreams& streams)
     // Refused before anything is written: a row that cannot be named, and two
     // rows that name the same file.
     std::vector<TJob> jobs(rows.size());
-    std::map<std::string, int> lineOfPath;
+    std::map<TFileIdentity, int> lineOfFile;
+    std::vector<std::string> outputs;
+    std::vector<std::string> inputs = {operands[0], rowsName};
+    if (!base.TitlePictureFile.empty())
+        inputs.push_back(base.TitlePictureFile);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const TBatchRow& row = rows[r];
         const std::string where = rowsName + ":" + std::to_string(row.Line) + ": ";
@@ -207,6 +211,9 @@ int Run(const TArguments& arguments, TStreams& streams)
         job.Error = ApplyBatchRow(job.Project, row);
         if (!job.Error.empty())
             continue;
+        // Every picture a row reads is an input no row may write.
+        if (job.Project.TitlePictureFile != base.TitlePictureFile && !job.Project.TitlePictureFile.empty())
+            inputs.push_back(job.Project.TitlePictureFile);
         for (const TOutputKind& kind : kinds) {
             std::string path;
             try {
@@ -214,17 +221,18 @@ int Run(const TArguments& arguments, TStreams& streams)
             } catch (const TBatchRowsError& e) {
                 throw TBatchRowsError(where + e.what());
             }
-            const std::string key = std::filesystem::path(path).lexically_normal().string();
-            if (const auto [it, added] = lineOfPath.emplace(key, row.Line); !added)
-                throw TBatchRowsError(where + "\"" + path + "\" is also the output of line " +
-                                      std::to_string(it->second));
+            // One file under two names is one file all the same.
+            if (const std::optional<TFileIdentity> identity = IdentityOf(path))
+                if (const auto [it, added] = lineOfFile.emplace(*identity, row.Line); !added)
+                    throw TBatchRowsError(where + "\"" + path + "\" is also the output of line " +
+                                          std::to_string(it->second));
+            outputs.push_back(path);
             job.Paths.push_back(std::move(path));
         }
     }
-    std::vector<std::string> outputs;
-    for (const auto& [path, line] : lineOfPath)
-        outputs.push_back(path);
-    RefuseOutputOverInput(outputs, {operands[0], rowsName});
+    std::ranges::sort(inputs);
+    inputs.erase(std::unique(inputs.begin(), inputs.end()), inputs.end());
+    RefuseOutputOverInput(outputs, inputs);
     std::set<std::filesystem::path> folders;
     for (const TJob& job : jobs)
         for (const std::string& path : job.Paths)
@@ -272,7 +280,7 @@ int Run(const TArguments& arguments, TStreams& streams)
     for (std::size_t r = 0; r < jobs.size(); ++r)
         if (!jobs[r].Error.empty()) {
             ++failed;
-            streams.Err << rowsName << ':' << rows[r].Line << ": " << jobs[r].Error << '\n';
+            streams.Err << Shown(rowsName + ':' + std::to_string(rows[r].Line) + ": " + jobs[r].Error) << '\n';
         }
     if (failed == 0)
         return ExitOk;

@@ -38,7 +38,7 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
             throw TUsageError("unknown command \"" + name + "\" (try --help)");
         return command->Run(ParseArguments(command->Name, command->Options, args), streams);
     } catch (const std::exception& e) {
-        err << "plakarto-cli: " << e.what() << '\n';
+        streams.Error(e.what());
     }
     return ExitError;
 }

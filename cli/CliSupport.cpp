@@ -1,5 +1,6 @@
 #include "cli/CliSupport.h"
 
+#include "core/Cp437.h"
 #include "files/FileIo.h"
 #include "files/NfoExporter.h"
 #include "files/Utf8Exporter.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <istream>
+#include <map>
 #include <ostream>
 
 namespace nfo::cli {
@@ -120,7 +122,38 @@ TExportOptions ExportOptionsOf(const TArguments& arguments)
 
 void TStreams::Warn(std::string_view message)
 {
-    Err << "plakarto-cli: warning: " << message << '\n';
+    Err << "plakarto-cli: warning: " << Shown(message) << '\n';
+}
+
+void TStreams::Error(std::string_view message)
+{
+    Err << "plakarto-cli: " << Shown(message) << '\n';
+}
+
+std::string Shown(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    const auto escape = [&shown](unsigned char byte) {
+        constexpr char Hex[] = "0123456789ABCDEF";
+        shown += "\\x";
+        shown += Hex[byte >> 4];
+        shown += Hex[byte & 15];
+    };
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t at = pos;
+        const std::optional<char32_t> ch = NextUtf8(text, pos);
+        if (!ch) {
+            escape(static_cast<unsigned char>(text[at]));
+            pos = at + 1;
+        } else if (*ch < 0x20 || (*ch >= 0x7F && *ch < 0xA0)) {
+            for (std::size_t k = at; k < pos; ++k)
+                escape(static_cast<unsigned char>(text[k]));
+        } else {
+            shown.append(text.substr(at, pos - at));
+        }
+    }
+    return shown;
 }
 
 TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams, std::string* storedPicture)
@@ -200,29 +233,42 @@ bool WritesToStandardOutput(const std::string& path)
     return IsStandardStream(path) || IsStandardOutput(path);
 }
 
-std::vector<std::string> InputsOf(const TRecordOptions& options)
+std::vector<std::string> InputsOf(const TRecordOptions& options, const TNfoProject& project)
 {
     std::vector<std::string> inputs;
     if (!options.SettingsFile.empty())
         inputs.push_back(options.SettingsFile);
     for (const auto& text : options.Texts)
         inputs.push_back(text.second);
+    // The art is the user's, in whatever mode the title is.
+    if (!project.TitlePictureFile.empty())
+        inputs.push_back(project.TitlePictureFile);
     return inputs;
 }
 
 void RefuseOutputOverInput(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs)
 {
+    // Files compared as files, not as spellings: a link, "./", a folder
+    // reached two ways or a second hard link is the same file.
+    std::map<TFileIdentity, const std::string*> read;
+    for (const std::string& input : inputs)
+        if (const auto identity = input == "-" ? IdentityOf(0) : IdentityOf(input))
+            read.emplace(*identity, &input);
+    std::map<TFileIdentity, const std::string*> written;
     for (const std::string& output : outputs) {
         // Only a file would be replaced; a terminal or pipe may be both.
-        if (!FileExists(output) || WritesToStandardOutput(output))
+        if (WritesToStandardOutput(output))
             continue;
-        for (const std::string& input : inputs) {
-            const bool same = input == "-" ? IsSameFile(output, 0) : IsSameFile(output, input);
-            if (same)
-                throw TUsageError("the output \"" + output + "\" is also an input (" +
-                                  (input == "-" ? std::string("standard input") : "\"" + input + "\"") +
-                                  "); nothing was written");
-        }
+        const std::optional<TFileIdentity> identity = IdentityOf(output);
+        if (!identity)
+            continue;
+        if (const auto input = read.find(*identity); input != read.end())
+            throw TUsageError("the output \"" + output + "\" is also an input (" +
+                              (*input->second == "-" ? std::string("standard input") : "\"" + *input->second + "\"") +
+                              "); nothing was written");
+        if (const auto [other, added] = written.emplace(*identity, &output); !added)
+            throw TUsageError("the outputs \"" + *other->second + "\" and \"" + output +
+                              "\" are one file; nothing was written");
     }
 }
 

@@ -34,6 +34,8 @@ struct TStreams {
 
     /// A line "plakarto-cli: warning: MESSAGE" on standard error.
     void Warn(std::string_view message);
+    /// A line "plakarto-cli: MESSAGE" on standard error.
+    void Error(std::string_view message);
 };
 
 /// Options shared by the commands that build a record.
@@ -84,11 +86,12 @@ TExportOptions ExportOptionsOf(const TArguments& arguments);
 TNfoProject BuildRecord(const TRecordOptions& options, TStreams& streams, std::string* storedPicture = nullptr);
 
 /// The files the options read: the settings file ("-" for standard input) and
-/// the --text files.
-std::vector<std::string> InputsOf(const TRecordOptions& options);
+/// the --text files, and the title picture the record they built names.
+std::vector<std::string> InputsOf(const TRecordOptions& options, const TNfoProject& project);
 
-/// Refuses, before anything is read or written, an output that is one of the
-/// inputs ("-" stands for standard input). Throws TUsageError.
+/// Refuses, before anything is written, an output that is one of the inputs
+/// ("-" stands for standard input) and two outputs that are one file under
+/// two names. Throws TUsageError.
 void RefuseOutputOverInput(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
 
 /// True when `path` goes to standard output: empty, "-", or another name of it.
@@ -120,6 +123,11 @@ bool IsStandardStream(const std::string& path);
 /// `path` names it (WritesToStandardOutput). What failed once the file was in
 /// place is a warning. Throws TFileError.
 void WriteOutput(TStreams& streams, const std::string& path, std::string_view bytes);
+
+/// `text` as a terminal may be shown it: control characters (C0, DEL, C1)
+/// and bytes that are no UTF-8 written as \xNN, so that no name or value from
+/// an input can move the cursor, retitle the window or reprogram the terminal.
+std::string Shown(std::string_view text);
 
 /// Everything standard input gives, or nothing once it gives more than `limit` bytes.
 std::optional<std::string> ReadInputAtMost(TStreams& streams, std::size_t limit);

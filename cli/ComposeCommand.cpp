@@ -50,9 +50,9 @@ int Run(const TArguments& arguments, TStreams& streams)
         RefuseBinaryOnTerminal(streams, output.Path, *output.Exporter);
         paths.push_back(output.Path);
     }
-    RefuseOutputOverInput(paths, InputsOf(options));
-
     const TNfoProject project = BuildRecord(options, streams);
+    RefuseOutputOverInput(paths, InputsOf(options, project));
+
     TCliComposeSink sink(streams, project.TitlePictureFile);
     TNfoDocument doc;
     const TTitleArt art = ComposeSheet(doc, project, sink);

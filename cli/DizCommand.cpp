@@ -18,8 +18,8 @@ int Run(const TArguments& arguments, TStreams& streams)
     const TExportOptions exportOptions = ExportOptionsOf(arguments);
     const TExporter& exporter = TextFormat(arguments, streams, out);
     RefuseBinaryOnTerminal(streams, out, exporter);
-    RefuseOutputOverInput({out}, InputsOf(options));
     const TNfoProject project = BuildRecord(options, streams);
+    RefuseOutputOverInput({out}, InputsOf(options, project));
     WriteOutput(streams, out, exporter.Encode(ComposeDizFile(project), exportOptions));
     return ExitOk;
 }

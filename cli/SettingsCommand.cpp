@@ -25,13 +25,13 @@ int Run(const TArguments& arguments, TStreams& streams)
     const std::string out = arguments.Value(OutputOption).value_or("");
     if (out.empty())
         throw TUsageError("settings: -o OUT.VRLP is required");
-    // The settings file is read whole before it is replaced, so it may be
-    // updated in place, as the window's Save does; its other inputs may not.
-    std::vector<std::string> inputs = InputsOf(options);
-    std::erase(inputs, options.SettingsFile);
-    RefuseOutputOverInput({out}, inputs);
     std::string stored;
     TNfoProject project = BuildRecord(options, streams, &stored);
+    // The settings file is read whole before it is replaced, so it may be
+    // updated in place, as the window's Save does; its other inputs may not.
+    std::vector<std::string> inputs = InputsOf(options, project);
+    std::erase(inputs, options.SettingsFile);
+    RefuseOutputOverInput({out}, inputs);
     // A picture path the settings file held relative stays relative, so the
     // new file finds the same picture wherever it is written.
     project.TitlePictureFile = PicturePathToStore(project.TitlePictureFile, stored, out);

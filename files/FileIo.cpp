@@ -996,6 +996,48 @@ bool IsSameFile(const std::string& path, int fd)
     return st && SameFile(*st, opened);
 }
 
+std::optional<TFileIdentity> IdentityOf(int fd)
+{
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return TFileIdentity{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino), {}};
+}
+
+std::optional<TFileIdentity> IdentityOf(const std::string& path)
+{
+    // Up the path to what is there; what is not there is no link, so the
+    // rest of the path spells its place exactly once made normal.
+    std::string at = path.empty() ? std::string(".") : path;
+    std::vector<std::string> rest;
+    for (;;) {
+        if (const std::optional<struct stat> st = StatIfExists(at)) {
+            if (rest.empty() && !S_ISREG(st->st_mode) && !S_ISDIR(st->st_mode))
+                return std::nullopt;
+            std::string joined;
+            for (auto part = rest.rbegin(); part != rest.rend(); ++part) {
+                if (*part == "." || part->empty())
+                    continue;
+                if (*part == ".." && !joined.empty() && !joined.ends_with("..")) {
+                    joined.erase(joined.find_last_of('/') == std::string::npos ? 0 : joined.find_last_of('/'));
+                    continue;
+                }
+                joined += (joined.empty() ? "" : "/") + *part;
+            }
+            return TFileIdentity{static_cast<unsigned long long>(st->st_dev),
+                                 static_cast<unsigned long long>(st->st_ino), joined};
+        }
+        const std::size_t slash = at.find_last_of('/');
+        if (slash == std::string::npos) {
+            rest.push_back(at);
+            at = ".";
+        } else {
+            rest.push_back(at.substr(slash + 1));
+            at = slash == 0 ? std::string("/") : at.substr(0, slash);
+        }
+    }
+}
+
 TWriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
     return WriteFileAtomically(path, HeldBytes(bytes));

@@ -41,6 +41,26 @@ bool IsSameFile(const std::string& first, const std::string& second);
 /// input, say). False when `fd` is not open.
 bool IsSameFile(const std::string& path, int fd);
 
+/// Which file a write to a path would make or replace, however the path is
+/// spelled: the device and inode of the file when one is there (links
+/// followed), else of the nearest folder on the path that is there, with the
+/// rest of the path from it. Two paths of equal identity write one file.
+struct TFileIdentity {
+    unsigned long long Device = 0;
+    unsigned long long Inode = 0;
+    std::string Rest;
+    auto operator<=>(const TFileIdentity&) const = default;
+};
+
+/// The identity of `path`, or nothing when what is there is no regular file
+/// or folder (a device, a FIFO: written into, never replaced). Throws
+/// TFileError as FileExists.
+std::optional<TFileIdentity> IdentityOf(const std::string& path);
+
+/// The identity of the file open as `fd`, or nothing when `fd` is not open
+/// or no regular file.
+std::optional<TFileIdentity> IdentityOf(int fd);
+
 /// True when `path` names standard output: "-", or a name of the very file it
 /// goes to (/dev/stdout, /dev/fd/1, /proc/self/fd/1, or the file's own name).
 /// Such a path is written into through the program's standard output, never

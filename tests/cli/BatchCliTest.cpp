@@ -190,6 +190,30 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"NoRows", "r.csv", "Release-ProgramName,Release-Version\n", "there are no rows"}),
     [](const ::testing::TestParamInfo<TRefusal>& info) { return std::string(info.param.Name); });
 
+TEST_F(BatchCliTest, NoRowWritesWhatAnotherRowReadsOrWrites)
+{
+    std::filesystem::create_directories(Dir.Path("out/arts"));
+    std::filesystem::create_directory_symlink(".", Dir.Path("out/self"));
+    Spit(Dir.Path("out/arts/art.nfo"), "\xDB\r\n");
+    // The first row's sheet would replace the picture the others draw.
+    Spit(Dir.Path("art.csv"), "Release-ProgramName,Release-Version,Title-Text,Title-FileName\n"
+                              "art,1,1,\n"
+                              "b,2,0," + Dir.Path("out/arts/art.nfo") + "\n");
+    const auto art = Cli({"batch", Dir.Path("t.VRLP"), Dir.Path("art.csv"), "-o",
+                          Dir.Path("out/arts/{Release-ProgramName}.nfo")});
+    EXPECT_EQ(art.Status, 2);
+    EXPECT_NE(art.Err.find("is also an input"), std::string::npos) << art.Err;
+    EXPECT_EQ(Slurp(Dir.Path("out/arts/art.nfo")), "\xDB\r\n");
+    // A sheet and a DIZ that are one file under two names.
+    Spit(Dir.Path("one.csv"), "Release-ProgramName,Release-Version\na,1\n");
+    const auto twice = Cli({"batch", Dir.Path("t.VRLP"), Dir.Path("one.csv"), "-o",
+                            Dir.Path("out/{Release-ProgramName}.nfo"), "--diz",
+                            Dir.Path("out/self/{Release-ProgramName}.nfo")});
+    EXPECT_EQ(twice.Status, 2);
+    EXPECT_NE(twice.Err.find("is also the output of line 2"), std::string::npos) << twice.Err;
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path("out/a.nfo")));
+}
+
 TEST_F(BatchCliTest, NamesStayInsideThePatternFolder)
 {
     const auto run = Batch("rows.csv", "Release-ProgramName,Release-Version\n../../x,..\n\"a\\b:c\",.\n");

@@ -5,6 +5,7 @@
 #include "tests/support/Composed.h"
 #include "tests/support/RecordPrinter.h"
 #include "tests/cli/CliRun.h"
+#include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "files/Exporters.h"
 #include "files/Profile.h"
@@ -542,6 +543,52 @@ TEST_F(CliTest, AnOutputThatIsAnInputIsRefusedUntouched)
     EXPECT_EQ(Slurp(Dir.Path("s.VRLP")), settings);
     EXPECT_EQ(Slurp(Dir.Path("p.nfo")), "\xDB\r\n");
     EXPECT_EQ(Slurp(Dir.Path("t.txt")), "text\r\n");
+}
+
+// Every file a run reads is an input, and two names of one file are one
+// output: a command writes each file once and never over what it read.
+TEST_F(CliTest, ThePictureIsAnInputAndOneFileIsOneOutput)
+{
+    std::filesystem::create_directories(Dir.Path("o"));
+    std::filesystem::create_directory_symlink(".", Dir.Path("o/self"));
+    Spit(Dir.Path("art.nfo"), "\xDB\r\n");
+    TNfoProject project;
+    project.TitleIsText = false;
+    project.TitlePictureFile = Dir.Path("art.nfo");
+    WriteSettingsFile(project, Dir.Path("s.VRLP"));
+    Spit(Dir.Path("same.nfo"), "old\r\n");
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {{"compose", Dir.Path("s.VRLP"), "-o", Dir.Path("art.nfo")}, "is also an input (\"" + Dir.Path("art.nfo")},
+        {{"compose", Dir.Path("s.VRLP"), "--png", Dir.Path("art.nfo")}, "is also an input"},
+        {{"compose", "--set", "Title-FileName=" + Dir.Path("art.nfo"), "--set", "Title-Text=1", "-o",
+          Dir.Path("./art.nfo")},
+         "is also an input"},
+        {{"settings", Dir.Path("s.VRLP"), "-o", Dir.Path("art.nfo")}, "is also an input"},
+        {{"diz", Dir.Path("s.VRLP"), "-o", Dir.Path("o/self/../art.nfo")}, "is also an input"},
+        {{"compose", "-o", Dir.Path("same.nfo"), "--png", Dir.Path("./same.nfo")}, "are one file"},
+        {{"compose", "-o", Dir.Path("o/new.nfo"), "--png", Dir.Path("o/self/new.nfo")}, "are one file"},
+    };
+    for (const Case& c : cases) {
+        const auto run = Cli(c.Args);
+        EXPECT_EQ(run.Status, 2) << c.Args.back();
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    }
+    EXPECT_EQ(Slurp(Dir.Path("art.nfo")), "\xDB\r\n");
+    EXPECT_EQ(Slurp(Dir.Path("same.nfo")), "old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path("o/new.nfo")));
+}
+
+// Names and values from inputs never reach the terminal as control codes.
+TEST_F(CliTest, MessagesShowControlCharactersEscaped)
+{
+    const auto run = Cli({"compose", "--set", "Title\x1B]2;pwned\x07=1"});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "plakarto-cli: --set: unknown key \"Title\\x1B]2;pwned\\x07\"\n");
+    EXPECT_EQ(nfo::cli::Shown("a\x9B" "b \xC2\x9B" "c \xE2\x96\x88 \x7F"), "a\\x9Bb \\xC2\\x9Bc \xE2\x96\x88 \\x7F");
 }
 
 // Saving over the loaded file is the window's ordinary Save; a script does
