@@ -5,6 +5,7 @@
 #include "web/PageRecord.h"
 
 #include "core/Cp437.h"
+#include "files/MarkupText.h"
 #include "files/SettingsFile.h"
 
 #include <emscripten/bind.h>
@@ -128,6 +129,8 @@ EMSCRIPTEN_BINDINGS(plakarto)
 {
     emscripten::function("settingsKeys", &SettingsKeyTable);
     emscripten::function("formats", &FormatTable);
+    // For the page's own style sheet: a font declared in a shadow tree is not used.
+    emscripten::function("cellFontFace", &CellFontFaceRule);
     emscripten::class_<TRecordBinding>("Record")
         .constructor<>()
         .function("open", &TRecordBinding::Open)
