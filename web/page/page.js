@@ -186,6 +186,7 @@ async function start() {
 
     showRecord();
     document.body.dataset.ready = 'true';
+    performance.mark('plakarto-ready');
 }
 
 start().catch((error) => say(`The page could not start: ${error.message}`));
