@@ -1,7 +1,6 @@
 #include "web/PageRecord.h"
 
 #include "core/TextEntry.h"
-#include "files/BannerFont.h"
 #include "files/ComposeSheet.h"
 #include "files/Exporters.h"
 #include "files/FileIo.h"
