@@ -132,7 +132,13 @@ constexpr TLookAlike LookAlikes[] = {
     {0xFF58, "x"}, {0xFF59, "y"}, {0xFF5A, "z"}, {0xFF5B, "{"}, {0xFF5C, "|"}, {0xFF5D, "}"}, {0xFF5E, "~"},
 };
 
-static_assert(std::ranges::is_sorted(LookAlikes, {}, &TLookAlike::Character));
+constexpr bool CharacterBefore(const TLookAlike& a, const TLookAlike& b)
+{
+    return a.Character < b.Character;
+}
+
+// The iterator forms of the algorithms: emscripten's libc++ has no std::ranges ones.
+static_assert(std::is_sorted(std::begin(LookAlikes), std::end(LookAlikes), CharacterBefore));
 
 // Adds entered characters to a text, counting lines and columns for tabs
 // and for telling where a character stood.
@@ -194,13 +200,15 @@ bool IsValidUtf8(std::string_view text)
 
 const TTextChange* TEnteredText::LeftOut() const
 {
-    const auto found = std::ranges::find_if(Changes, [](const TTextChange& change) { return change.Bytes.empty(); });
+    const auto found =
+        std::find_if(Changes.begin(), Changes.end(), [](const TTextChange& change) { return change.Bytes.empty(); });
     return found == Changes.end() ? nullptr : &*found;
 }
 
 std::optional<std::string_view> Transliteration(char32_t ch)
 {
-    const auto found = std::ranges::lower_bound(LookAlikes, ch, {}, &TLookAlike::Character);
+    const auto found = std::lower_bound(std::begin(LookAlikes), std::end(LookAlikes), ch,
+                                        [](const TLookAlike& entry, char32_t value) { return entry.Character < value; });
     if (found == std::end(LookAlikes) || found->Character != ch)
         return std::nullopt;
     return found->Bytes;

@@ -22,6 +22,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifndef RENAME_EXCHANGE
+// A C library without renameat2 (emscripten's): names are replaced by the
+// check and then the rename, as on file systems that cannot exchange them.
+enum : unsigned { RENAME_NOREPLACE = 1, RENAME_EXCHANGE = 2 };
+static int renameat2(int, const char*, int, const char*, unsigned)
+{
+    errno = ENOSYS;
+    return -1;
+}
+#endif
+
 namespace nfo {
 
 namespace detail {

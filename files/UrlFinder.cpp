@@ -20,7 +20,7 @@ char Lower(char c)
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() &&
-           std::ranges::equal(text.substr(0, prefix.size()), prefix, [](char a, char b) { return Lower(a) == b; });
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char b, char a) { return Lower(a) == b; });
 }
 
 bool IsUrlByte(char c)
@@ -49,7 +49,7 @@ std::size_t TrimTail(std::string_view url)
         const char c = url[end - 1];
         const std::string_view kept = url.substr(0, end - 1);
         if (c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'' ||
-            (c == ')' && std::ranges::count(kept, '(') <= std::ranges::count(kept, ')')))
+            (c == ')' && std::count(kept.begin(), kept.end(), '(') <= std::count(kept.begin(), kept.end(), ')')))
             --end;
         else
             break;
@@ -93,7 +93,8 @@ std::pair<std::size_t, std::size_t> MailAround(std::string_view line, std::size_
     const std::string_view host = line.substr(at + 1, end - at - 1);
     const std::size_t dot = host.rfind('.');
     const bool hostOk = dot != std::string_view::npos && dot > 0 && host.size() - dot > 2 &&
-                        std::ranges::all_of(host.substr(dot + 1), [](char c) { return IsAlnum(c) && !(c >= '0' && c <= '9'); });
+                        std::all_of(host.begin() + dot + 1, host.end(),
+                                    [](char c) { return IsAlnum(c) && !(c >= '0' && c <= '9'); });
     if (start == at || !hostOk)
         return {0, 0};
     return {start, end};

@@ -14,4 +14,11 @@ apt-get install -y --no-install-recommends \
     librsvg2-bin opentype-sanitizer dpkg-dev desktop-file-utils appstream libxml2-utils shared-mime-info groff-base lintian \
     clang libclang-rt-14-dev \
     libcsv-dev nlohmann-json3-dev \
-    libcairo2-dev poppler-utils chromium
+    libcairo2-dev poppler-utils chromium \
+    emscripten
+# Machines whose Node.js is not Debian's have its npm already.
+command -v npm >/dev/null || apt-get install -y --no-install-recommends npm
+# The browser edition compiles Debian's own zlib, libpng and libvterm sources;
+# its tests drive Chromium with the npm packages of their lock file.
+sh "$(dirname "$0")/../web/debian-sources.sh"
+npm ci --prefix "$(dirname "$0")/../tests/web" --no-audit --no-fund
