@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace nfo {
@@ -49,7 +50,11 @@ struct TFileIdentity {
     unsigned long long Device = 0;
     unsigned long long Inode = 0;
     std::string Rest;
-    auto operator<=>(const TFileIdentity&) const = default;
+    bool operator==(const TFileIdentity&) const = default;
+    bool operator<(const TFileIdentity& other) const
+    {
+        return std::tie(Device, Inode, Rest) < std::tie(other.Device, other.Inode, other.Rest);
+    }
 };
 
 /// The identity of `path`, or nothing when what is there is no regular file

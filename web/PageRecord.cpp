@@ -85,18 +85,6 @@ TNfoProject Ready(TNfoProject project)
     return project;
 }
 
-// A value longer than its field would push the sheet past its width; the
-// command-line tool refuses it in the same words.
-void RefuseOverlongValues(const TNfoProject& project)
-{
-    for (const TSettingsKey& entry : SettingsKeys) {
-        const std::size_t size = entry.ByteLimit > 0 ? (project.*(entry.Text)).size() : 0;
-        if (size > static_cast<std::size_t>(entry.ByteLimit))
-            throw TFileError(std::string(entry.Key) + ": the value is " + std::to_string(size) +
-                             " bytes, more than the " + std::to_string(entry.ByteLimit) + " its field takes");
-    }
-}
-
 // Line breaks as a text field gives them (LF, CR or CR LF) made the record's CR LF.
 std::string RecordLineBreaks(std::string_view text)
 {
@@ -178,7 +166,6 @@ std::string TPageRecord::OpenSettings(std::string bytes, const std::string& name
         std::string missing;
         TNfoProject project = ReadSettingsBytes(bytes, name, FFolder, &missing, &stored);
         project.ApplyFillRule();
-        RefuseOverlongValues(project);
         FProject = std::move(project);
         FSettingsFile = path;
         FSettingsBytes = WithoutByteOrderMark(std::move(bytes));

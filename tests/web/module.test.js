@@ -54,6 +54,12 @@ const records = [
     },
     { name: 'a picture title', settings: exampleWith(['Title-Text=0']), picture },
     {
+        // Stored and used whole, as every reader of settings files uses it.
+        name: 'a value longer than its field from a settings file',
+        settings: exampleWith([`Release-ProgramName=${'p'.repeat(70)}`, 'Release-Version=1.2.3.4.5.6.7.8.9.10.11']),
+        picture,
+    },
+    {
         name: 'a UTF-16 title picture',
         settings: exampleWith(['Title-Text=0']),
         picture: Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from('╔══╗\r\n║☺ ║\r\n╚══╝\r\n', 'utf16le')]),
@@ -146,10 +152,7 @@ for (const record of records) {
 }
 
 test('a file that cannot be read is refused as plakarto-cli refuses it, and the record stays', (t) => {
-    const refused = [
-        { name: 'a value longer than its field', bytes: exampleWith(['Release-Version=1.2.3.4.5.6.7.8.9.10.11']) },
-        { name: 'no settings file', bytes: cp437('Title-Title=VORLANE\r\n') },
-    ];
+    const refused = [{ name: 'no settings file', bytes: cp437('Title-Title=VORLANE\r\n') }];
     for (const file of refused) {
         const folder = folderOf({ settings: file.bytes, picture });
         const run = spawnSync(cli, ['compose', 'release.VRLP', '-o', 'out.NFO'], { cwd: folder, encoding: 'utf8' });
