@@ -14,4 +14,4 @@ apt-get install -y --no-install-recommends \
     librsvg2-bin opentype-sanitizer dpkg-dev desktop-file-utils appstream libxml2-utils shared-mime-info groff-base lintian \
     clang libclang-rt-14-dev \
     libcsv-dev nlohmann-json3-dev \
-    libcairo2-dev poppler-utils chromium
+    libcairo2-dev poppler-utils qpdf chromium
