@@ -8,15 +8,17 @@
 #include "files/UrlFinder.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace nfo {
 
 namespace {
 
-void AppendLine(std::string& html, std::string_view line)
+void AppendLine(std::string& html, const std::vector<std::string_view>& lines, std::size_t row)
 {
+    const std::string_view line = lines[row];
     std::size_t done = 0;
-    for (const TUrl& url : FindUrls(line)) {
+    for (const TUrl& url : FindUrls(lines, row)) {
         AppendMarkupText(html, line.substr(done, url.Start - done));
         html += "<a href=\"";
         AppendMarkupText(html, url.Target);
@@ -50,18 +52,19 @@ std::string EncodeHtml(std::string document, const TExportOptions& options)
     html += "\nhtml,body{margin:0;padding:0;background:#000}\npre{display:block;margin:0;padding:0;width:" +
             pixels(grid.Columns, ConsoleCellWidth) + ";height:" + pixels(grid.Rows, ConsoleCellHeight) + ";font:" + cell +
             "/" + cell + " \"" + ConsoleCellFontFamily + "\";color:#fff;background:#000;white-space:pre;font-kerning:none;font-variant-ligatures:none}\n"
-            "a{color:#5aa0ff;text-decoration:none}\n</style>\n</head>\n<body>\n"
-            // The parser drops a line feed right after <pre>, which would
-            // otherwise take an empty first row with it.
-            "<pre id=\"sheet\">\n";
+            "a{color:#5aa0ff;text-decoration:none}\n</style>\n</head>\n<body>\n<pre id=\"sheet\">";
     const std::size_t titleRows = options.Sheet.TitleText.empty() ? 0 : std::min(options.Sheet.TitleRows, lines.size());
+    // The parser drops a line feed right after <pre>, which would otherwise
+    // take an empty first row with it.
+    if (titleRows == 0 && lines.size() > 1 && lines[0].empty())
+        html += '\n';
     for (std::size_t row = 0; row < lines.size(); ++row) {
         if (row == 0 && titleRows > 0) {
             html += "<span role=\"img\" aria-label=\"";
             AppendMarkupText(html, options.Sheet.TitleText);
             html += "\">";
         }
-        AppendLine(html, lines[row]);
+        AppendLine(html, lines, row);
         if (row + 1 == titleRows)
             html += "</span>";
         if (row + 1 < lines.size())
