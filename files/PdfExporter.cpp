@@ -147,7 +147,7 @@ std::string EncodePdf(std::string document, const TExportOptions& options)
         for (std::size_t row = first; row < end; ++row) {
             const double top = static_cast<double>((row - first) * ConsoleCellHeight);
             ShowLine(cr.get(), font, lines[row], top + 12);
-            const std::vector<TUrl> urls = FindUrls(lines[row]);
+            const std::vector<TUrl> urls = FindUrls(lines, row);
             // cairo 1.16 writes a broken cross-reference table for link tags
             // outside any structure element, so the links of a row are held
             // by a paragraph of their own.

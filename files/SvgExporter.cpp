@@ -308,7 +308,7 @@ std::string EncodeSvg(std::string document, const TExportOptions& options)
     std::vector<std::vector<TUrl>> urls(lines.size());
     std::size_t bytes = sheet.Bytes + MostPlacingBytes;
     for (std::size_t row = 0; row < lines.size(); ++row) {
-        urls[row] = FindUrls(lines[row]);
+        urls[row] = FindUrls(lines, row);
         bytes += MostPlacingBytes + MostMarkupBytesPerByte * lines[row].size();
         for (const TUrl& url : urls[row])
             bytes += 3 * MostPlacingBytes + MostMarkupBytesPerByte * url.Target.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +22,19 @@ struct TUrl {
 /// An address ends at a space, a quote, an angle bracket or a byte outside
 /// ASCII (the frame's lines); closing punctuation after it is not part of it.
 std::vector<TUrl> FindUrls(std::string_view line);
+
+/// The addresses of `line` that a sheet shows whole, `above` and `below` the
+/// rows around it (empty at the sheet's ends): those of FindUrls(line) but the
+/// pieces of an address that a cut row carries on to the next row. A row is
+/// taken as cut where its text runs to the margin its frame keeps (to its end
+/// when it has none and is as wide as a FILE_ID.DIZ or an ANSI terminal) and
+/// the next row's text goes on at the same place, or where such a row ends in
+/// "...": as the sheet's sections, a FILE_ID.DIZ and ANSI art cut a word too
+/// long for their width. A row that only looks cut loses its link, never
+/// gains a wrong one.
+std::vector<TUrl> FindUrls(std::string_view line, std::string_view above, std::string_view below);
+
+/// The same for row `row` of `lines`.
+std::vector<TUrl> FindUrls(std::span<const std::string_view> lines, std::size_t row);
 
 } // namespace nfo
