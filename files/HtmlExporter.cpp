@@ -35,8 +35,8 @@ void AppendLine(std::string& html, const std::vector<std::string_view>& lines, s
 std::string EncodeHtml(std::string document, const TExportOptions& options)
 {
     const auto [scale, grid, lines] = LayOutPicture(document, options.Scale);
-    const auto pixels = [&](std::size_t cells, int cellPixels) {
-        return std::to_string(cells * static_cast<std::size_t>(cellPixels * scale)) + "px";
+    const auto pixels = [scaled = static_cast<std::size_t>(scale)](std::size_t cells, int cellPixels) {
+        return std::to_string(cells * static_cast<std::size_t>(cellPixels) * scaled) + "px";
     };
     const std::string cell = pixels(1, ConsoleCellHeight);
 

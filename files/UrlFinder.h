@@ -24,14 +24,15 @@ struct TUrl {
 std::vector<TUrl> FindUrls(std::string_view line);
 
 /// The addresses of `line` that a sheet shows whole, `above` and `below` the
-/// rows around it (empty at the sheet's ends): those of FindUrls(line) but the
-/// pieces of an address that a cut row carries on to the next row. A row is
-/// taken as cut where its text runs to the margin its frame keeps (to its end
-/// when it has none and is as wide as a FILE_ID.DIZ or an ANSI terminal) and
-/// the next row's text goes on at the same place, or where such a row ends in
-/// "...": as the sheet's sections, a FILE_ID.DIZ and ANSI art cut a word too
-/// long for their width. A row that only looks cut loses its link, never
-/// gains a wrong one.
+/// rows around it (empty at the sheet's ends): those of FindUrls(line) less the
+/// pieces of an address cut between two rows, as a section cuts a line at its
+/// 70 bytes, a FILE_ID.DIZ a word at its width and a terminal ANSI art at its
+/// edge. Two rows are taken as cut where the text of a cell (between frame
+/// bytes) ends as many blanks before its frame as the same cell of the next
+/// row starts after its frame; or, with nothing after it, where the row is as
+/// wide as a FILE_ID.DIZ or a terminal and the next row's text goes on after
+/// any blanks; and where such a row ends in "..." right after an address. A
+/// row that only looks cut loses a link rather than gain a wrong one.
 std::vector<TUrl> FindUrls(std::string_view line, std::string_view above, std::string_view below);
 
 /// The same for row `row` of `lines`.
