@@ -50,8 +50,9 @@ std::string EncodeHtml(std::string document, const TExportOptions& options)
     // cells and stands out by its colour alone: an underline would draw over
     // the glyphs.
     html += "\nhtml,body{margin:0;padding:0;background:#000}\npre{display:block;margin:0;padding:0;width:" +
-            pixels(grid.Columns, ConsoleCellWidth) + ";height:" + pixels(grid.Rows, ConsoleCellHeight) + ";font:" + cell +
-            "/" + cell + " \"" + ConsoleCellFontFamily + "\";color:#fff;background:#000;white-space:pre;font-kerning:none;font-variant-ligatures:none}\n"
+            pixels(grid.Columns, ConsoleCellWidth) + ";height:" + pixels(grid.Rows, ConsoleCellHeight) +
+            ";font:" + cell + "/" + cell + " \"" + ConsoleCellFontFamily +
+            "\";color:#fff;background:#000;white-space:pre;font-kerning:none;font-variant-ligatures:none}\n"
             "a{color:#5aa0ff;text-decoration:none}\n</style>\n</head>\n<body>\n<pre id=\"sheet\">";
     const std::size_t titleRows = options.Sheet.TitleText.empty() ? 0 : std::min(options.Sheet.TitleRows, lines.size());
     // The parser drops a line feed right after <pre>, which would otherwise

@@ -71,7 +71,8 @@ TEST_P(HtmlBrowserTest, ChromiumShowsThePngsPixels)
     EXPECT_EQ(drawn.Height, expected.Height);
     EXPECT_EQ(test::DifferentPixels(drawn, expected), 0);
 
-    EXPECT_EQ(Evaluate(html, SheetBox), "0 0 " + std::to_string(expected.Width) + " " + std::to_string(expected.Height));
+    EXPECT_EQ(Evaluate(html, SheetBox),
+        "0 0 " + std::to_string(expected.Width) + " " + std::to_string(expected.Height));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, HtmlBrowserTest,

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -75,10 +76,13 @@ public:
     // The link annotations of every page, as qpdf reads them.
     std::vector<TPdfLink> Links() const
     {
-        const test::TRunResult run = test::RunProgram("qpdf", {"--json", "--json-key=pages", "--json-key=qpdf", Path()});
+        const test::TRunResult run =
+            test::RunProgram("qpdf", {"--json", "--json-key=pages", "--json-key=qpdf", Path()});
         const nlohmann::json json = nlohmann::json::parse(run.Out);
         const nlohmann::json& objects = json["qpdf"][1];
-        const auto object = [&](const nlohmann::json& ref) { return objects["obj:" + ref.get<std::string>()]["value"]; };
+        const auto object = [&](const nlohmann::json& ref) {
+            return objects["obj:" + ref.get<std::string>()]["value"];
+        };
         std::vector<TPdfLink> links;
         for (const nlohmann::json& page : json["pages"]) {
             const nlohmann::json dictionary = object(page["object"]);

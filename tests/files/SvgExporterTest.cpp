@@ -34,7 +34,8 @@ TEST_P(SvgDrawnTest, RsvgDrawsThePngsPixels)
 INSTANTIATE_TEST_SUITE_P(Sheets, SvgDrawnTest,
     ::testing::Values(TSheetCase{"Glyphs", test::GlyphSampleSheet, 1},
         TSheetCase{"GlyphsScale3", test::GlyphSampleSheet, 3}, TSheetCase{"Composed", test::ComposedSampleSheet, 1},
-        TSheetCase{"LongComposed", test::LongComposedSampleSheet, 1}, TSheetCase{"Empty", [] { return std::string(); }, 2}),
+        TSheetCase{"LongComposed", test::LongComposedSampleSheet, 1},
+        TSheetCase{"Empty", [] { return std::string(); }, 2}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(SvgExporterTest, TextLayerAndLinksSitOnTheirCells)

@@ -124,7 +124,8 @@ TEST(UrlCutTest, TheExportsLinkNoCutAddress)
     nfo::TNfoProject project;
     project.ProgramName = "Mailing-list-helper-tools-by-user@ex-ample.com";
     project.Version = "2.0";
-    project.InformationText = "Get it at https://downloads.example.com/releases/tool-2.0.zip now, or mail crew@example.org";
+    project.InformationText =
+        "Get it at https://downloads.example.com/releases/tool-2.0.zip now, or mail crew@example.org";
     const std::string diz = nfo::ComposeDiz(project).Text;
     ASSERT_EQ(nfo::ConsoleLines(diz)[0], "Mailing-list-helper-tools-by-user@ex-ample.co");
 
