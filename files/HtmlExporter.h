@@ -6,8 +6,9 @@ namespace nfo {
 
 /// A standalone UTF-8 web page of the lines as a text console draws them: the
 /// text in a <pre> in the embedded cell font, white on black at `options.Scale`,
-/// every address (FindUrls) a link, titled by `options.Sheet.Name`, and its
-/// title rows marked as one picture that a screen reader names instead.
+/// every address shown whole (FindUrls) a link in a colour of its own, titled
+/// by `options.Sheet.Name`, and its title rows marked as one picture that a
+/// screen reader names instead.
 std::string EncodeHtml(std::string document, const TExportOptions& options);
 
 extern const TExporter HtmlExporter;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,9 @@ namespace nfo {
 
 /// Appends the glyphs of the code page 437 bytes `text` as UTF-8, escaped for
 /// text or a double-quoted attribute; byte 0x00, blank and not allowed in
-/// markup, becomes a space.
+/// markup, becomes a space. Each byte takes at most MostMarkupBytesPerByte.
 void AppendMarkupText(std::string& out, std::string_view text);
+inline constexpr std::size_t MostMarkupBytesPerByte = 6; // "&quot;"
 
 /// The CSS rule that embeds the console cell font (ConsoleCellFont) as a data
 /// URL under its family name, so that a page needs no other file.

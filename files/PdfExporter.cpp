@@ -147,10 +147,18 @@ std::string EncodePdf(std::string document, const TExportOptions& options)
         for (std::size_t row = first; row < end; ++row) {
             const double top = static_cast<double>((row - first) * ConsoleCellHeight);
             ShowLine(cr.get(), font, lines[row], top + 12);
-            for (const TUrl& url : FindUrls(lines[row])) {
+            const std::vector<TUrl> urls = FindUrls(lines, row);
+            // cairo 1.16 writes a broken cross-reference table for link tags
+            // outside any structure element, so the links of a row are held
+            // by a paragraph of their own.
+            if (!urls.empty())
+                cairo_tag_begin(cr.get(), "P", "");
+            for (const TUrl& url : urls) {
                 cairo_tag_begin(cr.get(), CAIRO_TAG_LINK, LinkAttributes(url, top).c_str());
                 cairo_tag_end(cr.get(), CAIRO_TAG_LINK);
             }
+            if (!urls.empty())
+                cairo_tag_end(cr.get(), "P");
         }
         cairo_show_page(cr.get());
     }

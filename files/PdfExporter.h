@@ -9,9 +9,9 @@ inline constexpr int PdfMaxPagePoints = 14400;
 
 /// A PDF of the lines as a text console draws them, one point a pixel (the
 /// scale is left to the reader), white on black: the text in the subset cell
-/// font, so that it can be found and copied, every address (FindUrls) a link,
-/// `options.PageRows` rows a page (0: as many as a page holds), a row never
-/// cut. Throws TPictureLimitError beyond the bounds.
+/// font, so that it can be found and copied, every address shown whole
+/// (FindUrls) a link, `options.PageRows` rows a page (0: as many as a page
+/// holds), a row never cut. Throws TPictureLimitError beyond the bounds.
 std::string EncodePdf(std::string document, const TExportOptions& options);
 
 extern const TExporter PdfExporter;

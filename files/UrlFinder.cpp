@@ -1,7 +1,11 @@
 #include "files/UrlFinder.h"
 
+#include "core/DizComposer.h"
+#include "core/PictureImport.h"
+
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace nfo {
 
@@ -130,6 +134,108 @@ std::vector<TUrl> FindUrls(std::string_view line)
         ++i;
     }
     return urls;
+}
+
+namespace {
+
+// A frame byte: what bounds a cell of text, as the box lines and blocks do.
+bool IsFrame(char c)
+{
+    return c != ' ' && !IsUrlByte(c);
+}
+
+// The unframed rows that are cut at their width: a FILE_ID.DIZ's, and an
+// ANSI picture's where its lines run past the terminal's edge.
+constexpr std::size_t CutWidths[] = {DizWidth, TAnsiTerminal{}.Columns};
+constexpr std::string_view CutMark = "...";
+
+// The bytes of an address cut between two rows: [UpperStart, UpperEnd) of
+// the upper row, [LowerStart, LowerEnd) of the lower.
+struct TCutAddress {
+    std::size_t UpperStart = 0;
+    std::size_t UpperEnd = 0;
+    std::size_t LowerStart = 0;
+    std::size_t LowerEnd = 0;
+};
+
+std::optional<TCutAddress> AddressAcrossCut(std::string_view upper, std::string_view lower)
+{
+    // The upper row's last text, the blanks after it up to its frame or end,
+    // and where its cell starts.
+    std::size_t end = upper.size();
+    while (end > 0 && !IsUrlByte(upper[end - 1]))
+        --end;
+    if (end == 0)
+        return std::nullopt;
+    std::size_t frame = end;
+    while (frame < upper.size() && upper[frame] == ' ')
+        ++frame;
+    std::size_t start = end;
+    while (start > 0 && !IsFrame(upper[start - 1]))
+        --start;
+    if (start > 0 && (start > lower.size() || !IsFrame(lower[start - 1])))
+        return std::nullopt;
+
+    std::size_t next = start;
+    if (frame < upper.size()) {
+        // Framed: the lower row's frame goes on, its text after the margin the
+        // upper row's text leaves.
+        const std::size_t margin = frame - end;
+        if (frame >= lower.size() || !IsFrame(lower[frame]))
+            return std::nullopt;
+        while (next < start + margin && lower[next] == ' ')
+            ++next;
+        if (next != start + margin)
+            return std::nullopt;
+    } else {
+        if (end < upper.size() || std::ranges::find(CutWidths, upper.size()) == std::end(CutWidths))
+            return std::nullopt;
+        if (upper.ends_with(CutMark)) {
+            const std::vector<TUrl> urls = FindUrls(upper.substr(start));
+            if (!urls.empty() && start + urls.back().Start + urls.back().Length == end - CutMark.size())
+                return TCutAddress{start + urls.back().Start, end, 0, 0};
+        }
+        while (next < lower.size() && lower[next] == ' ')
+            ++next;
+    }
+    if (next >= lower.size() || !IsUrlByte(lower[next]))
+        return std::nullopt;
+
+    std::size_t lowerEnd = next;
+    while (lowerEnd < lower.size() && !IsFrame(lower[lowerEnd]))
+        ++lowerEnd;
+    std::string joined(upper.substr(start, end - start));
+    const std::size_t seam = joined.size();
+    joined += lower.substr(next, lowerEnd - next);
+    for (const TUrl& url : FindUrls(joined))
+        if (url.Start < seam && url.Start + url.Length > seam)
+            return TCutAddress{start + url.Start, end, next, next + url.Start + url.Length - seam};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<TUrl> FindUrls(std::string_view line, std::string_view above, std::string_view below)
+{
+    std::vector<TUrl> urls = FindUrls(line);
+    if (urls.empty())
+        return urls;
+    const std::optional<TCutAddress> fromAbove = AddressAcrossCut(above, line);
+    const std::optional<TCutAddress> intoBelow = AddressAcrossCut(line, below);
+    std::erase_if(urls, [&](const TUrl& url) {
+        const auto overlaps = [&](std::size_t from, std::size_t to) {
+            return url.Start < to && url.Start + url.Length > from;
+        };
+        return (fromAbove && overlaps(fromAbove->LowerStart, fromAbove->LowerEnd)) ||
+               (intoBelow && overlaps(intoBelow->UpperStart, intoBelow->UpperEnd));
+    });
+    return urls;
+}
+
+std::vector<TUrl> FindUrls(std::span<const std::string_view> lines, std::size_t row)
+{
+    return FindUrls(lines[row], row > 0 ? lines[row - 1] : std::string_view(),
+                    row + 1 < lines.size() ? lines[row + 1] : std::string_view());
 }
 
 } // namespace nfo

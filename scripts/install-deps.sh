@@ -14,7 +14,7 @@ apt-get install -y --no-install-recommends \
     librsvg2-bin opentype-sanitizer dpkg-dev desktop-file-utils appstream libxml2-utils shared-mime-info groff-base lintian \
     clang libclang-rt-14-dev \
     libcsv-dev nlohmann-json3-dev \
-    libcairo2-dev poppler-utils chromium \
+    libcairo2-dev poppler-utils qpdf chromium \
     emscripten
 # Machines whose Node.js is not Debian's have its npm already.
 command -v npm >/dev/null || apt-get install -y --no-install-recommends npm

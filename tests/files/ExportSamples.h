@@ -40,8 +40,9 @@ inline std::string GlyphSampleSheet()
     return sheet;
 }
 
-/// The sheet of a record with a band title, release facts and a web address.
-inline std::string ComposedSampleSheet()
+/// A record with a band title, release facts, a web address and markup in
+/// its description.
+inline TNfoProject SampleProject()
 {
     TNfoProject project;
     project.TitleName = "SAMPLE CREW";
@@ -49,9 +50,29 @@ inline std::string ComposedSampleSheet()
     project.Version = "2.0";
     project.URL = "https://sample.example/tool";
     project.InformationText = "Text with <markup> & an address: www.sample.example\r\nSecond line";
+    return project;
+}
+
+inline std::string SheetOf(const TNfoProject& project)
+{
     TNfoDocument doc;
     Compose(doc, project);
     return doc.PreviewCopy();
+}
+
+/// The sheet of SampleProject.
+inline std::string ComposedSampleSheet()
+{
+    return SheetOf(SampleProject());
+}
+
+/// The same with 300 lines more of the same words in its description.
+inline std::string LongComposedSampleSheet()
+{
+    TNfoProject project = SampleProject();
+    for (int line = 1; line <= 300; ++line)
+        project.InformationText += "\r\nLine " + std::to_string(line) + ": the quick brown fox jumps over the lazy dog";
+    return SheetOf(project);
 }
 
 } // namespace nfo::test

@@ -20,7 +20,7 @@ TEST(HtmlExporterTest, IsOneStandalonePageOfRealText)
     EXPECT_NE(html.find("<pre id=\"sheet\">\xE2\x98\xBA &lt;a&amp;b&gt; <a href=\"http://www.x.example\">www.x.example</a>\n"
                         "\n\xE2\x96\x88\xE2\x96\x88</pre>"),
               std::string::npos);
-    EXPECT_NE(html.find("width:1248px;font:32px/32px"), std::string::npos);
+    EXPECT_NE(html.find("width:1248px;height:96px;font:32px/32px"), std::string::npos);
     // Nothing from elsewhere: the only address a resource comes from is the font's data.
     EXPECT_FALSE(std::regex_search(html, std::regex("src=|<link|<script|url\\((?!data:)")));
 }

@@ -7,7 +7,9 @@
 #include "tests/support/DrawnPicture.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -24,12 +26,32 @@ std::string Lines(std::size_t count)
     return sheet;
 }
 
-// A PDF written beside what poppler's tools say of it.
+// A link annotation: its page, where it opens and its rectangle in points
+// from the page's top left corner.
+struct TPdfLink {
+    int Page = 0;
+    std::string Uri;
+    std::vector<double> Box;
+
+    bool operator==(const TPdfLink&) const = default;
+};
+
+void PrintTo(const TPdfLink& link, std::ostream* out)
+{
+    *out << "page " << link.Page << " " << link.Uri << " [";
+    for (const double v : link.Box)
+        *out << " " << v;
+    *out << " ]";
+}
+
+// A PDF written, that qpdf finds sound, beside what poppler's tools say of it.
 class PdfFile {
 public:
     explicit PdfFile(const std::string& sheet, const TExportOptions& options = {})
     {
         test::Spit(Path(), EncodePdf(sheet, options));
+        const test::TRunResult check = test::RunProgram("qpdf", {"--check", Path()});
+        EXPECT_EQ(check.Status, 0) << check.Out << check.Err;
     }
 
     std::string Path() const { return FDir.Path("sheet.pdf"); }
@@ -49,6 +71,35 @@ public:
         std::smatch match;
         const std::string info = Tool("pdfinfo", {});
         return std::regex_search(info, match, std::regex("Pages: +([0-9]+)")) ? std::stoi(match[1]) : -1;
+    }
+
+    // The link annotations of every page, as qpdf reads them.
+    std::vector<TPdfLink> Links() const
+    {
+        const test::TRunResult run =
+            test::RunProgram("qpdf", {"--json", "--json-key=pages", "--json-key=qpdf", Path()});
+        const nlohmann::json json = nlohmann::json::parse(run.Out);
+        const nlohmann::json& objects = json["qpdf"][1];
+        const auto object = [&](const nlohmann::json& ref) {
+            return objects["obj:" + ref.get<std::string>()]["value"];
+        };
+        std::vector<TPdfLink> links;
+        for (const nlohmann::json& page : json["pages"]) {
+            const nlohmann::json dictionary = object(page["object"]);
+            const double height = dictionary["/MediaBox"][3].get<double>();
+            for (const nlohmann::json& ref : dictionary.value("/Annots", nlohmann::json::array())) {
+                const nlohmann::json annotation = object(ref);
+                if (annotation["/Subtype"] != "/Link")
+                    continue;
+                const nlohmann::json& rect = annotation["/Rect"];
+                // qpdf marks a text string "u:".
+                links.push_back({page["pageposfrom1"].get<int>(),
+                    annotation["/A"]["/URI"].get<std::string>().substr(2),
+                    {rect[0].get<double>(), height - rect[3].get<double>(), rect[2].get<double>(),
+                        height - rect[1].get<double>()}});
+            }
+        }
+        return links;
     }
 
     test::TDrawnPicture DrawPage(int page) const
@@ -134,6 +185,16 @@ TEST(PdfExporterTest, AddressesAreLinksTheReleaseIsTheTitleAndTheFontIsEmbeddedA
 
     const std::string fonts = pdf.Tool("pdffonts", {});
     EXPECT_TRUE(std::regex_search(fonts, std::regex("[A-Z]{6}\\+PlakartoConsole.* yes +yes +yes"))) << fonts;
+}
+
+// Each link covers the cells of its address on its page, several to a row.
+TEST(PdfExporterTest, LinksLieOnTheirAddressesCells)
+{
+    const std::string sheet = "\xBA www.a.example\r\n\r\nx@y.example, http://b.example/c\r\n\xDB\r\nftp://d.example";
+    const PdfFile pdf(sheet, {.PageRows = 2});
+    EXPECT_EQ(pdf.Links(), (std::vector<TPdfLink>{{1, "http://www.a.example", {16, 0, 120, 16}},
+                               {2, "mailto:x@y.example", {0, 0, 88, 16}}, {2, "http://b.example/c", {104, 0, 248, 16}},
+                               {3, "ftp://d.example", {0, 0, 120, 16}}}));
 }
 
 } // namespace

@@ -34,6 +34,7 @@ TEST_P(SvgDrawnTest, RsvgDrawsThePngsPixels)
 INSTANTIATE_TEST_SUITE_P(Sheets, SvgDrawnTest,
     ::testing::Values(TSheetCase{"Glyphs", test::GlyphSampleSheet, 1},
         TSheetCase{"GlyphsScale3", test::GlyphSampleSheet, 3}, TSheetCase{"Composed", test::ComposedSampleSheet, 1},
+        TSheetCase{"LongComposed", test::LongComposedSampleSheet, 1},
         TSheetCase{"Empty", [] { return std::string(); }, 2}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -48,6 +49,29 @@ TEST(SvgExporterTest, TextLayerAndLinksSitOnTheirCells)
     EXPECT_NE(svg.find("<a href=\"http://h.example/?a&amp;b\"><rect x=\"152\" y=\"32\" width=\"168\""),
               std::string::npos);
     EXPECT_NE(svg.find("width=\"624\" height=\"48\" viewBox=\"0 0 624 48\""), std::string::npos);
+}
+
+std::size_t Count(std::string_view text, std::string_view what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// A row's runs of lit cells, each drawn once where the same bytes recur and
+// placed by one element each time.
+TEST(SvgExporterTest, RecurringRunsAreDrawnOnceAndPlacedByOneElement)
+{
+    std::string sheet;
+    for (int row = 0; row < 3; ++row)
+        sheet += "\xBA crew \xDB\xDB crew\r\n";
+    const std::string svg = EncodeSvg(sheet + "crew", {});
+    const std::string_view drawn =
+        std::string_view(svg).substr(svg.find("</defs>"), svg.find("<text") - svg.find("</defs>"));
+    EXPECT_EQ(Count(svg, "<g id=\"r"), 3u);
+    EXPECT_EQ(Count(drawn, "<use href=\"#r"), 13u);
+    EXPECT_EQ(Count(drawn, "<use "), 13u);
 }
 
 TEST(SvgExporterTest, RefusesASheetBeyondThePictureBounds)
