@@ -13,7 +13,6 @@ namespace {
 
 // 0xFA, the middle dot, between the group and the date.
 constexpr std::string_view GroupDateSeparator = " \xFA ";
-constexpr std::string_view CutMark = "...";
 
 std::string_view TrimRight(std::string_view s)
 {
@@ -120,7 +119,7 @@ TDiz ComposeDiz(const TNfoProject& project)
     if (body.size() > room && room > 0) {
         // A derived description says where it was cut.
         std::string& last = lines.back();
-        constexpr int width = DizWidth - static_cast<int>(CutMark.size());
+        constexpr int width = DizWidth - static_cast<int>(DizCutMark.size());
         std::string_view kept = last;
         if (Length(kept) > width) {
             kept = Head(kept, width);
@@ -128,7 +127,7 @@ TDiz ComposeDiz(const TNfoProject& project)
             if (space != std::string_view::npos && !TrimRight(kept.substr(0, space)).empty())
                 kept = kept.substr(0, space);
         }
-        last = std::string(TrimRight(kept)) + std::string(CutMark);
+        last = std::string(TrimRight(kept)) + std::string(DizCutMark);
     }
 
     TDiz diz;

@@ -3,6 +3,7 @@
 #include "core/NfoProject.h"
 
 #include <string>
+#include <string_view>
 
 namespace nfo {
 
@@ -10,6 +11,8 @@ namespace nfo {
 /// the convention of archives and download lists.
 inline constexpr int DizWidth = 45;
 inline constexpr int DizLines = 10;
+/// What ends a description cut where it no longer fits.
+inline constexpr std::string_view DizCutMark = "...";
 
 struct TDiz {
     /// The DIZ's bytes: CR LF after every line, the last one too.

@@ -147,7 +147,6 @@ bool IsFrame(char c)
 // The unframed rows that are cut at their width: a FILE_ID.DIZ's, and an
 // ANSI picture's where its lines run past the terminal's edge.
 constexpr std::size_t CutWidths[] = {DizWidth, TAnsiTerminal{}.Columns};
-constexpr std::string_view CutMark = "...";
 
 // The bytes of an address cut between two rows: [UpperStart, UpperEnd) of
 // the upper row, [LowerStart, LowerEnd) of the lower.
@@ -188,11 +187,11 @@ std::optional<TCutAddress> AddressAcrossCut(std::string_view upper, std::string_
         if (next != start + margin)
             return std::nullopt;
     } else {
-        if (end < upper.size() || std::ranges::find(CutWidths, upper.size()) == std::end(CutWidths))
+        if (end < upper.size() || std::find(std::begin(CutWidths), std::end(CutWidths), upper.size()) == std::end(CutWidths))
             return std::nullopt;
-        if (upper.ends_with(CutMark)) {
+        if (upper.ends_with(DizCutMark)) {
             const std::vector<TUrl> urls = FindUrls(upper.substr(start));
-            if (!urls.empty() && start + urls.back().Start + urls.back().Length == end - CutMark.size())
+            if (!urls.empty() && start + urls.back().Start + urls.back().Length == end - DizCutMark.size())
                 return TCutAddress{start + urls.back().Start, end, 0, 0};
         }
         while (next < lower.size() && lower[next] == ' ')

@@ -362,7 +362,7 @@ void TConsoleView::paintEvent(QPaintEvent* /*event*/)
         const auto cells = [&](int column, int count) {
             return QRect((column - firstColumn) * cellWidth, r * cellHeight, count * cellWidth, cellHeight);
         };
-        for (const nfo::TUrl& link : nfo::FindUrls(line)) {
+        for (const nfo::TUrl& link : ShownLinks(row)) {
             const QRect box = cells(static_cast<int>(link.Start), static_cast<int>(link.Length));
             painter.fillRect(box.left(), box.bottom() - scale + 1, box.width(), scale, QColor(90, 160, 255));
         }
@@ -573,13 +573,20 @@ std::pair<int, int> TConsoleView::CellAt(QPointF position) const
             horizontalScrollBar()->value() + static_cast<int>(pos.x()) / cell.width()};
 }
 
+std::vector<nfo::TUrl> TConsoleView::ShownLinks(std::size_t row) const
+{
+    // An address cut across two rows links nowhere, as in the exports.
+    return nfo::FindUrls(Line(row), row > 0 ? Line(row - 1) : std::string_view(),
+                         row + 1 < FLines.size() ? Line(row + 1) : std::string_view());
+}
+
 std::optional<nfo::TUrl> TConsoleView::LinkAt(QPointF position) const
 {
     const auto [row, column] = CellAt(position);
     if (row < 0 || static_cast<std::size_t>(row) >= FLines.size() || column < 0)
         return std::nullopt;
     const auto at = static_cast<std::size_t>(column);
-    for (nfo::TUrl& link : nfo::FindUrls(Line(static_cast<std::size_t>(row)))) {
+    for (nfo::TUrl& link : ShownLinks(static_cast<std::size_t>(row))) {
         if (at >= link.Start && at < link.Start + link.Length)
             return std::move(link);
     }

@@ -36,6 +36,8 @@ public:
     std::string Text() const;
     std::size_t LineCount() const { return FLines.size(); }
     std::string_view Line(std::size_t row) const;
+    /// The addresses of row `row` that the sheet shows whole, as links.
+    std::vector<nfo::TUrl> ShownLinks(std::size_t row) const;
     /// Replaces the lines as SetText does, keeping the scroll position and
     /// the caret where they still fit.
     void ReplaceText(std::shared_ptr<const std::string> text);
