@@ -10,7 +10,7 @@ namespace nfo {
 namespace {
 
 constexpr std::string_view ShadeGroup = "\xB0\xB1\xB2\xDB\xDB\xB2\xB1\xB0";
-constexpr int BodySplit = 70;
+constexpr int BodySplit = SectionLineSplit;
 
 void AppendBanner(TNfoDocument& doc, const TNfoProject& project)
 {

@@ -61,6 +61,8 @@ void SectionHead(TNfoDocument& doc, const TNfoProject& project, std::string_view
 int SectionLine(TNfoDocument& doc, std::string_view line, bool wrapWords = false);
 void SectionFoot(TNfoDocument& doc);
 inline constexpr int SectionHeadRows = 5;
+/// A body line of this many bytes or more is cut into rows.
+inline constexpr int SectionLineSplit = 70;
 
 /// The credit line that ends the sheet when `AddCredit` is set.
 std::string CreditLine();

@@ -13,6 +13,8 @@ namespace nfo {
 class TProfile;
 
 inline constexpr std::string_view SettingsSection = "Vorlane";
+/// The extension of settings files, as the dialogs offer it.
+inline constexpr std::string_view SettingsExtension = "VRLP";
 
 /// How a key holds its field: a one-line text, a flag written as "1" or "0",
 /// or a multi-line text written one numbered key per line ("Key (0)", "Key (1)" ...).
