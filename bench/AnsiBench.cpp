@@ -86,7 +86,8 @@ void BM_ImportHostileAnsi(benchmark::State& state, std::string_view unit)
         refused = picture.Error.has_value();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
-    state.counters["refused"] = refused;
+    // A label, not a counter: the CSV report wants the same counters in every row.
+    state.SetLabel(refused ? "refused" : "played");
 }
 BENCHMARK_CAPTURE(BM_ImportHostileAnsi, ReverseIndex, "\x1BM")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportHostileAnsi, InsertLine, "\x1B[L")->Unit(benchmark::kMillisecond);

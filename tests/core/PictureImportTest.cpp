@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 using namespace nfo;
@@ -333,20 +332,26 @@ TEST(PictureImportTest, BackgroundBrightnessPicksTheShade)
     }
 }
 
+struct TStoppedCase {
+    TAnsiLimit Limit;
+    std::string Error;
+};
+
 TEST(PictureImportTest, APlayStoppedAtALimitIsRefused)
 {
-    const std::pair<TAnsiLimit, std::string> cases[] = {
+    const TStoppedCase cases[] = {
         {TAnsiLimit::Cells, "the picture's terminal draws more than 8388608 cells"},
         // The budget is the art's, without its SAUCE record.
         {TAnsiLimit::Work, "the picture makes its terminal write, erase or move more than 1049216 cells (64 for "
                            "each of its 10 bytes and 1048576 more)"},
     };
-    for (const auto& [limit, error] : cases) {
+    for (const TStoppedCase& c : cases) {
+        const TAnsiLimit limit = c.Limit;
         const TAnsiPlayer stopped = [limit](std::string_view, const TAnsiTerminal&) {
             return TAnsiPlay{{{TAnsiCell{}}}, limit, 0};
         };
         const TPictureImport picture = ImportPicture("\x1B[m\x1B[31mab\x1A" + SauceRecord(0, 1, 1), stopped);
-        EXPECT_EQ(picture.Error, error);
+        EXPECT_EQ(picture.Error, c.Error);
         EXPECT_EQ(picture.Bytes, "");
     }
 }
