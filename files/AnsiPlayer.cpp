@@ -117,12 +117,18 @@ bool NamesMode(std::string_view parameters, std::string_view mode)
     return false;
 }
 
-// The count of a repeat (REP): its first number, 1 when it has none or 0.
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The count of a repeat (REP): the number it starts with, 1 when it has none
+// or 0.
 std::size_t RepeatCount(std::string_view parameters)
 {
     std::size_t n = 0;
-    for (char c : parameters.substr(0, parameters.find(';')))
-        n = std::min<std::size_t>(n * 10 + static_cast<std::size_t>(c - '0'), MaxAnsiCells + 1);
+    for (std::size_t i = 0; i < parameters.size() && IsDigit(parameters[i]); ++i)
+        n = std::min<std::size_t>(n * 10 + static_cast<std::size_t>(parameters[i] - '0'), MaxAnsiCells + 1);
     return std::max<std::size_t>(n, 1);
 }
 
@@ -168,7 +174,8 @@ public:
                 FMoved = true;
                 ++i;
             } else if (c != Escape) {
-                Glyph(static_cast<unsigned char>(c) == 0 || concealed ? U' ' : Cp437ToUnicode(static_cast<unsigned char>(c)));
+                const auto byte = static_cast<unsigned char>(c);
+                Glyph(byte == 0 || concealed ? U' ' : Cp437ToUnicode(byte));
                 ++i;
             } else if (const std::optional<TCsi> csi = CsiAt(text, i)) {
                 if (std::count_if(csi->Parameters.begin(), csi->Parameters.end(), IsSeparator) < MaxSeparators &&
@@ -246,16 +253,18 @@ private:
     {
         const bool plain = csi.Intermediates.empty();
         const std::string_view params = csi.Parameters;
-        const bool numbers = params.find_first_not_of("0123456789;") == std::string_view::npos;
+        // A private marker (< = > ?) before the numbers.
+        const bool marked = !params.empty() && InRange(params[0], 0x3C, 0x3F);
         if (plain && csi.Final == 'm') {
             FPiece += bytes;
             concealed = ConcealedAfter(params, concealed);
             return true;
         }
         // A repeat writes the last glyph again, wrapping as the glyph itself
-        // would; cut into pieces so that a huge count stops at a limit.
-        if (plain && numbers && csi.Final == 'b') {
-            for (std::size_t n = RepeatCount(params); n > 0; --n) {
+        // would; cut into pieces so that a huge count stops at a limit. None
+        // reaches libvterm 0.1, which repeats nothing forever before a glyph.
+        if (plain && csi.Final == 'b') {
+            for (std::size_t n = marked ? 0 : RepeatCount(params); n > 0; --n) {
                 Glyph(FLastGlyph);
                 if ((FMoved || FPiece.size() >= PieceBytes) && !Feed())
                     return false;
@@ -279,7 +288,7 @@ private:
         const bool setsMode = plain && (csi.Final == 'h' || csi.Final == 'l');
         // Wrapping is switched as the PC's driver does (ESC [ = 7 h) or as a
         // terminal does (ESC [ ? 7 h).
-        if (setsMode && params.starts_with('=')) {
+        if (setsMode && marked && params[0] == '=') {
             if (params == "=7") {
                 FWraps = csi.Final == 'h';
                 FPiece += FWraps ? "\x1B[?7h" : "\x1B[?7l";

@@ -24,7 +24,7 @@ share=$(awk -v a="$library_cpu" -v b="$import_cpu" 'BEGIN { printf "%.0f", 100 *
 
 echo "## ANSI art pictures"
 echo
-echo "Google Benchmark medians of 5 repetitions (\`bench/AnsiBench.cpp\`) on 1 MB of generated 80-column ANSI art (about 3,800 rows, a colour change every few cells, cursor moves, no line break after a row filled to the last column, where the PC's screen has already moved on). The import is the whole picture import of \`plakarto-cli\` and the window; libvterm alone is the same art fed as UTF-8 to a bare libvterm $(pkg-config --modversion vterm) screen of 80 x 25 that drops the rows it scrolls off. The hostile files repeat one sequence that moves a whole screen of 1000 columns; the import refuses them once they pass the budget of terminal work (64 cells for each byte of the art and 1 Mi cells more)."
+echo "Google Benchmark medians of 5 repetitions (\`bench/AnsiBench.cpp\`) on 1 MB of generated 80-column ANSI art (about 3,800 rows, a colour change every few cells, cursor moves, no line break after a row filled to the last column, where the PC's screen has already moved on). The import is the whole picture import of \`plakarto-cli\` and the window; libvterm alone is the same art fed as UTF-8 to a bare libvterm $(pkg-config --modversion vterm) screen of 80 x 25 that drops the rows it scrolls off. The hostile files repeat one sequence that moves a whole screen of 1000 columns; the import refuses them once they pass their budget of terminal work."
 echo
 echo "| Measure | Result | Target | Met |"
 echo "|---|---:|---:|---|"

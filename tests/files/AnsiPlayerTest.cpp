@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
               {Removed}},
         // A repeat before any glyph repeats a blank, also after a broken sequence.
         TCase{"Repeat", "\x1B[2b\x1B[0;3;\x1B[bx\x1B[3b", Rows({"   xxxx"}), {Removed}},
+        // Only the first number counts; a private marker makes no repeat.
+        TCase{"RepeatWithOtherParameters", "\x1B[0;:1;5b\x1B[?5bx\x1B[2:7b", Rows({" xxx"}), {Removed}},
         // libvterm 0.1 would write past its 16 parameters; the PC's driver
         // knows no escapes but ESC [ sequences, and the cursor's own are kept.
         TCase{"SequenceWithTooManyParametersLeftOut",
@@ -119,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Filling the bottom row scrolls at once.
         TCase{"BottomRow", "\x1B[25;1H" + Full + "\x1B[Ax", Rows(W(24, "")) + "x" + Full.substr(1) + "\r\n",
               {Removed, Wide80}},
-        TCase{"RepeatWraps", Reset + "a\x1B[84b\r\nb\x1B[79b\r\nc", Rows({Full, "aaaaa", std::string(80, 'b'), "", "c"}),
-              {Removed, Wide80}},
+        TCase{"RepeatWraps", Reset + "a\x1B[84b\r\nb\x1B[79b\r\nc",
+              Rows({Full, "aaaaa", std::string(80, 'b'), "", "c"}), {Removed, Wide80}},
         TCase{"SauceWidth", Reset + std::string(40, 'a') + "\r\nb\x1A" + SauceRecord(0, 1, 1, 40, 0),
               Rows({std::string(40, 'a'), "", "b"}), {Removed}},
         // Wrapping switched off, as the PC's driver and as a terminal do it.
