@@ -118,7 +118,7 @@ TPictureImport ImportPicture(std::string_view fileBytes);
 /// it shows (black a space, dark colours 0xB0, middle ones 0xB1, bright ones
 /// 0xB2, white 0xDB), with a warning; trailing blanks of each row and blank
 /// rows at the end are dropped. A played picture is always told as "ANSI codes
-/// were removed".
+/// were removed". Art whose terminal stops at a limit is refused, naming it.
 TPictureImport ImportPicture(std::string_view fileBytes, const TAnsiPlayer& play);
 
 } // namespace nfo
