@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 using namespace nfo;
 
@@ -27,7 +28,9 @@ const std::string& MegabyteOfArt()
         };
         std::string out = "\x1B[0m\x1B[2J";
         while (out.size() < 1024 * 1024) {
-            for (int column = 0; column < 80;) {
+            int column = 0;
+            bool full = false;
+            while (column < 80) {
                 if (next(4) == 0) {
                     out += "\x1B[" + std::to_string(next(2)) + ';' + std::to_string(30 + next(8)) + ';' +
                            std::to_string(40 + next(8)) + 'm';
@@ -36,12 +39,15 @@ const std::string& MegabyteOfArt()
                     const int skip = 1 + static_cast<int>(next(4));
                     out += "\x1B[" + std::to_string(skip) + 'C';
                     column += skip;
+                    full = false;
                     continue;
                 }
                 out += glyphs[next(sizeof glyphs - 1)];
-                ++column;
+                full = ++column == 80;
             }
-            out += "\x1B[0m\r\n";
+            // A glyph in the last column needs no break after it: the PC's
+            // screen has moved on to the next row.
+            out += full ? "\x1B[0m" : "\x1B[0m\r\n";
         }
         return out;
     }();
@@ -61,6 +67,30 @@ void BM_ImportAnsiPicture(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_ImportAnsiPicture)->Unit(benchmark::kMillisecond);
+
+// 1 MiB of one sequence that moves or erases a whole screen of 1000 columns
+// (SAUCE width) in a scroll region, as a hostile file repeats it: the import
+// stops at its budget of work.
+void BM_ImportHostileAnsi(benchmark::State& state, std::string_view unit)
+{
+    std::string file = "\x1B[1;25r";
+    while (file.size() + unit.size() <= 1024 * 1024)
+        file += unit;
+    std::string sauce = "SAUCE00" + std::string(87, ' ');
+    sauce += std::string{'\x01', '\x01', '\xE8', '\x03'};
+    sauce.resize(128, '\0');
+    file += '\x1A' + sauce;
+    bool refused = false;
+    for (auto _ : state) {
+        const TPictureImport picture = ImportPicture(file, PlayAnsi);
+        refused = picture.Error.has_value();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+    // A label, not a counter: the CSV report wants the same counters in every row.
+    state.SetLabel(refused ? "refused" : "played");
+}
+BENCHMARK_CAPTURE(BM_ImportHostileAnsi, ReverseIndex, "\x1BM")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportHostileAnsi, InsertLine, "\x1B[L")->Unit(benchmark::kMillisecond);
 
 int DropLine(int, const VTermScreenCell*, void*)
 {

@@ -416,10 +416,15 @@ TPictureImport ImportPicture(std::string_view fileBytes, const TAnsiPlayer& play
     const std::string_view art = std::string_view(decoded.Bytes).substr(0, decoded.Bytes.find(EndOfFile));
     if (!ContainsAnsiCodes(art))
         return ImportText(std::move(decoded.Bytes));
-    const std::optional<TAnsiRows> rows = play(art, SauceTerminal(fileBytes));
-    if (!rows)
+    const TAnsiPlay played = play(art, SauceTerminal(fileBytes));
+    if (played.Exceeded == TAnsiLimit::Cells)
         return Refused("the picture's terminal draws more than " + std::to_string(MaxAnsiCells) + " cells");
-    return ImportPlayed(*rows);
+    if (played.Exceeded == TAnsiLimit::Work)
+        return Refused("the picture makes its terminal write, erase or move more than " +
+                       std::to_string(AnsiWorkBudget(art.size())) + " cells (" + std::to_string(AnsiWorkPerByte) +
+                       " for each of its " + std::to_string(art.size()) + " bytes and " +
+                       std::to_string(AnsiWorkAllowance) + " more)");
+    return ImportPlayed(played.Rows);
 }
 
 } // namespace nfo

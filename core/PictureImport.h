@@ -51,10 +51,35 @@ struct TAnsiTerminal {
 /// a picture of gigabytes.
 inline constexpr std::size_t MaxAnsiCells = MaxPictureInputBytes;
 
-/// Plays `text`, code page 437 with ANSI escape sequences, on a terminal and
-/// gives every row it drew, top to bottom (rows that scrolled off first), or
-/// nothing when they would be more than MaxAnsiCells cells.
-using TAnsiPlayer = std::function<std::optional<TAnsiRows>(std::string_view text, const TAnsiTerminal& terminal)>;
+/// The terminal's work on ANSI art is the cells it writes, erases or moves
+/// (glyphs, erases, scrolls, inserted and deleted lines and characters); a row
+/// scrolling off the top into the picture is bounded by MaxAnsiCells instead.
+/// Art may take AnsiWorkPerByte for each of its bytes and AnsiWorkAllowance
+/// more, so that a small file cannot keep the terminal busy for minutes.
+inline constexpr std::size_t AnsiWorkPerByte = 64;
+inline constexpr std::size_t AnsiWorkAllowance = 1 << 20;
+
+constexpr std::size_t AnsiWorkBudget(std::size_t artBytes)
+{
+    return AnsiWorkPerByte * artBytes + AnsiWorkAllowance;
+}
+
+/// A limit a terminal stopped at.
+enum class TAnsiLimit { Cells, Work };
+
+/// What a terminal made of ANSI art.
+struct TAnsiPlay {
+    /// Every row it drew, top to bottom (rows that scrolled off first).
+    TAnsiRows Rows;
+    /// Set when it stopped because its rows would be more than MaxAnsiCells
+    /// cells, or its work more than AnsiWorkBudget; Rows are then empty.
+    std::optional<TAnsiLimit> Exceeded;
+    /// Its work when it finished or stopped.
+    std::size_t Work = 0;
+};
+
+/// Plays `text`, code page 437 with ANSI escape sequences, on a terminal.
+using TAnsiPlayer = std::function<TAnsiPlay(std::string_view text, const TAnsiTerminal& terminal)>;
 
 /// A complete control sequence ESC [ parameters intermediates final.
 struct TCsi {
@@ -93,7 +118,7 @@ TPictureImport ImportPicture(std::string_view fileBytes);
 /// it shows (black a space, dark colours 0xB0, middle ones 0xB1, bright ones
 /// 0xB2, white 0xDB), with a warning; trailing blanks of each row and blank
 /// rows at the end are dropped. A played picture is always told as "ANSI codes
-/// were removed".
+/// were removed". Art whose terminal stops at a limit is refused, naming it.
 TPictureImport ImportPicture(std::string_view fileBytes, const TAnsiPlayer& play);
 
 } // namespace nfo

@@ -14,8 +14,9 @@ namespace {
 
 // The height of the PC's text screen; cursor positions are relative to it.
 constexpr int ScreenRows = 25;
-// Input is fed in pieces of about this size so that a picture growing past
-// MaxAnsiCells is stopped soon after.
+// Input is fed in pieces of about this size, and every sequence that may move
+// many cells on its own, so that a picture passing a limit is stopped soon
+// after.
 constexpr std::size_t PieceBytes = 4096;
 constexpr char Escape = '\x1B';
 // libvterm 0.1 writes past its 16 parameters of a control sequence, so one
@@ -104,15 +105,46 @@ bool ConcealedAfter(std::string_view parameters, bool concealed)
     return concealed;
 }
 
+// A mode set or reset (SM, RM) that names `mode` among its parameters.
+bool NamesMode(std::string_view parameters, std::string_view mode)
+{
+    for (std::size_t start = 0; start <= parameters.size();) {
+        const std::size_t end = std::min(parameters.find(';', start), parameters.size());
+        if (parameters.substr(start, end - start) == mode)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The count of a repeat (REP): the number it starts with, 1 when it has none
+// or 0.
+std::size_t RepeatCount(std::string_view parameters)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < parameters.size() && IsDigit(parameters[i]); ++i)
+        n = std::min<std::size_t>(n * 10 + static_cast<std::size_t>(parameters[i] - '0'), MaxAnsiCells + 1);
+    return std::max<std::size_t>(n, 1);
+}
+
 class TPlayer {
 public:
-    explicit TPlayer(const TAnsiTerminal& terminal)
-        : FTerminal(terminal), FTerm(vterm_new(ScreenRows, static_cast<int>(terminal.Columns)), &vterm_free)
+    TPlayer(const TAnsiTerminal& terminal, std::size_t budget)
+        : FTerminal(terminal), FColumns(static_cast<int>(terminal.Columns)), FBudget(budget),
+          FTerm(vterm_new(ScreenRows, FColumns), &vterm_free)
     {
         vterm_set_utf8(FTerm.get(), 1);
+        FState = vterm_obtain_state(FTerm.get());
         FScreen = vterm_obtain_screen(FTerm.get());
         static const VTermScreenCallbacks callbacks = [] {
             VTermScreenCallbacks only{};
+            only.damage = &TPlayer::Damage;
+            only.moverect = &TPlayer::MoveRect;
             only.sb_pushline = &TPlayer::PushLine;
             return only;
         }();
@@ -122,42 +154,55 @@ public:
         VTermColor bg;
         vterm_color_indexed(&fg, LightGrey);
         vterm_color_indexed(&bg, Black);
-        vterm_state_set_default_colors(vterm_obtain_state(FTerm.get()), &fg, &bg);
+        vterm_state_set_default_colors(FState, &fg, &bg);
         vterm_screen_reset(FScreen, 1);
-        // A line feed starts a new line, as art viewers take it. The blank
-        // drawn over the first blank cell is a glyph for a repeat (REP) to
-        // repeat: libvterm 0.1 repeats none forever.
-        Write("\x1B[20h \r");
+        FPiece = NewLineMode;
     }
 
-    bool Play(std::string_view text)
+    // Plays `text`; the limit it stopped at, if any.
+    std::optional<TAnsiLimit> Play(std::string_view text)
     {
         bool concealed = false;
         for (std::size_t i = 0; i < text.size();) {
-            if (text[i] != Escape) {
-                Character(static_cast<unsigned char>(text[i]), concealed);
+            const char c = text[i];
+            if (c == '\r') {
+                FPiece += c;
+                FColumn = 0;
+                ++i;
+            } else if (c == '\n' || c == '\t') {
+                FPiece += c;
+                FMoved = true;
+                ++i;
+            } else if (c != Escape) {
+                const auto byte = static_cast<unsigned char>(c);
+                Glyph(byte == 0 || concealed ? U' ' : Cp437ToUnicode(byte));
                 ++i;
             } else if (const std::optional<TCsi> csi = CsiAt(text, i)) {
-                if (std::count_if(csi->Parameters.begin(), csi->Parameters.end(), IsSeparator) < MaxSeparators)
-                    Sequence(*csi, text.substr(i, csi->End - i), concealed);
+                if (std::count_if(csi->Parameters.begin(), csi->Parameters.end(), IsSeparator) < MaxSeparators &&
+                    !Sequence(*csi, text.substr(i, csi->End - i), concealed))
+                    return FExceeded;
                 i = csi->End;
             } else if (i + 1 < text.size() && IsCursorEscape(text[i + 1])) {
                 FPiece += text.substr(i, 2);
+                FMoved = true;
                 i += 2;
             } else {
                 i = EscapeEnd(text, i);
             }
-            if (FPiece.size() >= PieceBytes && !Flush())
-                return false;
+            if ((FMoved || FPiece.size() >= PieceBytes) && !Feed())
+                return FExceeded;
         }
-        return Flush();
+        Feed();
+        return FExceeded;
     }
+
+    std::size_t Work() const { return FWork; }
 
     TAnsiRows TakeRows()
     {
         for (VTermPos pos{0, 0}; pos.row < ScreenRows; ++pos.row) {
             std::vector<TAnsiCell>& row = FRows.emplace_back(FTerminal.Columns);
-            for (pos.col = 0; pos.col < static_cast<int>(FTerminal.Columns); ++pos.col) {
+            for (pos.col = 0; pos.col < FColumns; ++pos.col) {
                 VTermScreenCell cell;
                 vterm_screen_get_cell(FScreen, pos, &cell);
                 row[pos.col] = Cell(cell);
@@ -167,45 +212,100 @@ public:
     }
 
 private:
-    void Write(std::string_view bytes) { vterm_input_write(FTerm.get(), bytes.data(), bytes.size()); }
+    // A line feed starts a new line, as art viewers take it.
+    static constexpr std::string_view NewLineMode = "\x1B[20h";
 
-    // Writes what is pending; false when the picture has grown too large.
-    bool Flush()
+    // Writes what is pending to the terminal and learns where its cursor went;
+    // false when a limit is passed.
+    bool Feed()
     {
-        Write(FPiece);
+        vterm_input_write(FTerm.get(), FPiece.data(), FPiece.size());
         FPiece.clear();
-        return (FRows.size() + ScreenRows) * FTerminal.Columns <= MaxAnsiCells;
+        FMoved = false;
+        VTermPos pos;
+        vterm_state_get_cursorpos(FState, &pos);
+        FColumn = pos.col;
+        if ((FRows.size() + ScreenRows) * FTerminal.Columns > MaxAnsiCells)
+            FExceeded = TAnsiLimit::Cells;
+        else if (FWork > FBudget)
+            FExceeded = TAnsiLimit::Work;
+        return !FExceeded;
     }
 
-    void Sequence(const TCsi& csi, std::string_view bytes, bool& concealed)
+    // A PC's screen moves the cursor to the next row as soon as a glyph fills
+    // the last column (a terminal waits for the next glyph), so a line break
+    // after a full row leaves an empty row, as the artist saw it.
+    void Glyph(char32_t glyph)
+    {
+        AppendUtf8(FPiece, glyph);
+        FLastGlyph = glyph;
+        if (FColumn + 1 < FColumns) {
+            ++FColumn;
+        } else if (FWraps) {
+            FPiece += "\r\n";
+            FColumn = 0;
+            FMoved = true;
+        }
+    }
+
+    // Takes an ESC [ sequence; false when a limit is passed.
+    bool Sequence(const TCsi& csi, std::string_view bytes, bool& concealed)
     {
         const bool plain = csi.Intermediates.empty();
+        const std::string_view params = csi.Parameters;
+        // A private marker (< = > ?) before the numbers.
+        const bool marked = !params.empty() && InRange(params[0], 0x3C, 0x3F);
+        if (plain && csi.Final == 'm') {
+            FPiece += bytes;
+            concealed = ConcealedAfter(params, concealed);
+            return true;
+        }
+        // A repeat writes the last glyph again, wrapping as the glyph itself
+        // would; cut into pieces so that a huge count stops at a limit. None
+        // reaches libvterm 0.1, which repeats nothing forever before a glyph.
+        if (plain && csi.Final == 'b') {
+            for (std::size_t n = marked ? 0 : RepeatCount(params); n > 0; --n) {
+                Glyph(FLastGlyph);
+                if ((FMoved || FPiece.size() >= PieceBytes) && !Feed())
+                    return false;
+            }
+            return true;
+        }
+        FMoved = true;
         // The PC's ANSI driver saves and restores only the cursor's place
         // (libvterm would take ESC [ s for margins), and homes the cursor when
         // it clears the screen.
-        if (plain && csi.Parameters.empty() && csi.Final == 's') {
-            Flush();
-            vterm_state_get_cursorpos(vterm_obtain_state(FTerm.get()), &FSaved);
-            return;
+        if (plain && params.empty() && csi.Final == 's') {
+            if (!Feed())
+                return false;
+            vterm_state_get_cursorpos(FState, &FSaved);
+            return true;
         }
-        if (plain && csi.Parameters.empty() && csi.Final == 'u') {
+        if (plain && params.empty() && csi.Final == 'u') {
             FPiece += "\x1B[" + std::to_string(FSaved.row + 1) + ';' + std::to_string(FSaved.col + 1) + 'H';
-            return;
+            return true;
         }
+        const bool setsMode = plain && (csi.Final == 'h' || csi.Final == 'l');
+        // Wrapping is switched as the PC's driver does (ESC [ = 7 h) or as a
+        // terminal does (ESC [ ? 7 h).
+        if (setsMode && marked && params[0] == '=') {
+            if (params == "=7") {
+                FWraps = csi.Final == 'h';
+                FPiece += FWraps ? "\x1B[?7h" : "\x1B[?7l";
+            }
+            return true;
+        }
+        if (setsMode && params.starts_with('?') && NamesMode(params.substr(1), "7"))
+            FWraps = csi.Final == 'h';
         FPiece += bytes;
-        if (plain && csi.Final == 'J' && csi.Parameters == "2")
+        if (plain && csi.Final == 'J' && params == "2")
             FPiece += "\x1B[H";
-        if (plain && csi.Final == 'm')
-            concealed = ConcealedAfter(csi.Parameters, concealed);
-    }
-
-    void Character(unsigned char byte, bool concealed)
-    {
-        if (byte == '\r' || byte == '\n' || byte == '\t') {
-            FPiece += static_cast<char>(byte);
-            return;
+        // A soft reset (DECSTR) wraps again and forgets the line feed's mode.
+        if (csi.Intermediates == "!" && params.empty() && csi.Final == 'p') {
+            FWraps = true;
+            FPiece += NewLineMode;
         }
-        AppendUtf8(FPiece, byte == 0 || concealed ? U' ' : Cp437ToUnicode(byte));
+        return true;
     }
 
     // The 16 colours as the PC shows them, the 256-colour ones as libvterm does.
@@ -243,31 +343,81 @@ private:
         return out;
     }
 
+    static std::size_t Area(VTermRect rect)
+    {
+        return static_cast<std::size_t>(rect.end_row - rect.start_row) *
+               static_cast<std::size_t>(rect.end_col - rect.start_col);
+    }
+
+    // libvterm reports every cell it writes or erases here, one glyph at a time.
+    static int Damage(VTermRect rect, void* user)
+    {
+        auto* player = static_cast<TPlayer*>(user);
+        const std::size_t area = Area(rect);
+        const std::size_t kept = std::min(area, player->FKeptCells);
+        player->FKeptCells -= kept;
+        player->FWork += area - kept;
+        return 1;
+    }
+
+    // A scroll that sent rows off the top into the picture moves the rest up
+    // and erases as many at the bottom: drawing rows, bounded by MaxAnsiCells.
+    static int MoveRect(VTermRect dest, VTermRect, void* user)
+    {
+        auto* player = static_cast<TPlayer*>(user);
+        if (player->FPushed > 0) {
+            player->FKeptCells = player->FPushed * player->FTerminal.Columns;
+            player->FPushed = 0;
+        } else {
+            player->FWork += Area(dest);
+        }
+        return 1;
+    }
+
     static int PushLine(int columns, const VTermScreenCell* cells, void* user)
     {
         auto* player = static_cast<TPlayer*>(user);
         std::vector<TAnsiCell>& row = player->FRows.emplace_back(static_cast<std::size_t>(columns));
         for (int col = 0; col < columns; ++col)
             row[col] = player->Cell(cells[col]);
+        ++player->FPushed;
         return 1;
     }
 
     TAnsiTerminal FTerminal;
+    int FColumns;
+    std::size_t FBudget;
     std::unique_ptr<VTerm, decltype(&vterm_free)> FTerm;
+    VTermState* FState = nullptr;
     VTermScreen* FScreen = nullptr;
     std::string FPiece;
+    // The cursor's column once FPiece is played; anything but a glyph, a
+    // carriage return or colours moves it where only libvterm knows, so
+    // FMoved has the piece played at once.
+    int FColumn = 0;
+    bool FMoved = false;
+    bool FWraps = true;
+    // What a repeat before any glyph repeats.
+    char32_t FLastGlyph = U' ';
     VTermPos FSaved{0, 0};
     TAnsiRows FRows;
+    std::size_t FWork = 0;
+    std::size_t FPushed = 0;
+    std::size_t FKeptCells = 0;
+    std::optional<TAnsiLimit> FExceeded;
 };
 
 } // namespace
 
-std::optional<TAnsiRows> PlayAnsi(std::string_view text, const TAnsiTerminal& terminal)
+TAnsiPlay PlayAnsi(std::string_view text, const TAnsiTerminal& terminal)
 {
-    TPlayer player(terminal);
-    if (!player.Play(text))
-        return std::nullopt;
-    return player.TakeRows();
+    TPlayer player(terminal, AnsiWorkBudget(text.size()));
+    TAnsiPlay play;
+    play.Exceeded = player.Play(text);
+    play.Work = player.Work();
+    if (!play.Exceeded)
+        play.Rows = player.TakeRows();
+    return play;
 }
 
 } // namespace nfo

@@ -17,14 +17,18 @@ verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v + 0 < limit + 0 ? "yes
 import=$(millis BM_ImportAnsiPicture)
 library=$(millis BM_LibvtermAlone)
 import_cpu=$(millis BM_ImportAnsiPicture 4)
+reverse_index=$(millis BM_ImportHostileAnsi/ReverseIndex)
+insert_line=$(millis BM_ImportHostileAnsi/InsertLine)
 library_cpu=$(millis BM_LibvtermAlone 4)
 share=$(awk -v a="$library_cpu" -v b="$import_cpu" 'BEGIN { printf "%.0f", 100 * a / b }')
 
 echo "## ANSI art pictures"
 echo
-echo "Google Benchmark medians of 5 repetitions (\`bench/AnsiBench.cpp\`) on 1 MB of generated 80-column ANSI art (about 3,800 rows, a colour change every few cells, cursor moves). The import is the whole picture import of \`plakarto-cli\` and the window; libvterm alone is the same art fed as UTF-8 to a bare libvterm $(pkg-config --modversion vterm) screen of 80 x 25 that drops the rows it scrolls off."
+echo "Google Benchmark medians of 5 repetitions (\`bench/AnsiBench.cpp\`) on 1 MB of generated 80-column ANSI art (about 3,800 rows, a colour change every few cells, cursor moves, no line break after a row filled to the last column, where the PC's screen has already moved on). The import is the whole picture import of \`plakarto-cli\` and the window; libvterm alone is the same art fed as UTF-8 to a bare libvterm $(pkg-config --modversion vterm) screen of 80 x 25 that drops the rows it scrolls off. The hostile files repeat one sequence that moves a whole screen of 1000 columns; the import refuses them once they pass their budget of terminal work."
 echo
 echo "| Measure | Result | Target | Met |"
 echo "|---|---:|---:|---|"
 echo "| Import of the 1 MB ANSI file | $import ms (CPU $import_cpu ms) | < 100 ms | $(verdict "$import" 100) |"
 echo "| libvterm alone on the same art | $library ms (CPU $library_cpu ms, ${share}% of the import's) | | |"
+echo "| 1 MiB of \`ESC M\` in a scroll region, SAUCE width 1000, refused at its budget of work | $reverse_index ms | < 100 ms | $(verdict "$reverse_index" 100) |"
+echo "| 1 MiB of \`ESC [L\` the same | $insert_line ms | < 100 ms | $(verdict "$insert_line" 100) |"

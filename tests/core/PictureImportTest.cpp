@@ -217,10 +217,10 @@ struct TFakeTerminal {
 
     TAnsiPlayer Player()
     {
-        return [this](std::string_view text, const TAnsiTerminal& terminal) -> std::optional<TAnsiRows> {
+        return [this](std::string_view text, const TAnsiTerminal& terminal) {
             Text = text;
             Terminal = terminal;
-            return Rows;
+            return TAnsiPlay{Rows, std::nullopt, 0};
         };
     }
 };
@@ -332,11 +332,28 @@ TEST(PictureImportTest, BackgroundBrightnessPicksTheShade)
     }
 }
 
-TEST(PictureImportTest, TooLargeAPlayIsRefused)
+struct TStoppedCase {
+    TAnsiLimit Limit;
+    std::string Error;
+};
+
+TEST(PictureImportTest, APlayStoppedAtALimitIsRefused)
 {
-    const TPictureImport picture =
-        ImportPicture("\x1B[m", [](std::string_view, const TAnsiTerminal&) { return std::optional<TAnsiRows>(); });
-    EXPECT_EQ(picture.Error, "the picture's terminal draws more than 8388608 cells");
+    const TStoppedCase cases[] = {
+        {TAnsiLimit::Cells, "the picture's terminal draws more than 8388608 cells"},
+        // The budget is the art's, without its SAUCE record.
+        {TAnsiLimit::Work, "the picture makes its terminal write, erase or move more than 1049216 cells (64 for "
+                           "each of its 10 bytes and 1048576 more)"},
+    };
+    for (const TStoppedCase& c : cases) {
+        const TAnsiLimit limit = c.Limit;
+        const TAnsiPlayer stopped = [limit](std::string_view, const TAnsiTerminal&) {
+            return TAnsiPlay{{{TAnsiCell{}}}, limit, 0};
+        };
+        const TPictureImport picture = ImportPicture("\x1B[m\x1B[31mab\x1A" + SauceRecord(0, 1, 1), stopped);
+        EXPECT_EQ(picture.Error, c.Error);
+        EXPECT_EQ(picture.Bytes, "");
+    }
 }
 
 } // namespace

@@ -44,9 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TCase{"WrapsAt80", Reset + std::string(100, 'a'), Rows({std::string(80, 'a'), std::string(20, 'a')}),
               {Removed, Wide80}},
-        // A full row's line break does not add an empty row.
-        TCase{"FullRowThenBreak", Reset + std::string(80, 'a') + "\r\nb", Rows({std::string(80, 'a'), "b"}),
-              {Removed, Wide80}},
         TCase{"CursorUpAndDown", Reset + "ab\r\ncd\x1B[Ax\x1B[2By", Rows({"abx", "cd", "   y"}), {Removed}},
         TCase{"CursorAbsolute", "\x1B[3;5HX\x1B[1;1HY\x1B[2;2f\xDB", Rows({"Y", " \xDB", "    X"}), {Removed}},
         TCase{"CursorForwardAndBack", "\x1B[5Cab\x1B[3Dc\x1B[99C|", Rows({"    cab" + std::string(72, ' ') + "|"}),
@@ -88,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
               {Removed}},
         // A repeat before any glyph repeats a blank, also after a broken sequence.
         TCase{"Repeat", "\x1B[2b\x1B[0;3;\x1B[bx\x1B[3b", Rows({"   xxxx"}), {Removed}},
+        // Only the first number counts; a private marker makes no repeat.
+        TCase{"RepeatWithOtherParameters", "\x1B[0;:1;5b\x1B[?5bx\x1B[2:7b", Rows({" xxx"}), {Removed}},
         // libvterm 0.1 would write past its 16 parameters; the PC's driver
         // knows no escapes but ESC [ sequences, and the cursor's own are kept.
         TCase{"SequenceWithTooManyParametersLeftOut",
@@ -102,6 +101,41 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"GlyphsOfControlBytes", Reset + "\x01\x07\x08\x0C\x7F", Rows({"\x01\x07\x08\x0C\x7F"}), {Removed}},
         TCase{"Utf8Art", "\xEF\xBB\xBF\x1B[1;33m\xE2\x96\x88\xE2\x96\x91\tX\r\n", Rows({"\xDB\xB0      X"}),
               {Removed}}),
+    [](const testing::TestParamInfo<TCase>& info) { return std::string(info.param.Name); });
+
+const std::string Full = std::string(80, 'a');
+
+// A PC's screen moves the cursor to the next row as soon as a glyph fills the
+// last column; what follows starts from there.
+INSTANTIATE_TEST_SUITE_P(
+    LastColumn, AnsiPlayerTest,
+    testing::Values(
+        TCase{"LineBreakLeavesAnEmptyRow", Reset + Full + "\x1B[37m\r\nb", Rows({Full, "", "b"}), {Removed, Wide80}},
+        TCase{"LineFeed", Reset + Full + "\nb", Rows({Full, "", "b"}), {Removed, Wide80}},
+        TCase{"CarriageReturn", Reset + Full + "\rb", Rows({Full, "b"}), {Removed, Wide80}},
+        TCase{"CursorUp", Reset + Full + "\x1B[Ab", Rows({"b" + Full.substr(1)}), {Removed, Wide80}},
+        TCase{"CursorForward", Reset + Full + "\x1B[3Cb", Rows({Full, "   b"}), {Removed, Wide80}},
+        TCase{"SaveAndRestore", Reset + Full + "\x1B[s\x1B[Hx\x1B[uy", Rows({"x" + Full.substr(1), "y"}),
+              {Removed, Wide80}},
+        TCase{"CursorForwardToTheLastColumnDoesNotWrap", Reset + "\x1B[99C\r\nb", Rows({"", "b"}), {Removed}},
+        // Filling the bottom row scrolls at once.
+        TCase{"BottomRow", "\x1B[25;1H" + Full + "\x1B[Ax", Rows(W(24, "")) + "x" + Full.substr(1) + "\r\n",
+              {Removed, Wide80}},
+        TCase{"RepeatWraps", Reset + "a\x1B[84b\r\nb\x1B[79b\r\nc",
+              Rows({Full, "aaaaa", std::string(80, 'b'), "", "c"}), {Removed, Wide80}},
+        TCase{"SauceWidth", Reset + std::string(40, 'a') + "\r\nb\x1A" + SauceRecord(0, 1, 1, 40, 0),
+              Rows({std::string(40, 'a'), "", "b"}), {Removed}},
+        // Wrapping switched off, as the PC's driver and as a terminal do it.
+        TCase{"NoWrap", Reset + "\x1B[=7l" + Full + "bc\r\n\x1B[=7h" + Full + "\r\nd",
+              Rows({Full.substr(1) + "c", Full, "", "d"}), {Removed, Wide80}},
+        TCase{"NoWrapAsATerminal", Reset + "\x1B[?7l" + Full + "b\r\n\x1B[?25;7h" + Full + "\r\nd",
+              Rows({Full.substr(1) + "b", Full, "", "d"}), {Removed, Wide80}},
+        // Art drawn in full rows without breaks, then a signature after the
+        // last full row's break: on a PC it stands one row below.
+        TCase{"SignatureBelowFullRows",
+              "\x1B[0;1;34m" + std::string(80, '\xDC') + "\x1B[0;36m" + std::string(80, '\xDF') + "\x1B[37m\r\n" +
+                  "\x1B[1;30m  -sig\r\n\x1A" + SauceRecord(0, 1, 1, 80, 0),
+              Rows({std::string(80, '\xDC'), std::string(80, '\xDF'), "", "  -sig"}), {Removed, Wide80}}),
     [](const testing::TestParamInfo<TCase>& info) { return std::string(info.param.Name); });
 
 TEST(AnsiPlayerLongTest, KeepsEveryRowThatScrollsOff)
@@ -127,6 +161,49 @@ TEST(AnsiPlayerLongTest, RefusesAPictureOfTooManyCells)
     const TPictureImport picture = ImportPicture(file, PlayAnsi);
     EXPECT_EQ(picture.Error, "the picture's terminal draws more than 8388608 cells");
     EXPECT_EQ(picture.Bytes, "");
+}
+
+// A few bytes that make the terminal move or erase a screen of 1000 columns,
+// over and over, in a scroll region (where no row scrolls off into the
+// picture) or on the whole screen.
+class AnsiPlayerWorkTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(AnsiPlayerWorkTest, StopsSoonAfterItsBudget)
+{
+    std::string art = "\x1B[2;25r\x1B[2;1H";
+    for (int i = 0; i < 20000; ++i)
+        art += GetParam();
+    const TAnsiTerminal wide{1000, false};
+    const TAnsiPlay play = PlayAnsi(art, wide);
+    EXPECT_EQ(play.Exceeded, TAnsiLimit::Work);
+    EXPECT_GT(play.Work, AnsiWorkBudget(art.size()));
+    // Each such sequence is played and counted on its own.
+    EXPECT_LE(play.Work, AnsiWorkBudget(art.size()) + 25 * wide.Columns);
+    EXPECT_TRUE(play.Rows.empty());
+
+    const TPictureImport picture = ImportPicture(art + "\x1A" + SauceRecord(0, 1, 1, 1000, 0), PlayAnsi);
+    EXPECT_EQ(picture.Error, "the picture makes its terminal write, erase or move more than " +
+                                 std::to_string(AnsiWorkBudget(art.size())) + " cells (64 for each of its " +
+                                 std::to_string(art.size()) + " bytes and 1048576 more)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, AnsiPlayerWorkTest,
+                         testing::Values("\x1BM", "\x1B[L", "\x1B[M", "\x1B[T", "\x1B[25;1H\n", "\x1B[2J",
+                                         "\x1B[K", "\x1B[@", "\x1B[P", "\x1B[X\x1B[999X", "x\x1B[999b"));
+
+TEST(AnsiPlayerWorkTest, RowsScrollingOffAreNoWork)
+{
+    std::string file = Reset;
+    for (int row = 0; row < 5000; ++row)
+        file += "x\r\n";
+    const TPictureImport picture = ImportPicture(file + "\x1A" + SauceRecord(0, 1, 1, 1000, 0), PlayAnsi);
+    EXPECT_FALSE(picture.Error) << *picture.Error;
+    EXPECT_EQ(picture.Bytes, Rows(W(5000, "x")));
+}
+
+TEST(AnsiPlayerWorkTest, AHugeRepeatStops)
+{
+    EXPECT_EQ(PlayAnsi("a\x1B[999999999999b", {}).Exceeded, TAnsiLimit::Work);
 }
 
 } // namespace
