@@ -1,5 +1,7 @@
 #include "ui/Dialogs.h"
 
+#include <QFile>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -41,16 +43,24 @@ QString RunFileDialog(QWidget* parent, const TFileRequest& request, QFileDialog:
 
 } // namespace
 
-TFileRequest SaveFormatRequest(const QString& title, const nfo::TExporter& first)
+TFileRequest RequestOf(const nfo::app::TFileDialog& dialog)
 {
-    QStringList filters{QString::fromStdString(nfo::DialogFilter(first))};
-    for (const nfo::TExporter* exporter : nfo::Exporters())
-        if (exporter != &first)
-            filters << QString::fromStdString(nfo::DialogFilter(*exporter));
+    const auto text = [](const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); };
+    const auto path = [](const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); };
     TFileRequest request;
-    request.Title = title;
+    request.Title = text(dialog.Title);
+    QStringList filters;
+    for (const auto& filter : dialog.Filters) {
+        QStringList patterns;
+        for (const std::string& pattern : filter.Patterns)
+            patterns << text(pattern);
+        filters << QStringLiteral("%1 (%2)").arg(text(filter.Description), patterns.join(QLatin1Char(' ')));
+    }
     request.Filter = filters.join(QStringLiteral(";;"));
-    request.DefaultSuffix = QString::fromLatin1(first.Extensions.front());
+    request.Folder = path(dialog.Folder);
+    request.InitialName = path(dialog.InitialName);
+    request.DefaultSuffix = text(dialog.DefaultSuffix);
+    request.ConfirmOverwrite = dialog.ConfirmOverwrite;
     return request;
 }
 

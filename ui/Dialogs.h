@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/Exporters.h"
+#include "app/EditSession.h"
 
 #include <QFileDialog>
 #include <QString>
@@ -24,9 +24,8 @@ struct TFileRequest {
     bool ConfirmOverwrite = true;
 };
 
-/// A save request offering every output format, `first` first: its filter is
-/// the dialog's first and its extension goes on a name typed without one.
-TFileRequest SaveFormatRequest(const QString& title, const nfo::TExporter& first);
+/// The request of a session's file dialog.
+TFileRequest RequestOf(const nfo::app::TFileDialog& dialog);
 
 /// The answers to a question about changes that were not saved.
 enum class TSaveAnswer { Save, Discard, Cancel };

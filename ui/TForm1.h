@@ -1,52 +1,49 @@
 #pragma once
 
-#include "core/LiveSheet.h"
+#include "app/EditSession.h"
+
 #include "core/NfoDocument.h"
 #include "core/NfoProject.h"
-#include "files/Exporters.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include <array>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace Ui {
 class TForm1;
 }
-class QAction;
 class QCloseEvent;
-class QDragEnterEvent;
-class QDragMoveEvent;
-class QDropEvent;
 class QPushButton;
 class TAboutPage;
+class TFieldBinding;
 class TFrm_Preview;
 class TStartPage;
 class TSupportPrompt;
 
-/// The main window: one editor per input of the sheet, the command row, the
-/// activity log and the composed document.
-class TForm1 : public QWidget {
+/// The main window: one editor per input of the sheet, bound to the editing
+/// session (app/EditSession.h) through the form's field table, the command
+/// row, the activity log and the composed document. The session decides; the
+/// window shows its fields, dialogs and questions and tells it what the user
+/// did.
+class TForm1 : public QWidget, private nfo::app::TSessionHost {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    /// The record that the editors describe, with the two mode flags.
-    nfo::TNfoProject Project() const;
-    /// Puts `project` into the editors in the order a settings file is loaded,
-    /// running the mode handlers and the fill rule. `picture` fills the picture
-    /// view when the record names a picture.
+    /// The record that the editors describe.
+    nfo::TNfoProject Project() const { return FSession.Record(); }
+    /// Puts `project` into the session and the editors, as a load does;
+    /// `picture` fills the picture view when the record names a picture.
     void ApplyProject(const nfo::TNfoProject& project, const std::string* picture);
 
-    const nfo::TNfoDocument& Document() const { return *FDocument; }
-    bool TitleIsText() const { return FTitleIsText; }
-    bool ReleaseIsTools() const { return FReleaseIsTools; }
+    const nfo::TNfoDocument& Document() const { return *FSession.Document(); }
+    bool TitleIsText() const { return FSession.Record().TitleIsText; }
+    bool ReleaseIsTools() const { return FSession.Record().ReleaseIsTools; }
 
     /// Appends a time-stamped entry to the activity log and shows it at once.
     void Log(const QString& message);
@@ -68,7 +65,7 @@ public:
     void OpenPictureFile(const QString& fileName);
 
     /// The settings file last loaded or saved; empty before any.
-    QString SettingsFileName() const { return FSettingsFile; }
+    QString SettingsFileName() const;
 
     // Commands and handlers, named after their controls.
     void Button1Click();
@@ -113,109 +110,58 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     /// With changes since the last load or save, asks to save them first.
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the session tells the window.
+    void Log(std::string_view message) override;
+    void Progress(int step) override;
+    void PictureMissing(std::string_view message) override;
+    nfo::app::TProgramSettings ProgramSettings() const override;
+    void StoreProgramSettings(const nfo::app::TProgramSettings& settings) override;
+    void LiveUpdatePending() override;
+
     void FormCreate();
     void SetUpPages();
     void SetUpEditors();
     void SetUpFontChoice();
-    void SetTitleFont(const std::string& font);
+    void SetUpCommands();
     void SetUpShortcuts();
-    void TrackChanges();
-    /// Whether the record differs from the one last loaded or saved: the
-    /// one-line inputs compared, the text editors by their own change marks.
-    void UpdateModified();
-    /// From now on the inputs as they stand are the unchanged ones.
-    void MarkSaved();
+    /// The editors show the session's record, the changes marked.
+    void ShowRecord();
+    /// The hidden output memo shows the document, when it is shown at all.
+    void ShowDocument();
+    /// After an edit: the title's change mark and what the record shows elsewhere.
+    void Edited(const nfo::TSettingsKey& key);
     void UpdateTitle();
-    /// After a load or save of `fileName`: the title, the recent files and
-    /// the settings folder name it, and its record counts as unchanged.
-    void SettingsFileDone(const QString& fileName);
     void ShowRecentFiles();
-    /// The file of a drag the window takes: one local file, copied.
-    QString DraggedFile(QDropEvent* event) const;
-    bool TakeDrag(QDropEvent* event);
     /// The dialog of "&Save Settings"; true when the file was written.
     bool SaveSettings();
     /// True when the inputs may be replaced or closed: unchanged, or the user
-    /// saved them or chose to discard them before `action` ("closing").
-    bool MayDropChanges(const QString& action);
-    /// The picture chooser after its dialog: reads the picture, then sets it.
-    void SetTitlePicture(const QString& fileName);
+    /// saved them or chose to discard them first.
+    bool MayDropChanges(nfo::app::TDropReason reason);
     void PlaceDangerMarkers();
-    /// The document to compose into: the present one unless it is shared.
-    nfo::TNfoDocument& UnsharedDocument();
     void FillButtonClick(const QPushButton* button);
-    /// Composes afresh between the log entries "Making started" and "End".
-    void MakeDocument();
+    /// Composes afresh, between the log entries "Making started" and "End"
+    /// when `logged`.
+    void MakeDocument(bool logged);
     void LoadSettingsFileUnguarded(const QString& fileName);
-    /// The imported title picture of the file at `path`, its warnings logged;
-    /// nothing when no file is there. Throws when the file is refused.
-    std::optional<std::string> ReadTitlePicture(const std::string& path);
-    /// The record, without the sections' text unless `withSectionTexts`.
-    nfo::TNfoProject ReadProject(bool withSectionTexts) const;
+    /// The editors' undo takes the texts as they stand for the saved ones.
+    void MarkEditorsSaved();
 
-    // The preview that follows the form: every change is noted and the sheet
-    // recomposed on the next turn of the event loop, only the rows the change
-    // produced where that is known.
-    /// Remembered in the program's settings.
-    static bool FollowsForm();
+    // The preview that follows the form: the session collects the changes,
+    // the window shows them on the next turn of the event loop.
     void OpenLivePreview();
     void FollowToggled(TFrm_Preview& preview, bool following);
-    bool LiveActive() const;
-    /// A one-line input, the custom text, a mode, the font or the credit
-    /// changed; `part` names the rows to mark (LivePart*).
-    void LiveFrameChanged(int part);
-    void LiveLinesChanged(int section, int first, int removed, int added);
-    void LiveWholeChanged();
-    void ScheduleLive();
     void RunLive();
-    /// The title art for `project`, read again only when what it is read
-    /// from changed; none when it cannot be read.
-    const nfo::TTitleArt& LiveArt(const nfo::TNfoProject& project);
 
     std::unique_ptr<Ui::TForm1> FUi;
-    QAction* FSaveSettings = nullptr;
+    nfo::app::TEditSession FSession;
+    TFieldBinding* FBinding = nullptr;
     TStartPage* FStartPage = nullptr;
     TAboutPage* FAboutPage = nullptr;
     TSupportPrompt* FSupportPrompt = nullptr;
-    // Shared with an open preview, which shows it without a copy; composing
-    // again while it is shared makes a new one.
-    std::shared_ptr<nfo::TNfoDocument> FDocument;
-    // What the document's exports tell about it, from the record it was composed of.
-    nfo::TSheetFacts FDocumentFacts;
-    bool FTitleIsText = true;
-    bool FReleaseIsTools = true;
-    bool FPainted = false;
-    // The dialogs start with the name the user last confirmed in this run, or
-    // in the folder of the last one (kept in the program's settings).
-    QString FLastPicture;
-    QString FLastSettings;
-    QString FSettingsFile;
-    // The picture of the last settings load, found and as the file held it: a
-    // relative path is saved relative again while the picture is unchanged.
-    std::string FLoadedPicture;
-    std::string FStoredPicture;
-    nfo::TNfoProject FSavedProject;
-
-    struct TPendingLines {
-        bool Any = false;
-        int First = 0;
-        int Removed = 0;
-        int Added = 0;
-    };
     QPointer<TFrm_Preview> FLivePreview;
-    nfo::TLiveSheet FLiveSheet;
-    nfo::TTitleArt FLiveArt;
-    std::string FLiveArtKey;
-    bool FLiveArtRead = false;
     bool FLiveScheduled = false;
-    bool FLiveWhole = false;
-    bool FLiveFrame = false;
-    int FLivePart = 0;
-    std::array<TPendingLines, nfo::TLiveSheet::SectionCount> FPendingLines;
+    bool FPainted = false;
 };

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QScreen>
 
 using nfo::ui::TDialogs;
 using nfo::ui::TFileRequest;
@@ -133,6 +134,17 @@ void TFrm_Preview::FindNext()
 
 TFrm_Preview::~TFrm_Preview() = default;
 
+void TFrm_Preview::PlaceBeside(const QWidget& owner)
+{
+    // On the side of the owner with room for it.
+    const QRect frame = owner.frameGeometry();
+    const QRect room = owner.screen() ? owner.screen()->availableGeometry() : QRect();
+    QPoint at(frame.right() + 1, frame.top());
+    if (!room.isEmpty() && at.x() + width() > room.right())
+        at.setX(frame.left() - width() >= room.left() ? frame.left() - width() : room.right() - width());
+    move(at);
+}
+
 void TFrm_Preview::showEvent(QShowEvent* event)
 {
     // The following window is placed beside its owner by the owner.
@@ -154,7 +166,7 @@ void TFrm_Preview::SaveAsExecute()
     TDialogs::Guard(this, [this] {
         // A picture is what a preview is most often saved as, so it is offered first.
         const nfo::TExporter& preferred = nfo::PngExporter;
-        const QString name = TDialogs::AskSaveFileName(this, nfo::ui::SaveFormatRequest(QStringLiteral("Save as"), preferred));
+        const QString name = TDialogs::AskSaveFileName(this, nfo::ui::RequestOf(nfo::app::ExportDialog("Save as", preferred)));
         if (name.isEmpty())
             return;
         const std::string path = QFile::encodeName(name).toStdString();

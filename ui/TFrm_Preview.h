@@ -47,6 +47,8 @@ public:
     /// Marks rows [first, first + count), such as those of the field being
     /// edited, and scrolls them into view.
     void MarkRows(std::size_t first, std::size_t count);
+    /// Places the window beside `owner`, on the side with room for it.
+    void PlaceBeside(const QWidget& owner);
     /// Finds the text of the find box after the last match.
     void FindNext();
     /// What "Save as..." tells the formats that tell what a sheet is about;
