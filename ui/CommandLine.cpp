@@ -1,5 +1,8 @@
 #include "ui/CommandLine.h"
 
+#include "app/EditSession.h"
+#include "files/SettingsFile.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -14,10 +17,15 @@ struct TParser {
         : Help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Prints this help and exits."))
         , Version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Prints the version and exits."))
     {
+        QStringList art;
+        for (const std::string_view extension : nfo::app::ArtExtensions)
+            art << QLatin1Char('.') + QLatin1String(extension.data(), static_cast<qsizetype>(extension.size()));
         Parser.setApplicationDescription(QStringLiteral(
             "Writes NFO information sheets in code page 437.\n"
-            "FILE is a settings file (.VRLP) to load, or an art file (.nfo .asc .diz .txt .ans)\n"
-            "that starts a new sheet with that picture as its title."));
+            "FILE is a settings file (.%1) to load, or an art file (%2)\n"
+            "that starts a new sheet with that picture as its title.")
+                .arg(QLatin1String(nfo::SettingsExtension.data(), static_cast<qsizetype>(nfo::SettingsExtension.size())),
+                     art.join(QLatin1Char(' '))));
         // Qt's own single-dash options (-platform, -reverse ...) must not read
         // as bundles of letters such as -v.
         Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -1,4 +1,5 @@
 #include "ui/TAboutPage.h"
+#include "ui/ProgramSettingsStore.h"
 
 #include "ui/Pictures.h"
 #include "ui/TLinkLabel.h"
@@ -49,11 +50,7 @@ TAboutPage::~TAboutPage() = default;
 
 QString TAboutPage::ContactAddress()
 {
-    const QString address = QSettings(QStringLiteral("Vorlane"), QStringLiteral("Plakarto"))
-                                .value(QStringLiteral("contact/address"))
-                                .toString()
-                                .trimmed();
-    return address.isEmpty() ? DefaultContactAddress : address;
+    return QString::fromStdString(nfo::app::ContactAddressOf(nfo::ui::LoadProgramSettings()));
 }
 
 void TAboutPage::Label42Click()

@@ -20,11 +20,8 @@ public:
     explicit TAboutPage(std::function<void(const QString&)> showError, QWidget* parent = nullptr);
     ~TAboutPage() override;
 
-    /// The contact address: the setting "contact/address" of the program's
-    /// settings (QSettings, organisation "Vorlane", application "Plakarto",
-    /// so ~/.config/Vorlane/Plakarto.conf on Linux), else DefaultContactAddress.
+    /// The contact address of the program's settings, else the default one.
     static QString ContactAddress();
-    static inline const QString DefaultContactAddress = QStringLiteral("plakarto@vorlane.example");
 
     /// Hands "mailto:" and the contact address to the desktop's mail program;
     /// a refusal goes to the error box.

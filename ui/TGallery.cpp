@@ -16,7 +16,7 @@ TGallery::TGallery(std::string title, const std::vector<std::string>& fonts, QWi
     FUi->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     FUi->View->SetReadOnly(true);
-    connect(FUi->View, &TConsoleView::RowClicked, this, &TGallery::RowClicked);
+    connect(FUi->View, &TConsoleView::RowClicked, this, &TGallery::ChooseRow);
     FWorkers.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     auto shared = std::make_shared<const std::string>(std::move(title));
     for (const std::string& font : fonts) {
@@ -87,7 +87,7 @@ int TGallery::RowOf(const std::string& font) const
     return -1;
 }
 
-void TGallery::RowClicked(int row)
+void TGallery::ChooseRow(int row)
 {
     const auto next = std::upper_bound(FStarts.begin(), FStarts.end(), row);
     if (next == FStarts.begin() || next == FStarts.end())

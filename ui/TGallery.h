@@ -42,7 +42,7 @@ signals:
 private:
     void Add(nfo::TBannerFit fit);
     void Show();
-    void RowClicked(int row);
+    void ChooseRow(int row);
 
     std::unique_ptr<Ui::TGallery> FUi;
     std::vector<nfo::TBannerFit> FFits;

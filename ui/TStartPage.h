@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ProgramSettings.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -19,7 +21,7 @@ class TStartPage : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int MaxRecentFiles = 5;
+    static constexpr int MaxRecentFiles = static_cast<int>(nfo::app::MaxRecentFiles);
 
     explicit TStartPage(QWidget* parent = nullptr);
     ~TStartPage() override;
