@@ -1,6 +1,8 @@
 // A record saved into a settings file, over any old one, reads back equal:
 // every one-line field within the cut of a read, the texts in the form a load
-// gives them (each line followed by CR LF, no empty lines at the end).
+// gives them (each line followed by CR LF, no empty lines at the end). The
+// save's key index reads a few slots per look-up whatever keys the old file
+// holds: keys aimed at one slot would make saving over a file quadratic.
 
 #include "fuzz/FuzzRecord.h"
 
@@ -56,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TProfile profile = TProfile::Parse(in.ConsumeRemainingBytesAsString()); // the file saved over
     StoreSettings(profile, project);
+    if (const TProfile::TIndexWork work = profile.IndexWork(); work.Slots > 16 * work.Steps + 64) {
+        std::fprintf(stderr, "key index: %llu slots read in %llu steps\n", static_cast<unsigned long long>(work.Slots),
+                     static_cast<unsigned long long>(work.Steps));
+        std::abort();
+    }
     const TNfoProject loaded = LoadSettings(TProfile::Parse(profile.Serialize()));
     if (loaded == project)
         return 0;
