@@ -63,10 +63,6 @@ void EntryLine(std::string& line, std::string_view key, std::string_view value)
         line += '"';
 }
 
-} // namespace
-
-namespace {
-
 struct TSipKey {
     std::uint64_t K0;
     std::uint64_t K1;

@@ -202,8 +202,9 @@ private:
         static bool TooFull(std::size_t keys, std::size_t capacity) { return 5 * keys > 4 * capacity; }
         void Grow(std::size_t capacity);
 
-        // The low 32 bits of a key's hash, which pick its first slot and spare
-        // most key comparisons, over its line's position plus one; 0 is free.
+        // A key's tag, the low 32 bits of its hash, which picks the first slot
+        // to look at, in the high half; its line's position plus one in the
+        // low half; 0 for a free slot.
         std::vector<std::uint64_t> FSlots;
         std::size_t FCount = 0;
         TIndexWork FWork;

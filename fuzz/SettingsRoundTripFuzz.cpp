@@ -1,8 +1,7 @@
 // A record saved into a settings file, over any old one, reads back equal:
 // every one-line field within the cut of a read, the texts in the form a load
-// gives them (each line followed by CR LF, no empty lines at the end). The
-// save's key index reads a few slots per look-up whatever keys the old file
-// holds: keys aimed at one slot would make saving over a file quadratic.
+// gives them (each line followed by CR LF, no empty lines at the end), and
+// the save's key index reads a few slots per look-up whatever the old file holds.
 
 #include "fuzz/FuzzRecord.h"
 
@@ -58,11 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TProfile profile = TProfile::Parse(in.ConsumeRemainingBytesAsString()); // the file saved over
     StoreSettings(profile, project);
-    if (const TProfile::TIndexWork work = profile.IndexWork(); work.Slots > 16 * work.Steps + 64) {
-        std::fprintf(stderr, "key index: %llu slots read in %llu steps\n", static_cast<unsigned long long>(work.Slots),
-                     static_cast<unsigned long long>(work.Steps));
-        std::abort();
-    }
+    fuzz::CheckIndexWork(profile);
     const TNfoProject loaded = LoadSettings(TProfile::Parse(profile.Serialize()));
     if (loaded == project)
         return 0;
