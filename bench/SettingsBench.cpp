@@ -8,7 +8,11 @@
 
 #include <malloc.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 using namespace nfo;
 
@@ -132,6 +136,97 @@ void BM_SaveSettingsFourTexts501(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveSettingsFourTexts501)->Unit(benchmark::kMicrosecond);
+
+// Saving a record with one text of N lines to a new profile: the key index
+// and the lines are sized once per text, so the time per line stays flat.
+void BM_SaveSettingsNewTextLines(benchmark::State& state)
+{
+    const auto lines = static_cast<std::size_t>(state.range(0));
+    const TNfoProject project = LoadSettings(TProfile::Parse(SettingsSectionBytes({lines, 0, 0, 0})));
+    for (auto _ : state) {
+        TProfile profile;
+        StoreSettings(profile, project);
+        profile.SerializeTo([](std::string_view piece) { benchmark::DoNotOptimize(piece.data()); });
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SaveSettingsNewTextLines)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+
+constexpr std::size_t KeysSavedOver = 10000;
+constexpr std::string_view KeyAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr std::size_t KeyLength = 7;
+
+// Keys that the earlier index put into one bucket: it hashed them with the
+// unseeded FNV-1a of their folded bytes into a std::unordered_map sized for
+// the section's lines. Names tried in turn until enough share a bucket made a
+// save over them take time in the square of their number.
+std::string KeysAimedAtTheEarlierIndex(std::size_t count)
+{
+    std::unordered_map<std::string_view, std::size_t> earlier;
+    earlier.reserve(count);
+    const std::uint64_t buckets = earlier.bucket_count();
+    std::string out = "[Vorlane]\r\n";
+    std::size_t digits[KeyLength] = {};
+    std::uint64_t states[KeyLength + 1] = {0xCBF29CE484222325ull};
+    std::size_t stale = 0; // the first name position whose state is to be worked out again
+    for (std::size_t found = 0; found < count;) {
+        for (; stale < KeyLength; ++stale)
+            states[stale + 1] = (states[stale] ^ static_cast<unsigned char>(KeyAlphabet[digits[stale]])) * 0x100000001B3ull;
+        if (states[KeyLength] % buckets == 0) {
+            for (const std::size_t digit : digits)
+                out += KeyAlphabet[digit];
+            out += "=\r\n";
+            ++found;
+        }
+        stale = KeyLength - 1;
+        while (++digits[stale] == KeyAlphabet.size())
+            digits[stale--] = 0;
+    }
+    return out;
+}
+
+std::string RandomKeys(std::size_t count)
+{
+    std::mt19937_64 random(1);
+    std::string out = "[Vorlane]\r\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t c = 0; c < KeyLength; ++c)
+            out += KeyAlphabet[random() % KeyAlphabet.size()];
+        out += "=\r\n";
+    }
+    return out;
+}
+
+// An empty record saved over a file of nothing but keys: parse, store, serialise.
+void SaveOver(benchmark::State& state, const std::string& bytes)
+{
+    const TNfoProject project;
+    for (auto _ : state) {
+        TProfile profile = TProfile::Parse(std::string_view(bytes));
+        StoreSettings(profile, project);
+        std::string out = profile.Serialize();
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void BM_SaveOverAimedKeys(benchmark::State& state)
+{
+    static const std::string bytes = KeysAimedAtTheEarlierIndex(KeysSavedOver);
+    SaveOver(state, bytes);
+}
+BENCHMARK(BM_SaveOverAimedKeys)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveOverRandomKeys(benchmark::State& state)
+{
+    static const std::string bytes = RandomKeys(KeysSavedOver);
+    SaveOver(state, bytes);
+}
+BENCHMARK(BM_SaveOverRandomKeys)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

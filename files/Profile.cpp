@@ -4,6 +4,8 @@
 #include "files/InputLimits.h"
 
 #include <algorithm>
+#include <bit>
+#include <random>
 #include <stdexcept>
 
 namespace nfo {
@@ -49,30 +51,132 @@ std::size_t BlankTailStart(std::string_view body)
     return end + (body.substr(end, 2) == "\r\n" ? 2 : 1);
 }
 
-std::string EntryLine(std::string_view key, std::string_view value)
+void EntryLine(std::string& line, std::string_view key, std::string_view value)
 {
     const bool quoted = NeedsQuotes(value);
-    std::string line;
-    line.reserve(key.size() + value.size() + 3);
-    line += key;
+    line.assign(key);
     line += '=';
     if (quoted)
         line += '"';
     line += value;
     if (quoted)
         line += '"';
-    return line;
+}
+
+struct TSipKey {
+    std::uint64_t K0;
+    std::uint64_t K1;
+};
+
+const TSipKey& HashKey()
+{
+    static const TSipKey key = [] {
+        std::random_device device;
+        auto word = [&] { return std::uint64_t{device()} << 32 | device(); };
+        return TSipKey{word(), word()};
+    }();
+    return key;
 }
 
 } // namespace
 
-std::size_t TNoCaseHash::operator()(std::string_view s) const noexcept
+std::uint64_t NoCaseHash(std::string_view s) noexcept
 {
-    // FNV-1a over the folded bytes.
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (const char c : s)
-        h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 0x100000001B3ull;
-    return static_cast<std::size_t>(h);
+    // SipHash-1-3 over the folded bytes.
+    const TSipKey& key = HashKey();
+    std::uint64_t v0 = key.K0 ^ 0x736F6D6570736575ull;
+    std::uint64_t v1 = key.K1 ^ 0x646F72616E646F6Dull;
+    std::uint64_t v2 = key.K0 ^ 0x6C7967656E657261ull;
+    std::uint64_t v3 = key.K1 ^ 0x7465646279746573ull;
+    auto round = [&] {
+        v0 += v1;
+        v1 = std::rotl(v1, 13) ^ v0;
+        v0 = std::rotl(v0, 32);
+        v2 += v3;
+        v3 = std::rotl(v3, 16) ^ v2;
+        v0 += v3;
+        v3 = std::rotl(v3, 21) ^ v0;
+        v2 += v1;
+        v1 = std::rotl(v1, 17) ^ v2;
+        v2 = std::rotl(v2, 32);
+    };
+    auto word = [&](std::size_t at, std::size_t count) {
+        std::uint64_t m = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            m |= std::uint64_t{static_cast<unsigned char>(LowerAscii(s[at + i]))} << (8 * i);
+        return m;
+    };
+    auto take = [&](std::uint64_t m) {
+        v3 ^= m;
+        round();
+        v0 ^= m;
+    };
+    std::size_t at = 0;
+    for (; s.size() - at >= 8; at += 8)
+        take(word(at, 8));
+    take(word(at, s.size() - at) | std::uint64_t{s.size()} << 56);
+    v2 ^= 0xFF;
+    round();
+    round();
+    round();
+    return v0 ^ v1 ^ v2 ^ v3;
+}
+
+TProfile::TKeyIndex::TPlace TProfile::TKeyIndex::Find(std::string_view key, const TLines& lines)
+{
+    if (lines.size() >= UINT32_MAX) // positions are held in 32 bits
+        throw std::length_error("a profile section of 4 billion lines or more");
+    if (TooFull(FCount + 1, FSlots.size()))
+        Grow(std::max<std::size_t>(16, 2 * FSlots.size()));
+    const auto tag = static_cast<std::uint32_t>(NoCaseHash(key));
+    const std::size_t mask = FSlots.size() - 1;
+    ++FWork.Steps;
+    for (std::size_t slot = tag & mask;; slot = (slot + 1) & mask) {
+        ++FWork.Slots;
+        const std::uint64_t entry = FSlots[slot];
+        if (entry == 0)
+            return TPlace{None, slot, tag};
+        const std::size_t line = static_cast<std::uint32_t>(entry) - 1;
+        if (entry >> 32 == tag && EqualsNoCase(profile_rules::SplitEntry(lines[line])->Key, key))
+            return TPlace{line, slot, tag};
+    }
+}
+
+void TProfile::TKeyIndex::Add(const TPlace& place, std::size_t line) noexcept
+{
+    FSlots[place.Slot] = std::uint64_t{place.Tag} << 32 | (line + 1);
+    ++FCount;
+}
+
+void TProfile::TKeyIndex::Grow(std::size_t capacity)
+{
+    // The slot a key goes to is read from its 32-bit tag.
+    if (capacity > std::size_t{1} << 32)
+        throw std::length_error("a profile section of 2^31 keys or more");
+    std::vector<std::uint64_t> old(capacity);
+    old.swap(FSlots);
+    const std::size_t mask = capacity - 1;
+    for (const std::uint64_t entry : old) {
+        if (entry == 0)
+            continue;
+        ++FWork.Steps;
+        std::size_t slot = (entry >> 32) & mask;
+        for (++FWork.Slots; FSlots[slot] != 0; ++FWork.Slots)
+            slot = (slot + 1) & mask;
+        FSlots[slot] = entry;
+    }
+}
+
+void TProfile::TKeyIndex::Reserve(std::size_t keys)
+{
+    if (TooFull(keys, FSlots.size()))
+        Grow(std::bit_ceil(std::max<std::size_t>(16, (5 * keys + 3) / 4)));
+}
+
+void TProfile::TKeyIndex::Clear()
+{
+    std::fill(FSlots.begin(), FSlots.end(), 0);
+    FCount = 0;
 }
 
 TProfile TProfile::Parse(std::string_view bytes)
@@ -147,11 +251,12 @@ std::size_t TProfile::FindSection(std::string_view name) const
 
 void TProfile::IndexKeys(TEdit& edit)
 {
-    edit.Keys.clear();
-    edit.Keys.reserve(edit.Lines.size()); // no rehash on the way, which would visit every key again
+    edit.Keys.Clear();
+    edit.Keys.Reserve(edit.Lines.size());
     for (std::size_t position = 0; position < edit.Lines.size(); ++position)
         if (const auto entry = SplitEntry(edit.Lines[position]))
-            edit.Keys.emplace(entry->Key, position);
+            if (const auto place = edit.Keys.Find(entry->Key, edit.Lines); place.Line == None)
+                edit.Keys.Add(place, position);
 }
 
 TProfile::TEdit& TProfile::EditSection(std::size_t section)
@@ -238,15 +343,31 @@ void TProfile::Write(std::string_view section, std::string_view key, std::string
     // line's bytes ever move.
     const std::size_t s = FindSection(section);
     TEdit& edit = s == None ? AddSection(section) : EditSection(s);
-    const std::string line = EntryLine(key, value);
-    if (const auto found = edit.Keys.find(TrimBlanks(key)); found != edit.Keys.end()) {
-        std::string_view& old = edit.Lines[found->second];
-        if (old != line)
-            old = Keep(line);
+    EntryLine(FLine, key, value);
+    const auto place = edit.Keys.Find(TrimBlanks(key), edit.Lines);
+    if (place.Line != None) {
+        std::string_view& old = edit.Lines[place.Line];
+        if (old != FLine)
+            old = Keep(FLine);
         return;
     }
-    edit.Lines.push_back(Keep(line));
-    edit.Keys.emplace(SplitEntry(edit.Lines.back())->Key, edit.Lines.size() - 1);
+    // Kept and placed before the index takes it, so that a failure leaves no
+    // key whose line is missing.
+    edit.Lines.push_back(Keep(FLine));
+    edit.Keys.Add(place, edit.Lines.size() - 1);
+}
+
+void TProfile::Reserve(std::string_view section, std::size_t keys)
+{
+    const std::size_t s = FindSection(section);
+    if (s == None)
+        return;
+    TEdit& edit = EditSection(s);
+    // Grown by half at least, so that many small reservations cost no more than appending.
+    const std::size_t lines = edit.Lines.size() + keys;
+    if (lines > edit.Lines.capacity())
+        edit.Lines.reserve(std::max(lines, edit.Lines.capacity() + edit.Lines.capacity() / 2));
+    edit.Keys.Reserve(edit.Keys.Count() + keys);
 }
 
 void TProfile::RemoveKeys(std::string_view section, const std::function<bool(std::string_view)>& drop)
@@ -256,16 +377,18 @@ void TProfile::RemoveKeys(std::string_view section, const std::function<bool(std
         return;
     TEdit& edit = EditSection(s);
     // Asked first and removed after, so that `drop` sees the profile whole.
-    std::vector<bool> dropped(edit.Lines.size());
+    std::vector<bool> dropped; // sized once a line is dropped
     for (std::size_t i = 0; i < edit.Lines.size(); ++i)
-        if (const auto entry = SplitEntry(edit.Lines[i]))
-            dropped[i] = drop(entry->Key);
+        if (const auto entry = SplitEntry(edit.Lines[i]); entry && drop(entry->Key)) {
+            dropped.resize(edit.Lines.size());
+            dropped[i] = true;
+        }
+    if (dropped.empty())
+        return;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < edit.Lines.size(); ++i)
         if (!dropped[i])
             edit.Lines[kept++] = edit.Lines[i];
-    if (kept == edit.Lines.size())
-        return;
     edit.Lines.resize(kept);
     // New keys go after the last non-blank line that is left.
     while (kept > 0 && IsBlankLine(edit.Lines[kept - 1]))
@@ -285,6 +408,16 @@ void TProfile::ForEachFileLine(F&& line) const
         line(HeaderOf(s));
         ForEachLineIn(s, line);
     }
+}
+
+TProfile::TIndexWork TProfile::IndexWork() const
+{
+    TIndexWork work;
+    for (const TEdit& edit : FEdits) {
+        work.Steps += edit.Keys.Work().Steps;
+        work.Slots += edit.Keys.Work().Slots;
+    }
+    return work;
 }
 
 std::size_t TProfile::LineCount() const

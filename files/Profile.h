@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace nfo {
@@ -82,16 +81,11 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-/// A hash under which names equal without regard to ASCII case hash alike.
-/// Only 'A'..'Z' are folded, so that names differing in any other byte
-/// (such as "@" and "`") spread as well as any names.
-struct TNoCaseHash {
-    std::size_t operator()(std::string_view s) const noexcept;
-};
-
-struct TNoCaseEqual {
-    bool operator()(std::string_view a, std::string_view b) const noexcept { return EqualsNoCase(a, b); }
-};
+/// A hash of `s` under which names equal without regard to ASCII case hash
+/// alike. Only 'A'..'Z' are folded, so that names differing in any other byte
+/// (such as "@" and "`") spread as well as any names. It is keyed with a seed
+/// drawn once per process, so that no file can choose names that hash alike.
+std::uint64_t NoCaseHash(std::string_view s) noexcept;
 
 /// An INI profile held in memory, read and written the way the classic
 /// profile-string functions do: section and key names match without regard to
@@ -131,6 +125,11 @@ public:
     /// reader would otherwise change (outer blanks, outer quotes) are quoted.
     void Write(std::string_view section, std::string_view key, std::string_view value);
 
+    /// Makes room for `keys` more keys in `section`, so that writing them
+    /// neither moves its lines nor grows its key index on the way. A missing
+    /// section is left to the first write.
+    void Reserve(std::string_view section, std::size_t keys);
+
     /// Removes every entry of `section` whose key name satisfies `drop`.
     void RemoveKeys(std::string_view section, const std::function<bool(std::string_view key)>& drop);
 
@@ -142,6 +141,14 @@ public:
         if (const std::size_t s = FindSection(section); s != None)
             ForEachLineIn(s, visit);
     }
+
+    /// What the key index has done so far, counted rather than timed: its
+    /// look-ups and additions, and the slots they read.
+    struct TIndexWork {
+        std::uint64_t Steps = 0;
+        std::uint64_t Slots = 0;
+    };
+    TIndexWork IndexWork() const;
 
     /// The number of lines the profile's file has.
     std::size_t LineCount() const;
@@ -166,6 +173,43 @@ private:
         std::uint32_t Edit = NoEdit;
     };
 
+    // The first line of each key, by position in its section's lines. Open
+    // addressing with linear probing over NoCaseHash, at most four fifths
+    // full: as no file can aim keys at one slot, a look-up reads a few
+    // neighbouring slots whatever the file holds, and a slot's tag spares
+    // nearly every comparison of keys that only share its neighbourhood.
+    class TKeyIndex {
+    public:
+        using TLines = std::vector<std::string_view>;
+
+        // Where a key's line is (None when it has none yet) and where it would go.
+        struct TPlace {
+            std::size_t Line = None;
+            std::size_t Slot = 0;
+            std::uint32_t Tag = 0;
+        };
+
+        // `key` without its outer blanks; grows the index first if adding it would need to.
+        TPlace Find(std::string_view key, const TLines& lines);
+        // Puts the key Find did not find at `line`; nothing else may change the index in between.
+        void Add(const TPlace& place, std::size_t line) noexcept;
+        void Reserve(std::size_t keys);
+        void Clear();
+        std::size_t Count() const { return FCount; }
+        const TIndexWork& Work() const { return FWork; }
+
+    private:
+        static bool TooFull(std::size_t keys, std::size_t capacity) { return 5 * keys > 4 * capacity; }
+        void Grow(std::size_t capacity);
+
+        // A key's tag, the low 32 bits of its hash, which picks the first slot
+        // to look at, in the high half; its line's position plus one in the
+        // low half; 0 for a free slot.
+        std::vector<std::uint64_t> FSlots;
+        std::size_t FCount = 0;
+        TIndexWork FWork;
+    };
+
     // Lines runs up to the last non-blank line (new keys go at its end); the
     // blank lines before the next section follow: those left by removed
     // lines, then those of the file, which stay raw, so that a section of
@@ -176,8 +220,7 @@ private:
         std::vector<std::string_view> Lines;
         std::vector<std::string_view> Blank;
         std::string_view RawTail;
-        // The first line of each key, by position in Lines.
-        std::unordered_map<std::string_view, std::size_t, TNoCaseHash, TNoCaseEqual> Keys;
+        TKeyIndex Keys;
     };
 
     template <typename F>
@@ -218,6 +261,7 @@ private:
     std::vector<std::shared_ptr<std::string>> FBlocks;
     std::deque<TSection> FSections; // in file order, added sections last; never copied as it grows
     std::vector<TEdit> FEdits;
+    std::string FLine; // the line a write makes, before it is kept
     mutable std::size_t FLastSection = None; // the section found last
 };
 

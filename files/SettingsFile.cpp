@@ -74,16 +74,32 @@ std::optional<std::size_t> NumberedIndex(std::string_view key, std::string_view 
 
 void StoreText(TProfile& profile, std::string_view name, const std::string& text)
 {
-    const auto lines = SplitLines(text);
-    std::string key;
-    for (std::size_t i = 0; i <= lines.size(); ++i) {
-        NumberedKey(key, name, i);
-        profile.Write(SettingsSection, key, i < lines.size() ? lines[i] : std::string_view());
-    }
-    profile.RemoveKeys(SettingsSection, [&](std::string_view key) {
-        auto index = NumberedIndex(key, name);
-        return index && *index > lines.size();
+    std::size_t count = 0;
+    ForEachCrLfLine(text, [&](std::string_view) { ++count; });
+    auto leftOver = [&](std::string_view key) {
+        // Most keys are not of this text, told apart by their first bytes.
+        if (!EqualsNoCase(key.substr(0, name.size()), name))
+            return false;
+        const auto index = NumberedIndex(key, name);
+        return index && *index > count;
+    };
+    // Lines left over from a longer text are older than the writes below.
+    bool anyLeftOver = false;
+    profile.ForEachLineOf(SettingsSection, [&](std::string_view line) {
+        if (const auto entry = profile_rules::SplitEntry(line); entry && !anyLeftOver)
+            anyLeftOver = leftOver(entry->Key);
     });
+    profile.Reserve(SettingsSection, count + 1);
+    std::string key;
+    std::size_t next = 0;
+    auto write = [&](std::string_view line) {
+        NumberedKey(key, name, next++);
+        profile.Write(SettingsSection, key, line);
+    };
+    ForEachCrLfLine(text, write);
+    write({});
+    if (anyLeftOver)
+        profile.RemoveKeys(SettingsSection, leftOver);
 }
 
 void DropByteOrderMark(std::string& bytes)

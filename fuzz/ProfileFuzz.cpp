@@ -1,5 +1,7 @@
 // The profile parser and the settings loader on any file.
 
+#include "fuzz/FuzzRecord.h"
+
 #include "core/NfoProject.h"
 #include "files/Profile.h"
 #include "files/SettingsFile.h"
@@ -21,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A record loaded from any file is kept whole when saved back into it.
     const TNfoProject loaded = LoadSettings(profile);
     StoreSettings(profile, loaded);
+    fuzz::CheckIndexWork(profile); // keys-aimed-at-fnv1a.VRLP holds keys the earlier hash put in one slot
     if (LoadSettings(TProfile::Parse(profile.Serialize())) != loaded)
         std::abort();
     return 0;

@@ -1,6 +1,7 @@
 // A record saved into a settings file, over any old one, reads back equal:
 // every one-line field within the cut of a read, the texts in the form a load
-// gives them (each line followed by CR LF, no empty lines at the end).
+// gives them (each line followed by CR LF, no empty lines at the end), and
+// the save's key index reads a few slots per look-up whatever the old file holds.
 
 #include "fuzz/FuzzRecord.h"
 
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TProfile profile = TProfile::Parse(in.ConsumeRemainingBytesAsString()); // the file saved over
     StoreSettings(profile, project);
+    fuzz::CheckIndexWork(profile);
     const TNfoProject loaded = LoadSettings(TProfile::Parse(profile.Serialize()));
     if (loaded == project)
         return 0;

@@ -53,6 +53,10 @@ section_sizes="12500 25000 50000 100000"
 load501=$(micros new BM_LoadSettingsFourTexts501)
 load_lines=$(per_items new BM_LoadSettingsTextLines "$line_sizes")
 behind=$(per_items new BM_LoadSettingsBehindSections "$section_sizes")
+save_lines=$(per_items new BM_SaveSettingsNewTextLines "$line_sizes")
+# Saving over keys aimed at one bucket of the earlier index, and over random keys.
+aimed_cell() { echo "$(micros "$1" BM_SaveOverAimedKeys) / $(micros "$1" BM_SaveOverRandomKeys)"; }
+aimed_ratio() { ratio "$(micros "$1" BM_SaveOverAimedKeys)" "$(micros "$1" BM_SaveOverRandomKeys)"; }
 
 python3 "$ROOT/bench/make_settings.py" texts 100000 "$work/texts.VRLP"
 python3 "$ROOT/bench/make_settings.py" sections 50000 "$work/sections.VRLP"
@@ -130,6 +134,7 @@ keys=$(($(grep -c . "$work/keys.VRLP") - 1))
 speedup() { ratio "$(cpu py-texts)" "$(cpu "$1-texts")"; }
 compose_peak() { ratio "$(peak "$1-texts")" "$texts_mb"; }
 settings_peak() { ratio "$(peak "$1-settings")" "$texts_mb"; }
+settings_cpu() { ratio "$(cpu "$1-settings")" "$(cpu "$1-texts")"; }
 # Saving over a copy of the file: the old file and the new one are the same size.
 over_peak() { ratio "$(peak "$1-over")" "$(awk -v m="$texts_mb" 'BEGIN { print 2 * m }')"; }
 sections_speedup() { ratio "$(seconds py-sections)" "$(seconds "$1-sections")"; }
@@ -150,12 +155,15 @@ echo "| Load a settings file with four 501-line texts | $(old_cell micros old BM
 echo "| Load, time per text line at 1,000 / 10,000 / 100,000 / 1,000,000 lines | $(old_cell per_items old BM_LoadSettingsTextLines "$line_sizes") ns | $load_lines ns | flat within 2x | $(verdict "$(spread "$load_lines")" 2) (spread $(spread "$load_lines")x) |"
 echo "| Load behind 12,500 / 25,000 / 50,000 / 100,000 other sections, time per section | $(old_cell per_items old BM_LoadSettingsBehindSections "$section_sizes") ns | $behind ns | linear (flat within 2x) | $(verdict "$(spread "$behind")" 2) (spread $(spread "$behind")x) |"
 echo "| Save four 501-line texts over the same file (parse, store, serialise) | $(old_cell micros old BM_SaveSettingsFourTexts501) µs | $(micros new BM_SaveSettingsFourTexts501) µs | | |"
+echo "| Save to a new profile, time per text line at 1,000 / 10,000 / 100,000 / 1,000,000 lines | $(old_cell per_items old BM_SaveSettingsNewTextLines "$line_sizes") ns | $save_lines ns | flat within 2x | $(verdict "$(spread "$save_lines")" 2) (spread $(spread "$save_lines")x) |"
+echo "| Save over 10,000 keys aimed at one bucket of the earlier index / over 10,000 random keys | $(old_cell aimed_cell old) µs ($(old_cell aimed_ratio old)x) | $(aimed_cell new) µs ($(aimed_ratio new)x) | within 2x of random keys | $(verdict "$(aimed_ratio new)" 2) |"
 echo
 echo "| Whole process | Earlier loader | This loader | \`compose_baseline.py\` | Target | Met |"
 echo "|---|---:|---:|---:|---:|---|"
 echo "| \`compose\`, four 100,000-line texts: time (CPU) | $(old_cell time_cell old-texts) | $(time_cell new-texts) | $(time_cell py-texts) | 15x less CPU | $(at_least "$(speedup new)" 15) ($(speedup new)x) |"
 echo "| \`compose\`, four 100,000-line texts: peak memory | $(old_cell peak old-texts) MB | $(peak new-texts) MB ($(compose_peak new)x the file) | $(peak py-texts) MB | within 3x the file | $(verdict "$(compose_peak new)" 3.0001) |"
-echo "| \`settings\` of it to a new file: time (CPU), peak memory | $(old_cell time_cell old-settings), $(old_cell peak old-settings) MB | $(time_cell new-settings), $(peak new-settings) MB ($(settings_peak new)x the file) | | within 3x the file | $(verdict "$(settings_peak new)" 3.0001) |"
+echo "| \`settings\` of it to a new file: time (CPU), peak memory | $(old_cell time_cell old-settings), $(old_cell peak old-settings) MB ($(old_cell settings_peak old)x the file) | $(time_cell new-settings), $(peak new-settings) MB ($(settings_peak new)x the file) | | within 2x the file | $(verdict "$(settings_peak new)" 2.0001) |"
+echo "| \`settings\` of it to a new file: CPU against \`compose\` of it | $(old_cell settings_cpu old)x | $(settings_cpu new)x | | within 2x | $(verdict "$(settings_cpu new)" 2.0001) |"
 echo "| \`settings\` of it over a copy of it: time (CPU), peak memory | $(old_cell time_cell old-over), $(old_cell peak old-over) MB | $(time_cell new-over), $(peak new-over) MB ($(over_peak new)x old + new file) | | within 3x old + new file | $(verdict "$(over_peak new)" 3.0001) |"
 echo "| \`compose\`, 50,000 sections before ours: time (CPU) | $(old_cell time_cell old-sections) | $(time_cell new-sections) | $(time_cell py-sections) | faster | $(at_least "$(sections_speedup new)" 1) ($(sections_speedup new)x) |"
 echo "| 64 MB of \`[\` lines ($headers sections), \`compose\`: peak memory, per section | $(old_cell peak old-headers) MB, $(old_cell per_thing old headers "$headers") bytes | $(peak new-headers) MB, $(per_thing new headers "$headers") bytes | | a few times its 3 bytes | |"

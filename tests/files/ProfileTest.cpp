@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 using namespace nfo;
 using nfo::test::Slurp;
@@ -295,32 +299,122 @@ TEST(ProfileTest, CaseBlindHashFoldsOnlyLetters)
         {"Key (1)", "Key (1", false},       {"a@@@@@@@@@", "a@@@@@@@@`", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TNoCaseEqual()(c.a, c.b), c.same) << c.a << " " << c.b;
-        EXPECT_EQ(TNoCaseHash()(c.a) == TNoCaseHash()(c.b), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(EqualsNoCase(c.a, c.b), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(NoCaseHash(c.a) == NoCaseHash(c.b), c.same) << c.a << " " << c.b;
     }
 }
 
-// 80,000 keys that a hash folding every 0x20 bit would put in one chain: a
-// save over them that compared each key with all the others would take minutes.
-TEST(ProfileTest, KeysDifferingOnlyOutsideLettersAreSavedOverOneByOne)
+namespace {
+
+std::string UpperAscii(std::string s)
 {
-    constexpr int Count = 80000;
-    auto key = [](int i) {
-        std::string k = "k";
-        for (int bit = 0; bit < 17; ++bit)
-            k += (i >> bit & 1) ? '`' : '@';
-        return k;
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// 2^bits keys that a hash folding every 0x20 bit would give one value.
+std::vector<std::string> KeysDifferingOnlyOutsideLetters(int bits)
+{
+    std::vector<std::string> keys(std::size_t{1} << bits, "k");
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        for (int bit = 0; bit < bits; ++bit)
+            keys[i] += (i >> bit & 1) ? '`' : '@';
+    return keys;
+}
+
+// 2^pairs keys whose FNV-1a over the folded bytes, unseeded as the index once
+// hashed them, agrees in its low 24 bits, so that an index of up to 2^24 slots
+// taking them from those bits puts them all in one. The low bits of a product
+// depend only on the low bits of its factors: two blocks that bring a state to
+// the same low bits leave them the same whatever follows, and a key is a
+// choice of one of two such blocks at each of `pairs` places.
+std::vector<std::string> KeysCollidingUnderUnseededFnv(int pairs)
+{
+    auto fnv = [](std::uint64_t h, std::string_view bytes) {
+        for (const char c : bytes)
+            h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 0x100000001B3ull;
+        return h;
     };
-    std::string file = "[S]\r\n";
-    std::string expected = file;
-    for (int i = 0; i < Count; ++i) {
-        file += key(i) + "=old\r\n";
-        expected += key(i) + "=" + std::to_string(i) + "\r\n";
+    constexpr std::string_view Alphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
+    constexpr std::uint64_t LowBits = (1u << 24) - 1;
+    std::uint64_t state = fnv(0xCBF29CE484222325ull, "k");
+    std::vector<std::pair<std::string, std::string>> blocks;
+    while (blocks.size() < static_cast<std::size_t>(pairs)) {
+        std::unordered_map<std::uint64_t, std::string> seen;
+        for (std::size_t n = 0;; ++n) {
+            std::string block;
+            for (std::size_t v = n, i = 0; i < 4; ++i, v /= Alphabet.size())
+                block += Alphabet[v % Alphabet.size()];
+            const auto [other, added] = seen.emplace(fnv(state, block) & LowBits, block);
+            if (!added) {
+                blocks.emplace_back(other->second, block);
+                state = fnv(state, block);
+                break;
+            }
+        }
     }
-    TProfile profile = TProfile::Parse(std::move(file));
-    for (int i = 0; i < Count; ++i)
-        profile.Write("S", key(i), std::to_string(i));
-    EXPECT_EQ(profile.Serialize(), expected);
+    std::vector<std::string> keys(std::size_t{1} << pairs, "k");
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        for (std::size_t b = 0; b < blocks.size(); ++b)
+            keys[i] += (i >> b & 1) ? blocks[b].second : blocks[b].first;
+    return keys;
+}
+
+} // namespace
+
+// Keys a file could aim at one slot of an index with a hash known in advance:
+// saved over one by one, each written in capitals so that the hash must fold
+// as the comparison does, every key keeps its one line and the index reads a
+// few slots per look-up, not a share of all the keys.
+TEST(ProfileTest, KeysAimedAtOneSlotAreSavedOverInBoundedWork)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"differing only outside letters", KeysDifferingOnlyOutsideLetters(14)},
+        {"colliding under unseeded FNV-1a", KeysCollidingUnderUnseededFnv(14)},
+    };
+    for (const Case& c : cases) {
+        std::string file = "[S]\r\n";
+        std::string expected = file;
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            file += c.keys[i] + "=old\r\n";
+            expected += UpperAscii(c.keys[i]) + "=" + std::to_string(i) + "\r\n";
+        }
+        TProfile profile = TProfile::Parse(std::move(file));
+        for (std::size_t i = 0; i < c.keys.size(); ++i)
+            profile.Write("S", UpperAscii(c.keys[i]), std::to_string(i));
+        EXPECT_EQ(profile.Serialize(), expected) << c.name;
+        const TProfile::TIndexWork work = profile.IndexWork();
+        EXPECT_GE(work.Steps, 2 * c.keys.size()) << c.name; // indexed, then looked up
+        EXPECT_LE(work.Slots, 4 * work.Steps) << c.name;
+    }
+}
+
+// A reservation changes no byte, and an index grown on the way, or sized once,
+// finds each key again, whatever its case.
+TEST(ProfileTest, AKeyIndexReservedOrGrownFindsEveryKey)
+{
+    constexpr std::size_t Count = 3000;
+    std::string expected = "[S]\r\n";
+    for (std::size_t i = 0; i < Count; ++i)
+        expected += "KEY" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    for (const std::size_t reserved : {std::size_t{0}, std::size_t{1}, Count, 10 * Count}) {
+        TProfile profile;
+        profile.Reserve("S", reserved); // no section yet: left to the first write
+        EXPECT_FALSE(profile.HasSection("S"));
+        profile.Write("S", "key0", "first");
+        profile.Reserve("S", reserved);
+        for (std::size_t i = 0; i < Count; ++i)
+            profile.Write("S", "key" + std::to_string(i), "old");
+        for (std::size_t i = 0; i < Count; ++i)
+            profile.Write("S", "KEY" + std::to_string(i), std::to_string(i));
+        EXPECT_EQ(profile.Serialize(), expected) << reserved;
+    }
 }
 
 // What is written must read again: a file over the readers' limit is refused
