@@ -151,7 +151,7 @@ void TProfile::TKeyIndex::Add(const TPlace& place, std::size_t line) noexcept
 void TProfile::TKeyIndex::Grow(std::size_t capacity)
 {
     // The slot a key goes to is read from its 32-bit tag.
-    if (capacity > std::size_t{1} << 32)
+    if (std::uint64_t{capacity} > std::uint64_t{1} << 32)
         throw std::length_error("a profile section of 2^31 keys or more");
     std::vector<std::uint64_t> old(capacity);
     old.swap(FSlots);
