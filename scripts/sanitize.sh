@@ -24,7 +24,7 @@ cmake --build "$build" -j2
 # minutes under ASan; the tests that parse large or all fonts (or all of them
 # whole) run in the plain build, the other font tests here.
 ctest --test-dir "$build" --output-on-failure -j2 \
-    -E '^(BannerFontTest\.(DrawsTitlesAsToiletDoesCentredAndPadded|OfferedFontsCutToTheirTitleGlyphsDrawAsTheWholeFile)|TForm1LiveTest\.TheGalleryChoosesTheFontAndBigLettersTakeNoFill)$'
+    -E '^BannerFontTest\.(DrawsTitlesAsToiletDoesCentredAndPadded|OfferedFontsCutToTheirTitleGlyphsDrawAsTheWholeFile)$'
 
 # New inputs go to a scratch folder, never into the seed corpora; a finding is
 # kept in $build/fuzz-findings/ to be replayed (fuzz_NAME FILE).

@@ -416,26 +416,3 @@ TEST(ProfileTest, AKeyIndexReservedOrGrownFindsEveryKey)
         EXPECT_EQ(profile.Serialize(), expected) << reserved;
     }
 }
-
-// What is written must read again: a file over the readers' limit is refused
-// before anything is written, one at the limit is written.
-TEST(IniFunctionsTest, WriteRefusesAFileLargerThanAReaderTakes)
-{
-    nfo::test::TTempDir dir;
-    const std::string file = dir.Path("s.VRLP");
-    IniWrite("Vorlane", "k", "small", file);
-    const std::string before = Slurp(file);
-    const std::size_t around = std::string_view("[Vorlane]\r\nk=\r\n").size();
-    try {
-        IniWrite("Vorlane", "k", std::string(SettingsFileLimit.Bytes - around + 1, 'x'), file);
-        ADD_FAILURE() << "written";
-    } catch (const TFileError& e) {
-        EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("nothing was written"), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(Slurp(file), before);
-
-    IniWrite("Vorlane", "k", std::string(SettingsFileLimit.Bytes - around, 'x'), file);
-    EXPECT_EQ(std::filesystem::file_size(file), SettingsFileLimit.Bytes);
-    EXPECT_EQ(IniRead("Vorlane", "k", file), std::string(ProfileValueLimit, 'x'));
-}

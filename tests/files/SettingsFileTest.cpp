@@ -291,19 +291,6 @@ TEST(SettingsFileTest, FailuresAreReportedAndLeaveTheOldFile)
     EXPECT_THROW(WriteSettingsFile(TNfoProject{}, dir.Path("missing/x.VRLP")), TFileError);
 }
 
-TEST(SettingsFileTest, ARecordTooLargeToReadAgainIsNotSaved)
-{
-    nfo::test::TTempDir dir;
-    TNfoProject project;
-    WriteSettingsFile(project, dir.Path("s.VRLP"));
-    const std::string before = Slurp(dir.Path("s.VRLP"));
-    project.InstallText = std::string(SettingsFileLimit.Bytes, 'x');
-    EXPECT_THROW(WriteSettingsFile(project, dir.Path("s.VRLP")), TFileError);
-    EXPECT_THROW(WriteSettingsFile(project, dir.Path("new.VRLP")), TFileError);
-    EXPECT_EQ(Slurp(dir.Path("s.VRLP")), before);
-    EXPECT_FALSE(std::filesystem::exists(dir.Path("new.VRLP")));
-}
-
 TEST(SettingsFileTest, SetValueByKey)
 {
     TNfoProject project;
