@@ -5,6 +5,7 @@
 #include "files/ComposeSheet.h"
 #include "files/FileIo.h"
 #include "files/NfoFile.h"
+#include "files/PictureFile.h"
 #include "files/Profile.h"
 #include "files/SheetFacts.h"
 
@@ -60,6 +61,21 @@ int SectionOfTitle(const TSettingsKey& key)
     return at == std::end(Titles) ? -1 : static_cast<int>(at - std::begin(Titles));
 }
 
+// What tells one state of a file from another: where it is, its size and
+// the time of its last change; empty when nothing is there.
+std::string StampOf(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (error)
+        return {};
+    const auto changed = fs::last_write_time(path, error);
+    if (error)
+        return {};
+    return std::to_string(size) + ':' + std::to_string(changed.time_since_epoch().count());
+}
+
 TFileDialog::TFilter SettingsFilter()
 {
     return {"Vorlane Easy Plakarto Files ( *." + std::string(SettingsExtension) + " )",
@@ -102,6 +118,22 @@ TProgramSettings TSessionHost::ProgramSettings() const
 void TSessionHost::StoreProgramSettings(const TProgramSettings&) {}
 
 void TSessionHost::LiveUpdatePending() {}
+
+TPictureRead TSessionHost::ReadPicture(const std::string& path)
+{
+    return ReadPictureAt(path);
+}
+
+TPictureRead ReadPictureAt(const std::string& path)
+{
+    TPictureRead read;
+    try {
+        read.Picture = ReadPictureFile(path);
+    } catch (const std::exception& e) {
+        read.Error = e.what();
+    }
+    return read;
+}
 
 bool IsArtFileName(std::string_view fileName)
 {
@@ -452,7 +484,7 @@ bool TEditSession::LoadSettings(const std::string& fileName)
     std::optional<std::string> picture;
     if (!project.TitlePictureFile.empty()) {
         THostSink sink(FHost);
-        picture = ReadTitlePicture(project.TitlePictureFile, sink);
+        picture = TitlePicture(project.TitlePictureFile, sink);
     }
     FLoadedPicture = project.TitlePictureFile;
     FStoredPicture = storedPicture;
@@ -526,7 +558,7 @@ void TEditSession::ChoosePicture(const std::string& fileName)
         return;
     // Read first: a file that cannot be read leaves path, document and view as they were.
     THostSink sink(FHost);
-    const std::optional<std::string> bytes = ReadTitlePicture(fileName, sink);
+    const std::optional<std::string> bytes = TitlePicture(fileName, sink);
     SetText(Key("Title-FileName"), fileName);
     UnsharedDocument().Clear();
     if (bytes)
@@ -542,13 +574,39 @@ bool TEditSession::OpenPicture(const std::string& fileName)
         return false;
     }
     THostSink sink(FHost);
-    const std::optional<std::string> bytes = ReadTitlePicture(fileName, sink);
+    const std::optional<std::string> bytes = TitlePicture(fileName, sink);
     SetText(Key("Title-FileName"), fileName);
     UnsharedDocument().Clear();
     if (bytes)
         FPictureView = *bytes;
     SetFlag(Key("Title-Text"), false);
     return true;
+}
+
+std::optional<std::string> TEditSession::TitlePicture(const std::string& path, TComposeSink& sink)
+{
+    const std::string stamp = StampOf(path);
+    if (!FReadPicture || FReadPicture->Path != path || stamp.empty() || FReadPicture->Stamp != stamp) {
+        FReadPicture.reset();
+        TPictureRead read = FHost.ReadPicture(path);
+        if (!read.Error.empty())
+            throw TFileError(read.Error);
+        if (!read.Picture)
+            return std::nullopt;
+        FReadPicture = TReadPicture{path, stamp, std::move(*read.Picture)};
+    }
+    for (const std::string& warning : FReadPicture->Import.Warnings)
+        sink.PictureWarning(path, warning);
+    return FReadPicture->Import.Bytes;
+}
+
+TTitleArt TEditSession::TitleArt(const TNfoProject& record, TComposeSink& sink)
+{
+    TTitleArt art;
+    if (record.TitleStyle() == TTitleStyle::Picture && !record.TitlePictureFile.empty())
+        art.Picture = TitlePicture(record.TitlePictureFile, sink);
+    art.BannerRows = BannerRowsFor(record);
+    return art;
 }
 
 TNfoDocument& TEditSession::UnsharedDocument()
@@ -561,7 +619,9 @@ TNfoDocument& TEditSession::UnsharedDocument()
 void TEditSession::Compose()
 {
     THostSink sink(FHost);
-    FDocumentFacts = SheetFactsOf(FRecord, ComposeSheet(UnsharedDocument(), FRecord, sink));
+    const TTitleArt art = TitleArt(FRecord, sink);
+    ComposeSheet(UnsharedDocument(), FRecord, art, sink);
+    FDocumentFacts = SheetFactsOf(FRecord, art);
     FHasSheet = true;
 }
 
@@ -676,9 +736,19 @@ void TEditSession::SetLiveViewOpen(bool open)
 TLiveUpdate TEditSession::TakeLiveUpdate()
 {
     static const TSettingsKey* const Texts[] = {&Key("Information-Text"), &Key("Install-Text"), &Key("Greethings-Text")};
+    const auto artOf = [this](const TNfoProject& record) {
+        // The live sheet writes no log and shows no error box: what cannot
+        // be read is left out, as "&Start" would tell.
+        TComposeSink quiet;
+        try {
+            return TitleArt(record, quiet);
+        } catch (const std::exception&) {
+            return TTitleArt{};
+        }
+    };
     return FLive.Take(FRecord, [this](int section, std::size_t line) {
         return Line(*Texts[static_cast<std::size_t>(section)], line);
-    });
+    }, artOf);
 }
 
 TFileDialog ExportDialog(const std::string& title, const TExporter& first)

@@ -5,6 +5,8 @@
 
 #include "core/NfoDocument.h"
 #include "core/NfoProject.h"
+#include "core/PictureImport.h"
+#include "files/ComposeSheet.h"
 #include "files/Exporters.h"
 #include "files/SettingsFile.h"
 
@@ -16,6 +18,19 @@
 #include <vector>
 
 namespace nfo::app {
+
+/// A title picture read and imported, or why it was refused.
+struct TPictureRead {
+    /// Nothing when no file is there.
+    std::optional<TPictureImport> Picture;
+    /// Why the file was refused (it cannot be read, or the import refuses it);
+    /// empty when it was not.
+    std::string Error;
+};
+
+/// Reads the picture file at `path` as the sheet takes it. Touches nothing
+/// but that file, so that it can run on a thread of its own.
+TPictureRead ReadPictureAt(const std::string& path);
 
 /// What an editing session tells the front end as it works, and what it asks
 /// of it. Every call does nothing (or gives nothing) unless overridden.
@@ -37,6 +52,10 @@ public:
     /// Changes wait for the live view; TakeLiveUpdate collects them. Told
     /// once until then, so that a front end can collect them on its next turn.
     virtual void LiveUpdatePending();
+    /// Reads a title picture, which can take long (ANSI art is played on a
+    /// terminal): where it does not hold up the front end, if it likes. The
+    /// session keeps what it read while the file stays as it was.
+    virtual TPictureRead ReadPicture(const std::string& path);
 };
 
 /// A file dialog the front end shows for a command.
@@ -197,6 +216,17 @@ private:
     TNfoDocument& UnsharedDocument();
     TText& TextOf(const TSettingsKey& key);
     const TText& TextOf(const TSettingsKey& key) const;
+    /// The imported picture of the file at `path`, its remarks told to
+    /// `sink`; nothing when no file is there. Throws TFileError.
+    std::optional<std::string> TitlePicture(const std::string& path, TComposeSink& sink);
+    /// The title art of `record`, read as TitlePicture reads pictures.
+    TTitleArt TitleArt(const TNfoProject& record, TComposeSink& sink);
+    /// What was read of `path` when the file looked as `Stamp` says.
+    struct TReadPicture {
+        std::string Path;
+        std::string Stamp;
+        TPictureImport Import;
+    };
 
     TSessionHost& FHost;
     TNfoProject FRecord;
@@ -208,6 +238,7 @@ private:
     std::string FLoadedPicture;
     std::string FStoredPicture;
     std::string FPictureView;
+    std::optional<TReadPicture> FReadPicture;
     // The dialogs start with the name the user last confirmed in this run.
     std::string FLastPicture;
     std::string FLastSettings;

@@ -1,7 +1,5 @@
 #include "app/LiveView.h"
 
-#include "files/ComposeSheet.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -65,7 +63,7 @@ bool TLiveView::WholeChanged()
     return Note();
 }
 
-const TTitleArt& TLiveView::ArtFor(const TNfoProject& project)
+const TTitleArt& TLiveView::ArtFor(const TNfoProject& project, const TArtOf& artOf)
 {
     std::string key(1, static_cast<char>(project.TitleStyle()));
     if (project.TitleStyle() == TTitleStyle::Picture)
@@ -75,19 +73,12 @@ const TTitleArt& TLiveView::ArtFor(const TNfoProject& project)
     if (!FArtRead || key != FArtKey) {
         FArtKey = key;
         FArtRead = true;
-        // The live sheet writes no log and shows no error box: what cannot
-        // be read is left out, as "&Start" would tell.
-        TComposeSink quiet;
-        try {
-            FArt = ReadTitleArt(project, quiet);
-        } catch (const std::exception&) {
-            FArt = {};
-        }
+        FArt = artOf(project);
     }
     return FArt;
 }
 
-TLiveUpdate TLiveView::Take(const TNfoProject& project, const TLineOf& lineOf)
+TLiveUpdate TLiveView::Take(const TNfoProject& project, const TLineOf& lineOf, const TArtOf& artOf)
 {
     const std::array<TPendingLines, TLiveSheet::SectionCount> pending = std::exchange(FLines, {});
     const bool whole = std::exchange(FWhole, false);
@@ -97,11 +88,11 @@ TLiveUpdate TLiveView::Take(const TNfoProject& project, const TLineOf& lineOf)
     if (!FOpen)
         return update;
     if (whole) {
-        update.Sheet = std::make_shared<const std::string>(FSheet.Compose(project, ArtFor(project)));
+        update.Sheet = std::make_shared<const std::string>(FSheet.Compose(project, ArtFor(project, artOf)));
         return update;
     }
     if (frame) {
-        update.Changes = FSheet.RecomposeFrame(project, ArtFor(project));
+        update.Changes = FSheet.RecomposeFrame(project, ArtFor(project, artOf));
         if (FPart == HeadPart) {
             update.MarkCount = FSheet.FrameHeadRows();
         } else if (FPart == CreditPart) {

@@ -49,8 +49,10 @@ public:
 
     /// Line `line` of section `section`'s text as it stands.
     using TLineOf = std::function<std::string_view(int section, std::size_t line)>;
+    /// The title art of a record; none when it cannot be read.
+    using TArtOf = std::function<TTitleArt(const TNfoProject& project)>;
     /// The update that shows the sheet of `project` with what was noted.
-    TLiveUpdate Take(const TNfoProject& project, const TLineOf& lineOf);
+    TLiveUpdate Take(const TNfoProject& project, const TLineOf& lineOf, const TArtOf& artOf);
 
 private:
     struct TPendingLines {
@@ -62,8 +64,8 @@ private:
 
     bool Note();
     /// The title art for `project`, read again only when what it is read from
-    /// changed; none when it cannot be read.
-    const TTitleArt& ArtFor(const TNfoProject& project);
+    /// changed.
+    const TTitleArt& ArtFor(const TNfoProject& project, const TArtOf& artOf);
 
     bool FOpen = false;
     bool FPending = false;

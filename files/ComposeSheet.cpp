@@ -39,13 +39,18 @@ TTitleArt ReadTitleArt(const TNfoProject& project, TComposeSink& sink)
 TTitleArt ComposeSheet(TNfoDocument& doc, const TNfoProject& project, TComposeSink& sink)
 {
     TTitleArt art = ReadTitleArt(project, sink);
+    ComposeSheet(doc, project, art, sink);
+    return art;
+}
+
+void ComposeSheet(TNfoDocument& doc, const TNfoProject& project, const TTitleArt& art, TComposeSink& sink)
+{
     TComposeHooks hooks;
     hooks.Progress = [&sink](int step) { sink.Progress(step); };
     hooks.PictureMissing = [&sink](std::string_view message) { sink.PictureMissing(message); };
     Compose(doc, project, art, hooks);
     if (const std::optional<std::string> warning = WideValuesWarning(project, doc))
         sink.SheetWarning(*warning);
-    return art;
 }
 
 std::optional<std::string> WideValuesWarning(const TNfoProject& project, const TNfoDocument& doc)

@@ -47,6 +47,9 @@ TTitleArt ReadTitleArt(const TNfoProject& project, TComposeSink& sink);
 /// when they make rows wider than the sheet, the sink is told which.
 TTitleArt ComposeSheet(TNfoDocument& doc, const TNfoProject& project, TComposeSink& sink);
 
+/// The same with the title art read already.
+void ComposeSheet(TNfoDocument& doc, const TNfoProject& project, const TTitleArt& art, TComposeSink& sink);
+
 /// "rows of the sheet are wider than 78 columns: KEY holds N bytes where its
 /// field takes M; ..." when `doc` has a row wider than the sheet and some
 /// values of `project` are longer than their fields, else nothing.

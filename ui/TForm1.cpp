@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <chrono>
+#include <future>
 #include <vector>
 
 using nfo::ui::TDialogs;
@@ -363,6 +366,30 @@ void TForm1::StoreProgramSettings(const nfo::app::TProgramSettings& settings)
         ShowRecentFiles();
 }
 
+nfo::app::TPictureRead TForm1::ReadPicture(const std::string& path)
+{
+    // A picture can take seconds to play: meanwhile the window paints and its
+    // timers run, but takes no input that could start another command.
+    std::future<nfo::app::TPictureRead> read =
+        std::async(std::launch::async, [path] { return nfo::app::ReadPictureAt(path); });
+    const auto ready = [&read] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    if (!ready()) {
+        FReadingPicture = true;
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        QEventLoop loop;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (ready())
+                loop.quit();
+        });
+        poll.start(10);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        QApplication::restoreOverrideCursor();
+        FReadingPicture = false;
+    }
+    return read.get();
+}
+
 void TForm1::ShowError(const QString& message)
 {
     TDialogs::ShowError(this, message);
@@ -502,6 +529,12 @@ void TForm1::LiveUpdatePending()
 void TForm1::RunLive()
 {
     FLiveScheduled = false;
+    // The live sheet reads the picture too: after the read under way.
+    if (FReadingPicture) {
+        FLiveScheduled = true;
+        QTimer::singleShot(50, this, &TForm1::RunLive);
+        return;
+    }
     const nfo::app::TLiveUpdate update = FSession.TakeLiveUpdate();
     if (!FLivePreview)
         return;
@@ -723,7 +756,7 @@ bool TForm1::MayDropChanges(nfo::app::TDropReason reason)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (MayDropChanges(nfo::app::TDropReason::Closing))
+    if (!FReadingPicture && MayDropChanges(nfo::app::TDropReason::Closing))
         event->accept();
     else
         event->ignore();

@@ -120,6 +120,8 @@ private:
     nfo::app::TProgramSettings ProgramSettings() const override;
     void StoreProgramSettings(const nfo::app::TProgramSettings& settings) override;
     void LiveUpdatePending() override;
+    /// Played on a thread of its own, so that the window paints meanwhile.
+    nfo::app::TPictureRead ReadPicture(const std::string& path) override;
 
     void FormCreate();
     void SetUpPages();
@@ -163,5 +165,6 @@ private:
     TSupportPrompt* FSupportPrompt = nullptr;
     QPointer<TFrm_Preview> FLivePreview;
     bool FLiveScheduled = false;
+    bool FReadingPicture = false;
     bool FPainted = false;
 };

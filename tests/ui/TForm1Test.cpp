@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -512,6 +513,25 @@ TEST_F(TForm1Test, ModesEnableTheirGroupsAndOnlyTheyTakeInput)
     EXPECT_TRUE(Form->TitleIsText());
     EXPECT_TRUE(Find<QGroupBox>("G1")->isEnabled());
     EXPECT_FALSE(Find<QGroupBox>("G2")->isEnabled());
+}
+
+TEST_F(TForm1Test, APictureThatPlaysLongLeavesTheWindowAnswering)
+{
+    // Art that keeps its terminal scrolling, played until its work is refused.
+    std::string art = "\x1B[1;1H";
+    for (int k = 0; k < 500000; ++k)
+        art += "\x1BM";
+    WriteFile("busy.ans", art);
+    bool turned = false;
+    QTimer::singleShot(0, [&turned] { turned = true; });
+    TDialogs::SetNextFileName(Path("busy.ans"));
+    Form->Button17Click();
+    // The event loop went on while the picture played.
+    EXPECT_TRUE(turned);
+    const QStringList errors = TDialogs::TakeMessages();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("as a picture")) << errors[0].toStdString();
+    EXPECT_EQ(Find<QLineEdit>("Edit2")->text(), "");
 }
 
 TEST_F(TForm1Test, PictureChooserShowsThePictureAndItsCancelChangesNothing)
