@@ -38,6 +38,11 @@ public:
         ++Stored;
     }
     void LiveUpdatePending() override { ++Pending; }
+    TPictureRead ReadPicture(const std::string& path) override
+    {
+        ++PicturesRead;
+        return TSessionHost::ReadPicture(path);
+    }
 
     std::vector<std::string> TakeLog() { return std::exchange(Logged, {}); }
 
@@ -46,6 +51,7 @@ public:
     TProgramSettings Settings;
     int Stored = 0;
     int Pending = 0;
+    int PicturesRead = 0;
 };
 
 class EditSessionTest : public ::testing::Test {
@@ -338,6 +344,23 @@ TEST_F(EditSessionTest, AMissingPictureKeepsItsPathAndSaysSo)
     EXPECT_EQ(Host.Missing.size(), 1u);
     ASSERT_TRUE(Session.SaveSettings(Path("again.VRLP")));
     EXPECT_EQ(IniRead("Vorlane", "Title-FileName", Path("again.VRLP")), "art/gone.nfo");
+}
+
+TEST_F(EditSessionTest, APictureIsReadOnceWhileItsFileIsUnchanged)
+{
+    Spit(Path("art.ans"), "\x1B[31m\xDB\xDB art\r\n");
+    ASSERT_TRUE(Session.OpenPicture(Path("art.ans")));
+    EXPECT_EQ(Session.PictureView(), "\xDB\xDB art\r\n");
+    Session.Make();
+    Session.Make();
+    EXPECT_EQ(Host.PicturesRead, 1);
+    // Its remarks are told each time it is used.
+    EXPECT_EQ(std::count(Host.Logged.begin(), Host.Logged.end(), "Picture : ANSI codes were removed."), 3);
+    EXPECT_NE(Session.Document()->Text().find("\xDB\xDB art"), std::string::npos);
+    Spit(Path("art.ans"), "changed, and longer\r\n");
+    Session.Make();
+    EXPECT_EQ(Host.PicturesRead, 2);
+    EXPECT_NE(Session.Document()->Text().find("changed, and longer"), std::string::npos);
 }
 
 TEST_F(EditSessionTest, TheFormsFieldsAreTheKeysOfTheRecord)
