@@ -29,8 +29,8 @@ int Run(const TArguments& arguments, TStreams& streams)
 extern const TCommand DizCommand{
     "diz",
     "[SETTINGS|-] [-o FILE_ID.DIZ] [-f FORMAT] [--set KEY=VALUE]... [--text KEY=FILE]... [--scale N]",
-    "Composes the FILE_ID.DIZ of a settings file (or of a new record; SETTINGS - is standard input): at most 10 "
-    "lines of 45 columns, the program name and version, the group and date, then the Diz-Text, or else the "
+    "Composes the FILE_ID.DIZ of a settings file (or of a new record; SETTINGS - is standard input): at most ${DizLines} "
+    "lines of ${DizWidth} columns, the program name and version, the group and date, then the Diz-Text, or else the "
     "start of the Information-Text. Written to the file named, or to standard output without -o or with -o -.",
     Options,
     Run,

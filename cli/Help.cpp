@@ -5,8 +5,11 @@
 #include "files/Exporters.h"
 #include "files/InputLimits.h"
 #include "files/SettingsFile.h"
+#include "core/ConsoleRenderer.h"
+#include "core/DizComposer.h"
 #include "core/Layout.h"
 #include "core/PictureImport.h"
+#include "files/PdfExporter.h"
 
 #include <algorithm>
 #include <vector>
@@ -62,7 +65,7 @@ void AppendOptions(std::string& text, const std::vector<const TOption*>& options
         std::string line = "  " + OptionSpelling(*option);
         line.resize(column, ' ');
         text += line;
-        AppendWrapped(text, option->Help, column, column);
+        AppendWrapped(text, Filled(option->Help), column, column);
     }
 }
 
@@ -113,6 +116,27 @@ void AppendFormats(std::string& text)
 
 } // namespace
 
+std::string Filled(std::string_view text)
+{
+    const std::pair<std::string_view, std::string> facts[] = {
+        {"${DizLines}", std::to_string(DizLines)},
+        {"${DizWidth}", std::to_string(DizWidth)},
+        {"${MaxScale}", std::to_string(ConsoleMaxScale)},
+        {"${MaxPageRows}", std::to_string(PdfMaxPageRows)},
+        {"${MaxColumns}", std::to_string(MaxPictureColumns)},
+        {"${MaxMegapixels}", std::to_string(MaxPicturePixels / 1'000'000)},
+        {"${MaxRenderMiB}", std::to_string(MaxPictureInputBytes >> 20)},
+        {"${CellWidth}", std::to_string(ConsoleCellWidth)},
+        {"${CellHeight}", std::to_string(ConsoleCellHeight)},
+        {"${SheetWidth}", std::to_string(SheetWidth)},
+    };
+    std::string filled(text);
+    for (const auto& [name, value] : facts)
+        for (std::size_t at = filled.find(name); at != std::string::npos; at = filled.find(name, at + value.size()))
+            filled.replace(at, name.size(), value);
+    return filled;
+}
+
 std::string Usage()
 {
     std::string text = "Usage:\n";
@@ -130,7 +154,7 @@ std::string Usage()
         std::string name(command->Name);
         name.resize(10, ' ');
         text += name;
-        AppendWrapped(text, command->Summary, name.size(), name.size());
+        AppendWrapped(text, Filled(command->Summary), name.size(), name.size());
     }
     text += "\nOptions:\n";
     constexpr TOption VersionOption{"", "--version", "", "Prints the version and exits."};
@@ -155,7 +179,7 @@ std::string CommandHelp(const TCommand& command)
     std::string text = head;
     AppendWrapped(text, command.Synopsis, head.size(), head.size());
     text += '\n';
-    AppendWrapped(text, command.Summary, 0, 0);
+    AppendWrapped(text, Filled(command.Summary), 0, 0);
     text += "\nOptions:\n";
     std::vector<const TOption*> options(command.Options.begin(), command.Options.end());
     options.push_back(&HelpOption);

@@ -61,9 +61,9 @@ extern const TCommand RenderCommand{
     "render",
     "[FILE.nfo|-] -o OUT [-f FORMAT] [--scale N] [--page-rows N]",
     "Draws an NFO file or a picture (or standard input) as a PNG picture, or writes it in the format that --format "
-    "or OUT's extension names. A picture has cells of 8 by 16 pixels times --scale, white on black, one row per "
-    "line, at least 78 columns wide. Limits (render and --png): 1000 columns, 500 megapixels, 8 MiB of input; "
-    "beyond them nothing is written.",
+    "or OUT's extension names. A picture has cells of ${CellWidth} by ${CellHeight} pixels times --scale, white on "
+    "black, one row per line, at least ${SheetWidth} columns wide. Limits (render and --png): ${MaxColumns} columns, "
+    "${MaxMegapixels} megapixels, ${MaxRenderMiB} MiB of input; beyond them nothing is written.",
     Options,
     Run,
 };

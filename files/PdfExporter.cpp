@@ -113,7 +113,7 @@ std::string EncodePdf(std::string document, const TExportOptions& options)
     if (!font.Face)
         throw std::runtime_error("Cannot make the PDF: the cell font cannot be loaded");
 
-    const std::size_t mostRows = PdfMaxPagePoints / ConsoleCellHeight;
+    const std::size_t mostRows = PdfMaxPageRows;
     const std::size_t pageRows = options.PageRows > 0 ? std::min<std::size_t>(options.PageRows, mostRows) : mostRows;
     const double width = static_cast<double>(grid.Columns * ConsoleCellWidth);
     const auto pageHeight = [&](std::size_t first) {

@@ -1,4 +1,5 @@
 #include "core/Cp437.h"
+#include "core/DizComposer.h"
 #include "core/Layout.h"
 #include "files/ComposeSheet.h"
 #include "files/FileIo.h"
@@ -286,6 +287,8 @@ TEST_F(CliTest, HelpShowsEveryCommandOptionAndFormatOfTheTables)
         const auto help = Cli({name, "--help"});
         EXPECT_EQ(help.Status, 0);
         EXPECT_EQ(help.Out.rfind("Usage: plakarto-cli " + name + " ", 0), 0u) << help.Out;
+        // Every limit a text names is read from its constant.
+        EXPECT_EQ(help.Out.find("${"), std::string::npos) << help.Out;
         // The words of the synopsis, without their brackets and dots.
         std::vector<std::string> words;
         std::istringstream synopsis{std::string(command->Synopsis)};
@@ -304,6 +307,10 @@ TEST_F(CliTest, HelpShowsEveryCommandOptionAndFormatOfTheTables)
             EXPECT_TRUE(inSynopsis) << name << " " << spelling;
         }
     }
+    EXPECT_EQ(usage.find("${"), std::string::npos) << usage;
+    EXPECT_NE(Cli({"diz", "--help"}).Out.find("at most " + std::to_string(DizLines) + " lines of " +
+                                              std::to_string(DizWidth) + " columns"),
+              std::string::npos);
     const std::size_t formats = usage.find("\nFormats (--format):\n");
     ASSERT_NE(formats, std::string::npos);
     for (const TExporter* exporter : Exporters())
