@@ -258,7 +258,8 @@ bool ReachesBeyondItsLine(std::string_view line)
 // blank line or a skipped glyph still takes a position (its rows then belong
 // to the glyph after it); only a font without these, whose every line is read
 // on its own (see ReachesBeyondItsLine), is cut down. Otherwise `kept` is left
-// empty and the file is parsed as it is.
+// empty and the file is parsed as it is. One pass in the order libcaca reads
+// a font: its steps share the reader and the counts, so it is one function.
 std::optional<char32_t> ScanFont(const std::string& path, std::string* kept = nullptr)
 {
     TFontReader reader(path);

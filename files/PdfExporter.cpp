@@ -100,6 +100,25 @@ void ShowLine(cairo_t* cr, const TPdfFont& font, std::string_view line, double b
 using TSurface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 using TContext = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 
+// Row `row` of `lines` with its top at `top`: its glyphs, and its links.
+void ShowRow(cairo_t* cr, const TPdfFont& font, const std::vector<std::string_view>& lines, std::size_t row,
+             double top)
+{
+    ShowLine(cr, font, lines[row], top + 12);
+    const std::vector<TUrl> urls = FindUrls(lines, row);
+    // cairo 1.16 writes a broken cross-reference table for link tags
+    // outside any structure element, so the links of a row are held
+    // by a paragraph of their own.
+    if (!urls.empty())
+        cairo_tag_begin(cr, "P", "");
+    for (const TUrl& url : urls) {
+        cairo_tag_begin(cr, CAIRO_TAG_LINK, LinkAttributes(url, top).c_str());
+        cairo_tag_end(cr, CAIRO_TAG_LINK);
+    }
+    if (!urls.empty())
+        cairo_tag_end(cr, "P");
+}
+
 } // namespace
 
 std::string EncodePdf(std::string document, const TExportOptions& options)
@@ -144,22 +163,8 @@ std::string EncodePdf(std::string document, const TExportOptions& options)
         cairo_set_font_face(cr.get(), font.Face);
         cairo_set_font_size(cr.get(), ConsoleCellHeight);
         const std::size_t end = std::min(lines.size(), first + pageRows);
-        for (std::size_t row = first; row < end; ++row) {
-            const double top = static_cast<double>((row - first) * ConsoleCellHeight);
-            ShowLine(cr.get(), font, lines[row], top + 12);
-            const std::vector<TUrl> urls = FindUrls(lines, row);
-            // cairo 1.16 writes a broken cross-reference table for link tags
-            // outside any structure element, so the links of a row are held
-            // by a paragraph of their own.
-            if (!urls.empty())
-                cairo_tag_begin(cr.get(), "P", "");
-            for (const TUrl& url : urls) {
-                cairo_tag_begin(cr.get(), CAIRO_TAG_LINK, LinkAttributes(url, top).c_str());
-                cairo_tag_end(cr.get(), CAIRO_TAG_LINK);
-            }
-            if (!urls.empty())
-                cairo_tag_end(cr.get(), "P");
-        }
+        for (std::size_t row = first; row < end; ++row)
+            ShowRow(cr.get(), font, lines, row, static_cast<double>((row - first) * ConsoleCellHeight));
         cairo_show_page(cr.get());
     }
     cairo_status_t status = cairo_status(cr.get());

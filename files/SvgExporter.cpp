@@ -200,9 +200,8 @@ TSheetRuns FindRuns(const std::vector<std::string_view>& lines)
     return sheet;
 }
 
-// The lit pixels of every cell: glyphs and runs drawn once, one path of the
-// simple glyphs of runs drawn alone, then each row's references.
-void AppendLitPixels(std::string& svg, const TSheetRuns& sheet)
+// The glyphs and runs drawn once, for the rows to refer to.
+void AppendDefinitions(std::string& svg, const TSheetRuns& sheet)
 {
     const std::array<std::string, 256>& glyphs = GlyphPaths();
     svg += "<defs>";
@@ -238,7 +237,16 @@ void AppendLitPixels(std::string& svg, const TSheetRuns& sheet)
         }
         svg += "</g>";
     }
-    svg += "</defs>\n<g fill=\"#fff\">\n<path d=\"";
+    svg += "</defs>\n";
+}
+
+// The lit pixels of every cell: one path of the simple glyphs of runs drawn
+// alone, then each row's references to what is drawn once.
+void AppendLitPixels(std::string& svg, const TSheetRuns& sheet)
+{
+    const std::array<std::string, 256>& glyphs = GlyphPaths();
+    AppendDefinitions(svg, sheet);
+    svg += "<g fill=\"#fff\">\n<path d=\"";
     for (std::size_t row = 0; row + 1 < sheet.Rows.size(); ++row)
         for (std::size_t r = sheet.Rows[row]; r < sheet.Rows[row + 1]; ++r) {
             const TRun& run = sheet.Runs[r];

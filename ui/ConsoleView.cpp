@@ -485,6 +485,7 @@ void TConsoleView::Delete()
     viewport()->update();
 }
 
+// One case for each key the view takes, as a console takes them.
 void TConsoleView::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
