@@ -1,4 +1,6 @@
 #include "files/BannerFont.h"
+
+#include "core/AsciiCase.h"
 #include "files/BannerFontSeams.h"
 
 #include "core/Cp437.h"
@@ -55,9 +57,7 @@ std::string FontLabel(std::string_view name)
 // toilet draws "term" itself, as the plain text, whatever font files exist.
 bool IsPlainText(std::string_view name)
 {
-    return name.size() == 4 && std::equal(name.begin(), name.end(), "term", [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == b;
-           });
+    return EqualsNoCase(name, "term");
 }
 
 bool IsFontName(std::string_view name)

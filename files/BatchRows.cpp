@@ -1,5 +1,6 @@
 #include "files/BatchRows.h"
 
+#include "core/AsciiCase.h"
 #include "core/Cp437.h"
 #include "core/NfoDocument.h"
 #include "files/FileIo.h"
@@ -8,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <memory>
 
@@ -19,13 +19,6 @@ namespace {
 std::string Where(const std::string& name, int line)
 {
     return name + ":" + std::to_string(line) + ": ";
-}
-
-bool EndsWithIgnoringCase(std::string_view s, std::string_view suffix)
-{
-    return s.size() >= suffix.size() &&
-           std::ranges::equal(s.substr(s.size() - suffix.size()), suffix,
-                              [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 const TSettingsKey& KnownKey(const std::string& key, const std::string& where)
@@ -267,10 +260,10 @@ std::vector<TBatchRow> ParseBatchRows(std::string_view bytes, const std::string&
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
     bool json = false;
-    if (EndsWithIgnoringCase(name, ".jsonl") || EndsWithIgnoringCase(name, ".ndjson") ||
-        EndsWithIgnoringCase(name, ".json"))
+    if (EndsWithNoCase(name, ".jsonl") || EndsWithNoCase(name, ".ndjson") ||
+        EndsWithNoCase(name, ".json"))
         json = true;
-    else if (!EndsWithIgnoringCase(name, ".csv")) {
+    else if (!EndsWithNoCase(name, ".csv")) {
         const std::size_t first = bytes.find_first_not_of(" \t\r\n");
         json = first != std::string_view::npos && bytes[first] == '{';
     }

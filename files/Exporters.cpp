@@ -1,5 +1,7 @@
 #include "files/Exporters.h"
 
+#include "core/AsciiCase.h"
+
 #include "files/FileIo.h"
 #include "files/HtmlExporter.h"
 #include "files/NfoExporter.h"
@@ -17,12 +19,6 @@ namespace {
 const TExporter* const Table[] = {&NfoExporter, &Utf8Exporter, &PngExporter, &SvgExporter, &PdfExporter,
                                    &HtmlExporter};
 
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 } // namespace
 
 std::span<const TExporter* const> Exporters()
@@ -33,7 +29,7 @@ std::span<const TExporter* const> Exporters()
 const TExporter* FindExporter(std::string_view name)
 {
     for (const TExporter* exporter : Table)
-        if (SameIgnoringCase(exporter->Name, name))
+        if (EqualsNoCase(exporter->Name, name))
             return exporter;
     return nullptr;
 }
@@ -53,7 +49,7 @@ const TExporter* ExporterForPath(std::string_view path)
         return nullptr;
     for (const TExporter* exporter : Table)
         for (std::string_view own : exporter->Extensions)
-            if (SameIgnoringCase(extension, own))
+            if (EqualsNoCase(extension, own))
                 return exporter;
     return nullptr;
 }

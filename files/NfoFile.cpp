@@ -2,8 +2,9 @@
 
 #include "files/NfoExporter.h"
 
+#include "core/AsciiCase.h"
+
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 namespace nfo {
@@ -11,9 +12,7 @@ namespace nfo {
 std::string NfoFileName(const std::string& chosenName)
 {
     constexpr std::string_view Extension = ".nfo";
-    const bool typed = chosenName.size() > Extension.size()
-        && std::equal(Extension.begin(), Extension.end(), chosenName.end() - Extension.size(),
-            [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    const bool typed = chosenName.size() > Extension.size() && EndsWithNoCase(chosenName, Extension);
     return typed ? chosenName : chosenName + ".NFO";
 }
 

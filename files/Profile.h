@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AsciiCase.h"
+
 #include "core/AnyBreakLines.h"
 #include "files/FileIo.h"
 
@@ -64,22 +66,6 @@ inline std::optional<TEntry> SplitEntry(std::string_view line)
 
 /// The longest value a profile read gives back; longer values are cut.
 inline constexpr std::size_t ProfileValueLimit = 254;
-
-inline char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-/// True when `a` and `b` are equal without regard to ASCII case.
-inline bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
 
 /// A hash of `s` under which names equal without regard to ASCII case hash
 /// alike. Only 'A'..'Z' are folded, so that names differing in any other byte

@@ -1,5 +1,6 @@
 #include "files/UrlFinder.h"
 
+#include "core/AsciiCase.h"
 #include "core/DizComposer.h"
 #include "core/PictureImport.h"
 
@@ -16,15 +17,9 @@ bool IsAlnum(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char b, char a) { return Lower(a) == b; });
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool IsUrlByte(char c)
@@ -111,7 +106,7 @@ std::vector<TUrl> FindUrls(std::string_view line)
     std::vector<TUrl> urls;
     std::size_t i = 0;
     while (i < line.size()) {
-        const char c = Lower(line[i]);
+        const char c = LowerAscii(line[i]);
         if (c == 'h' || c == 'f' || c == 'w') {
             if (const std::size_t length = WebUrlAt(line, i)) {
                 std::string target(line.substr(i, length));

@@ -5,6 +5,7 @@
 #include "ui/Cp437Edit.h"
 #include "ui/Look.h"
 
+#include "core/AsciiCase.h"
 #include "core/ConsoleRenderer.h"
 #include "core/CrLfLines.h"
 
@@ -56,11 +57,6 @@ std::size_t CountLineFeeds(std::string_view text)
     for (std::size_t at = 0; (at = text.find('\n', at)) != std::string_view::npos; ++at)
         ++count;
     return count;
-}
-
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 } // namespace
@@ -211,7 +207,7 @@ bool TConsoleView::Find(std::string_view bytes)
 {
     if (bytes.empty())
         return false;
-    const auto same = [](char a, char b) { return AsciiLower(a) == AsciiLower(b); };
+    const auto same = [](char a, char b) { return nfo::LowerAscii(a) == nfo::LowerAscii(b); };
     const std::size_t rows = FLines.size();
     const std::size_t startRow = FFoundRow >= 0 ? static_cast<std::size_t>(FFoundRow) : 0;
     const std::size_t startColumn = FFoundRow >= 0 ? static_cast<std::size_t>(FFoundColumn) + 1 : 0;
