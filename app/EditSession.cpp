@@ -76,6 +76,18 @@ std::string StampOf(const std::string& path)
     return std::to_string(size) + ':' + std::to_string(changed.time_since_epoch().count());
 }
 
+// A dialog of `kind`'s folder, `title` and `filters`, started with `initialName`.
+TFileDialog Dialog(std::string title, std::vector<TFileDialog::TFilter> filters, const TProgramSettings& settings,
+                   TFolderKind kind, std::string initialName)
+{
+    TFileDialog dialog;
+    dialog.Title = std::move(title);
+    dialog.Filters = std::move(filters);
+    dialog.Folder = settings.Folders[static_cast<std::size_t>(kind)];
+    dialog.InitialName = std::move(initialName);
+    return dialog;
+}
+
 TFileDialog::TFilter SettingsFilter()
 {
     return {"Vorlane Easy Plakarto Files ( *." + std::string(SettingsExtension) + " )",
@@ -504,11 +516,8 @@ bool TEditSession::LoadSettings(const std::string& fileName)
 
 TFileDialog TEditSession::SaveSettingsDialog() const
 {
-    TFileDialog dialog;
-    dialog.Title = "Save Settings";
-    dialog.Filters = {SettingsFilter()};
-    dialog.Folder = ProgramSettings().Folders[static_cast<std::size_t>(TFolderKind::Settings)];
-    dialog.InitialName = FLastSettings;
+    TFileDialog dialog = Dialog("Save Settings", {SettingsFilter()}, ProgramSettings(), TFolderKind::Settings,
+                                FLastSettings);
     dialog.DefaultSuffix = SettingsExtension;
     return dialog;
 }
@@ -527,10 +536,21 @@ bool TEditSession::SaveSettings(const std::string& fileName)
     FHost.Log("Saving Started.");
     FHost.Log("File name : " + BaseName(fileName));
     FHost.Log("Save dir : " + fileName);
-    TNfoProject project = FRecord;
-    if (!FLoadedPicture.empty() && project.TitlePictureFile == FLoadedPicture)
-        project.TitlePictureFile = PicturePathToStore(FLoadedPicture, FStoredPicture, fileName);
-    for (const std::string& warning : WriteSettingsFile(project, fileName).Warnings)
+    // The record is written with the picture path as the file will hold it,
+    // without a copy of the whole record for one path.
+    std::string picture = FRecord.TitlePictureFile;
+    if (!FLoadedPicture.empty() && picture == FLoadedPicture)
+        picture = PicturePathToStore(FLoadedPicture, FStoredPicture, fileName);
+    std::swap(FRecord.TitlePictureFile, picture);
+    TWriteOutcome outcome;
+    try {
+        outcome = WriteSettingsFile(FRecord, fileName);
+    } catch (...) {
+        std::swap(FRecord.TitlePictureFile, picture);
+        throw;
+    }
+    std::swap(FRecord.TitlePictureFile, picture);
+    for (const std::string& warning : outcome.Warnings)
         FHost.Log(warning);
     FLastSettings = fileName;
     SettingsFileDone(fileName);
@@ -540,15 +560,11 @@ bool TEditSession::SaveSettings(const std::string& fileName)
 
 TFileDialog TEditSession::PictureDialog() const
 {
-    TFileDialog dialog;
-    dialog.Title = "Select your picture";
     TFileDialog::TFilter art{"ASCII Art", {}};
     for (const std::string_view extension : ArtExtensions)
         art.Patterns.push_back("*." + std::string(extension));
-    dialog.Filters = {art, {"All Files", {"*"}}};
-    dialog.Folder = ProgramSettings().Folders[static_cast<std::size_t>(TFolderKind::Picture)];
-    dialog.InitialName = FLastPicture;
-    return dialog;
+    return Dialog("Select your picture", {art, {"All Files", {"*"}}}, ProgramSettings(), TFolderKind::Picture,
+                  FLastPicture);
 }
 
 void TEditSession::ChoosePicture(const std::string& fileName)
@@ -556,13 +572,7 @@ void TEditSession::ChoosePicture(const std::string& fileName)
     // A cancelled dialog changes nothing.
     if (fileName.empty())
         return;
-    // Read first: a file that cannot be read leaves path, document and view as they were.
-    THostSink sink(FHost);
-    const std::optional<std::string> bytes = TitlePicture(fileName, sink);
-    SetText(Key("Title-FileName"), fileName);
-    UnsharedDocument().Clear();
-    if (bytes)
-        FPictureView = *bytes;
+    SetTitlePicture(fileName);
     FLastPicture = fileName;
     RememberFolder(TFolderKind::Picture, fileName);
 }
@@ -573,14 +583,20 @@ bool TEditSession::OpenPicture(const std::string& fileName)
         FHost.Log(NotFound);
         return false;
     }
+    SetTitlePicture(fileName);
+    SetFlag(Key("Title-Text"), false);
+    return true;
+}
+
+void TEditSession::SetTitlePicture(const std::string& fileName)
+{
+    // Read first: a file that cannot be read leaves path, document and view as they were.
     THostSink sink(FHost);
     const std::optional<std::string> bytes = TitlePicture(fileName, sink);
     SetText(Key("Title-FileName"), fileName);
     UnsharedDocument().Clear();
     if (bytes)
         FPictureView = *bytes;
-    SetFlag(Key("Title-Text"), false);
-    return true;
 }
 
 std::optional<std::string> TEditSession::TitlePicture(const std::string& path, TComposeSink& sink)
@@ -634,11 +650,8 @@ void TEditSession::Make()
 
 TFileDialog TEditSession::SaveNfoDialog() const
 {
-    TFileDialog dialog;
-    dialog.Title = "Save NFO File";
-    dialog.Filters = {{"NFO Files", {"*.NFO"}}};
-    dialog.Folder = ProgramSettings().Folders[static_cast<std::size_t>(TFolderKind::Nfo)];
-    dialog.InitialName = "Untitled";
+    TFileDialog dialog = Dialog("Save NFO File", {{"NFO Files", {"*.NFO"}}}, ProgramSettings(), TFolderKind::Nfo,
+                                "Untitled");
     // The dialog cannot know the name finally written (".NFO" may be added),
     // so the question about replacing comes after it.
     dialog.ConfirmOverwrite = false;
@@ -690,12 +703,8 @@ void TEditSession::SaveSheetAs(const std::string& path)
 
 TFileDialog TEditSession::SaveDizDialog() const
 {
-    TFileDialog dialog;
-    dialog.Title = "Save FILE_ID.DIZ";
-    dialog.Filters = {{"FILE_ID.DIZ", {"*.DIZ"}}};
-    dialog.Folder = ProgramSettings().Folders[static_cast<std::size_t>(TFolderKind::Nfo)];
-    dialog.InitialName = "FILE_ID.DIZ";
-    return dialog;
+    return Dialog("Save FILE_ID.DIZ", {{"FILE_ID.DIZ", {"*.DIZ"}}}, ProgramSettings(), TFolderKind::Nfo,
+                  "FILE_ID.DIZ");
 }
 
 std::string TEditSession::Diz() const

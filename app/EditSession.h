@@ -212,6 +212,7 @@ private:
     void Changed(const TSettingsKey& key);
     void MarkSaved();
     void SettingsFileDone(const std::string& fileName);
+    void SetTitlePicture(const std::string& fileName);
     void RememberFolder(TFolderKind kind, const std::string& file);
     TNfoDocument& UnsharedDocument();
     TText& TextOf(const TSettingsKey& key);
