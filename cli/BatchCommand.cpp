@@ -162,77 +162,93 @@ void RunGroup(std::vector<TJob>& jobs, std::size_t first, std::size_t end, const
     }
 }
 
-int Run(const TArguments& arguments, TStreams& streams)
+// One file to write for every row and option given: a sheet, a DIZ or both.
+std::vector<TOutputKind> OutputKindsOf(const TArguments& arguments)
 {
-    const std::vector<std::string>& operands = arguments.Operands();
-    if (operands.size() != 2)
-        throw TUsageError("batch needs a settings file and a rows file");
-    const std::string& rowsName = operands[1];
     std::vector<TOutputKind> kinds;
     for (const TOption* option : {&SheetPatternOption, &DizPatternOption})
         if (const std::optional<std::string> pattern = arguments.Value(*option))
             kinds.push_back({*pattern, &OutputFormat(arguments, *pattern, NfoExporter), option == &DizPatternOption});
     if (kinds.empty())
         throw TUsageError("batch needs -o PATTERN, --diz PATTERN or both");
-    const TExportOptions exportOptions = ExportOptionsOf(arguments);
-    const unsigned jobCount = JobsOf(arguments);
-    std::vector<const TSettingsKey*> patternKeys;
+    return kinds;
+}
+
+// The keys the patterns name, each once.
+std::vector<const TSettingsKey*> PatternKeysOf(const std::vector<TOutputKind>& kinds)
+{
+    std::vector<const TSettingsKey*> keys;
     for (const TOutputKind& kind : kinds)
         for (const TSettingsKey* entry : PatternKeys(kind.Pattern))
-            if (std::ranges::find(patternKeys, entry) == patternKeys.end())
-                patternKeys.push_back(entry);
+            if (std::ranges::find(keys, entry) == keys.end())
+                keys.push_back(entry);
+    return keys;
+}
 
-    TRecordOptions templateOptions;
-    templateOptions.SettingsFile = operands[0];
-    const TNfoProject base = BuildRecord(templateOptions, streams);
-    const std::vector<TBatchRow> rows = ReadBatchRows(rowsName);
-    if (rows.empty())
-        throw TBatchRowsError(rowsName + ": there are no rows");
+// What the rows are planned against: the template, the outputs, and what was
+// planned so far (the files named, by identity, and the inputs read).
+struct TPlanning {
+    const TNfoProject& Base;
+    const std::string& RowsName;
+    const std::vector<TOutputKind>& Kinds;
+    const std::vector<const TSettingsKey*>& PatternKeys;
+    std::map<TFileIdentity, int> LineOfFile;
+    std::vector<std::string> Outputs;
+    std::vector<std::string> Inputs;
+};
 
-    // Refused before anything is written: a row that cannot be named, and two
-    // rows that name the same file.
-    std::vector<TJob> jobs(rows.size());
-    std::map<TFileIdentity, int> lineOfFile;
-    std::vector<std::string> outputs;
-    std::vector<std::string> inputs = {operands[0], rowsName};
-    if (!base.TitlePictureFile.empty())
-        inputs.push_back(base.TitlePictureFile);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const TBatchRow& row = rows[r];
-        const std::string where = rowsName + ":" + std::to_string(row.Line) + ": ";
-        TJob& job = jobs[r];
-        for (const TSettingsKey* entry : patternKeys) {
-            const std::string* value = row.ValueOf(*entry);
-            if (!value || value->empty())
-                throw TBatchRowsError(where + "the row gives no " + std::string(entry->Key) +
-                                      ", which the output pattern names");
-        }
-        job.Project = base;
-        job.Error = ApplyBatchRow(job.Project, row);
-        if (!job.Error.empty())
-            continue;
-        // Every picture a row reads is an input no row may write.
-        if (job.Project.TitlePictureFile != base.TitlePictureFile && !job.Project.TitlePictureFile.empty())
-            inputs.push_back(job.Project.TitlePictureFile);
-        for (const TOutputKind& kind : kinds) {
-            std::string path;
-            try {
-                path = ExpandPattern(kind.Pattern, job.Project);
-            } catch (const TBatchRowsError& e) {
-                throw TBatchRowsError(where + e.what());
-            }
-            // One file under two names is one file all the same.
-            if (const std::optional<TFileIdentity> identity = IdentityOf(path))
-                if (const auto [it, added] = lineOfFile.emplace(*identity, row.Line); !added)
-                    throw TBatchRowsError(where + "\"" + path + "\" is also the output of line " +
-                                          std::to_string(it->second));
-            outputs.push_back(path);
-            job.Paths.push_back(std::move(path));
-        }
+// Makes `row` ready as `job`: its record and the names of its files. Throws
+// TBatchRowsError for a row that cannot be named or names another row's file.
+void PlanRow(TJob& job, const TBatchRow& row, TPlanning& planning)
+{
+    const std::string where = planning.RowsName + ":" + std::to_string(row.Line) + ": ";
+    for (const TSettingsKey* entry : planning.PatternKeys) {
+        const std::string* value = row.ValueOf(*entry);
+        if (!value || value->empty())
+            throw TBatchRowsError(where + "the row gives no " + std::string(entry->Key) +
+                                  ", which the output pattern names");
     }
+    job.Project = planning.Base;
+    job.Error = ApplyBatchRow(job.Project, row);
+    if (!job.Error.empty())
+        return;
+    // Every picture a row reads is an input no row may write.
+    if (job.Project.TitlePictureFile != planning.Base.TitlePictureFile && !job.Project.TitlePictureFile.empty())
+        planning.Inputs.push_back(job.Project.TitlePictureFile);
+    for (const TOutputKind& kind : planning.Kinds) {
+        std::string path;
+        try {
+            path = ExpandPattern(kind.Pattern, job.Project);
+        } catch (const TBatchRowsError& e) {
+            throw TBatchRowsError(where + e.what());
+        }
+        // One file under two names is one file all the same.
+        if (const std::optional<TFileIdentity> identity = IdentityOf(path))
+            if (const auto [it, added] = planning.LineOfFile.emplace(*identity, row.Line); !added)
+                throw TBatchRowsError(where + "\"" + path + "\" is also the output of line " +
+                                      std::to_string(it->second));
+        planning.Outputs.push_back(path);
+        job.Paths.push_back(std::move(path));
+    }
+}
+
+// Every row made ready, refused before anything is written: a row that
+// cannot be named, two rows that name the same file, an output that is an
+// input.
+std::vector<TJob> PlanRows(TPlanning& planning, const std::vector<TBatchRow>& rows)
+{
+    std::vector<TJob> jobs(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        PlanRow(jobs[r], rows[r], planning);
+    std::vector<std::string>& inputs = planning.Inputs;
     std::ranges::sort(inputs);
     inputs.erase(std::unique(inputs.begin(), inputs.end()), inputs.end());
-    RefuseOutputOverInput(outputs, inputs);
+    RefuseOutputOverInput(planning.Outputs, inputs);
+    return jobs;
+}
+
+void MakeFolders(const std::vector<TJob>& jobs)
+{
     std::set<std::filesystem::path> folders;
     for (const TJob& job : jobs)
         for (const std::string& path : job.Paths)
@@ -242,9 +258,14 @@ int Run(const TArguments& arguments, TStreams& streams)
         if (!folder.empty() && !std::filesystem::create_directories(folder, error) && error)
             throw TFileError("Cannot create the folder \"" + folder.string() + "\": " + error.message());
     }
+}
 
-    // The composer is pure and the fonts are shared safely, so groups of rows
-    // go to --jobs threads as they come free.
+// Composes and writes every row's files, in groups of rows on `jobCount`
+// threads; the warnings of all, each once. The composer is pure and the fonts
+// are shared safely, so groups of rows go to the threads as they come free.
+std::set<std::string> WriteGroups(std::vector<TJob>& jobs, const std::vector<TOutputKind>& kinds,
+                                  const TExportOptions& exportOptions, unsigned jobCount, TStreams& streams)
+{
     const bool showProgress = &streams.Err == &std::cerr && isatty(STDERR_FILENO);
     const std::size_t threadCount = std::min<std::size_t>(jobCount, jobs.size());
     const std::size_t groupRows = RowsPerGroup(jobs.size(), threadCount, kinds.size());
@@ -273,7 +294,13 @@ int Run(const TArguments& arguments, TStreams& streams)
         thread.join();
     if (showProgress)
         streams.Err << '\n';
+    return warnings;
+}
 
+// Tells the warnings and each row that failed; the exit status.
+int Report(const std::vector<TJob>& jobs, const std::vector<TBatchRow>& rows, const std::string& rowsName,
+           const std::set<std::string>& warnings, TStreams& streams)
+{
     for (const std::string& warning : warnings)
         streams.Warn(warning);
     std::size_t failed = 0;
@@ -285,6 +312,33 @@ int Run(const TArguments& arguments, TStreams& streams)
     if (failed == 0)
         return ExitOk;
     return failed == jobs.size() ? ExitError : ExitWarning;
+}
+
+int Run(const TArguments& arguments, TStreams& streams)
+{
+    const std::vector<std::string>& operands = arguments.Operands();
+    if (operands.size() != 2)
+        throw TUsageError("batch needs a settings file and a rows file");
+    const std::string& rowsName = operands[1];
+    const std::vector<TOutputKind> kinds = OutputKindsOf(arguments);
+    const TExportOptions exportOptions = ExportOptionsOf(arguments);
+    const unsigned jobCount = JobsOf(arguments);
+    const std::vector<const TSettingsKey*> patternKeys = PatternKeysOf(kinds);
+
+    TRecordOptions templateOptions;
+    templateOptions.SettingsFile = operands[0];
+    const TNfoProject base = BuildRecord(templateOptions, streams);
+    const std::vector<TBatchRow> rows = ReadBatchRows(rowsName);
+    if (rows.empty())
+        throw TBatchRowsError(rowsName + ": there are no rows");
+
+    TPlanning planning{base, rowsName, kinds, patternKeys, {}, {}, {operands[0], rowsName}};
+    if (!base.TitlePictureFile.empty())
+        planning.Inputs.push_back(base.TitlePictureFile);
+    std::vector<TJob> jobs = PlanRows(planning, rows);
+    MakeFolders(jobs);
+    const std::set<std::string> warnings = WriteGroups(jobs, kinds, exportOptions, jobCount, streams);
+    return Report(jobs, rows, rowsName, warnings, streams);
 }
 
 } // namespace
