@@ -9,12 +9,15 @@
 #include "files/NfoExporter.h"
 #include "files/SettingsFile.h"
 #include "files/SheetFacts.h"
+#include "files/TemporaryFiles.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -79,22 +82,58 @@ unsigned JobsOf(const TArguments& arguments)
     return jobs;
 }
 
-// Rows whose files are written as one group, flushed to disk together: the
-// larger the group, the fewer the flushes. Each file holds up to two
-// descriptors until its group is written, so the groups stay within the
-// process's limit.
-std::size_t RowsPerGroup(std::size_t rows, std::size_t threads, std::size_t filesPerRow)
+// The descriptors this process may still open, or nothing when there is no limit.
+std::optional<std::size_t> FreeDescriptors()
 {
-    constexpr std::size_t Most = 256;
-    constexpr rlim_t Others = 64; // for the program's other files
-    const std::size_t even = std::min(Most, (rows + threads - 1) / threads);
     struct rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return 1;
+        return 0;
     if (limit.rlim_cur == RLIM_INFINITY)
-        return even;
-    const std::size_t room = limit.rlim_cur > Others ? static_cast<std::size_t>(limit.rlim_cur - Others) : 0;
-    return std::clamp<std::size_t>(room / (threads * filesPerRow * 2), 1, even);
+        return std::nullopt;
+    std::size_t open = 3;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        open = 0;
+        while (const dirent* entry = ::readdir(dir))
+            open += entry->d_name[0] != '.';
+        ::closedir(dir);
+        open -= std::min<std::size_t>(open, 1); // the listing's own
+    }
+    const auto most = static_cast<std::size_t>(limit.rlim_cur);
+    return most > open ? most - open : 0;
+}
+
+// How many threads write the rows, and how many rows each writes as one group.
+struct TThreadPlan {
+    std::size_t Threads = 1;
+    std::size_t GroupRows = 1;
+};
+
+// A group's files are flushed to disk together: the larger the group, the
+// fewer the flushes. Each file holds up to two descriptors until its group is
+// named, so the threads and their groups are sized to the descriptors the
+// process has free, across all threads: fewer threads rather than failed
+// writes, so that what one thread can write, many can.
+TThreadPlan PlanThreads(std::size_t rows, unsigned jobs, std::size_t filesPerRow)
+{
+    constexpr std::size_t Most = 256;
+    // Held by a thread besides its group's files: a target looked up, a
+    // picture read, a folder opened again when a target changed.
+    constexpr std::size_t PerThread = 4;
+    constexpr std::size_t Others = 8; // the program's own, fonts read, the standard streams' files
+    const std::size_t perRow = filesPerRow * 2;
+    TThreadPlan plan;
+    plan.Threads = std::max<std::size_t>(1, std::min<std::size_t>(jobs, rows));
+    const std::optional<std::size_t> free = FreeDescriptors();
+    const std::size_t room = !free ? SIZE_MAX : *free > Others ? *free - Others : 0;
+    if (free)
+        plan.Threads = std::clamp<std::size_t>(room / (PerThread + perRow), 1, plan.Threads);
+    plan.GroupRows = std::min(Most, (rows + plan.Threads - 1) / plan.Threads);
+    if (free) {
+        const std::size_t perThread = room / plan.Threads;
+        plan.GroupRows = std::clamp<std::size_t>(perThread > PerThread ? (perThread - PerThread) / perRow : 0, 1,
+                                                 plan.GroupRows);
+    }
+    return plan;
 }
 
 // The bytes of one row's files; the warnings of its picture go to `warnings`.
@@ -247,16 +286,21 @@ std::vector<TJob> PlanRows(TPlanning& planning, const std::vector<TBatchRow>& ro
     return jobs;
 }
 
+// Makes the folders the rows' files go to, and removes from each what a
+// killed run left of the files the rows write there.
 void MakeFolders(const std::vector<TJob>& jobs)
 {
-    std::set<std::filesystem::path> folders;
+    std::map<std::filesystem::path, std::vector<std::string>> folders;
     for (const TJob& job : jobs)
-        for (const std::string& path : job.Paths)
-            folders.insert(std::filesystem::path(path).parent_path());
-    for (const std::filesystem::path& folder : folders) {
+        for (const std::string& path : job.Paths) {
+            const std::filesystem::path file(path);
+            folders[file.parent_path()].push_back(file.filename().string());
+        }
+    for (const auto& [folder, names] : folders) {
         std::error_code error;
         if (!folder.empty() && !std::filesystem::create_directories(folder, error) && error)
             throw TFileError("Cannot create the folder \"" + folder.string() + "\": " + error.message());
+        RemoveStaleTemporaries(folder.empty() ? "." : folder.string(), names);
     }
 }
 
@@ -267,8 +311,8 @@ std::set<std::string> WriteGroups(std::vector<TJob>& jobs, const std::vector<TOu
                                   const TExportOptions& exportOptions, unsigned jobCount, TStreams& streams)
 {
     const bool showProgress = &streams.Err == &std::cerr && isatty(STDERR_FILENO);
-    const std::size_t threadCount = std::min<std::size_t>(jobCount, jobs.size());
-    const std::size_t groupRows = RowsPerGroup(jobs.size(), threadCount, kinds.size());
+    const TThreadPlan plan = PlanThreads(jobs.size(), jobCount, kinds.size());
+    const std::size_t groupRows = plan.GroupRows;
     std::atomic<std::size_t> next = 0;
     std::atomic<std::size_t> finished = 0;
     std::mutex mutex;
@@ -287,7 +331,7 @@ std::set<std::string> WriteGroups(std::vector<TJob>& jobs, const std::vector<TOu
         }
     };
     std::vector<std::thread> threads;
-    for (std::size_t k = 1; k < threadCount; ++k)
+    for (std::size_t k = 1; k < plan.Threads; ++k)
         threads.emplace_back(work);
     work();
     for (std::thread& thread : threads)

@@ -51,7 +51,7 @@ TBegun BeginInGroup(const std::string& path, const TByteSource& bytes, TWriteOut
             errno == ENOENT)
             return BeginFile(it->second, name, nullptr, bytes, path, outcome);
     }
-    return BeginWrite(path, bytes, outcome);
+    return BeginWrite(path, bytes, outcome, TSweep::None);
 }
 
 // Each file as far as it goes without a flush; what is written already (a

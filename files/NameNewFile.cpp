@@ -174,6 +174,7 @@ TPlaced PlaceNamed(const TFolder& folder, const std::string& name, const struct 
                 continue;
             FailWrite(path, error);
         }
+        LockTemporary(fd.Get());
         try {
             FillNewFile(fd.Get(), path, old, bytes);
             FlushNewFile(fd.Get(), path);
@@ -221,6 +222,7 @@ TPlaced NameStaged(TStaged& staged, const TByteSource& bytes, const std::string&
         CloseWritten(staged.Fd, path, outcome);
         return TPlaced::Done;
     }
+    LockTemporary(staged.Fd.Get());
     {
         TTemporaryGuard guard;
         for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {

@@ -22,7 +22,7 @@ TWriteOutcome WriteFileAtomically(const std::string& path, const TByteSource& by
     using namespace detail;
     TWriteOutcome outcome;
     for (int attempt = 0; attempt < LookupTries; ++attempt) {
-        TBegun begun = BeginWrite(path, bytes, outcome);
+        TBegun begun = BeginWrite(path, bytes, outcome, TSweep::Stale);
         if (TPlaced* placed = std::get_if<TPlaced>(&begun)) {
             if (*placed == TPlaced::Done)
                 return outcome;

@@ -2,9 +2,24 @@
 
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <signal.h>
+
+namespace nfo {
+
+/// Removes from the folder at `folder` what writes of `names` there left when
+/// they were killed (by SIGKILL, or a power failure) in the instant their new
+/// file had a temporary name: "NAME.tmp-PID-N", a regular file, of a process
+/// that no longer runs and whose lock on it is gone. Another process's file
+/// that is still being written is left alone. For a run that writes many
+/// files there: one look at the folder for them all. Failures are ignored.
+void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names);
+
+} // namespace nfo
 
 // The named temporary file a write uses where the file system has no unnamed
 // files, and what an interrupted run leaves of it.
@@ -53,5 +68,14 @@ std::string TemporaryName(const std::string& name);
 
 /// Up to this many temporary names are tried when one is taken.
 constexpr int TemporaryNameTries = 100;
+
+/// Marks the new file `fd` as being written by a live process, for as long
+/// as it is open, before it takes a temporary name: a process that cannot see
+/// this one's PID (in another PID namespace, on another host of a shared file
+/// system) sees the lock.
+void LockTemporary(int fd);
+
+/// RemoveStaleTemporaries for the folder open as `folder`.
+void RemoveStaleTemporariesIn(int folder, const std::vector<std::string>& names);
 
 } // namespace nfo::detail

@@ -1,6 +1,7 @@
 #include "files/WriteTarget.h"
 
 #include "files/PathLookup.h"
+#include "files/TemporaryFiles.h"
 
 #include <cerrno>
 #include <climits>
@@ -103,7 +104,7 @@ void WriteToStream(int fd, const TByteSource& bytes, const std::string& path)
 // again by the name the descriptor has, in a folder held open; the entry must
 // still be that file.
 TBegun BeginReplace(int target, const struct stat& old, const TByteSource& bytes, const std::string& path,
-                    TWriteOutcome& outcome)
+                    TWriteOutcome& outcome, TSweep sweep)
 {
     char resolved[PATH_MAX];
     const ssize_t n = ::readlink(ProcPath(target).c_str(), resolved, sizeof resolved);
@@ -115,6 +116,8 @@ TBegun BeginReplace(int target, const struct stat& old, const TByteSource& bytes
     const std::string name = NameOf(resolvedPath);
 
     auto folder = std::make_shared<const TFolder>(OpenFolder(FolderOf(resolvedPath), path));
+    if (sweep == TSweep::Stale)
+        RemoveStaleTemporariesIn(folder->Fd.Get(), {name});
     struct stat now{};
     if (::fstatat(folder->Fd.Get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
@@ -128,18 +131,20 @@ TBegun BeginReplace(int target, const struct stat& old, const TByteSource& bytes
 }
 
 TBegun BeginNewFile(const std::string& target, const TByteSource& bytes, const std::string& path,
-                    TWriteOutcome& outcome)
+                    TWriteOutcome& outcome, TSweep sweep)
 {
     const std::string name = NameOf(target);
     if (name.empty())
         FailWrite(path, EISDIR);
-    return BeginFile(std::make_shared<const TFolder>(OpenFolder(FolderOf(target), path)), name, nullptr, bytes, path,
-                     outcome);
+    auto folder = std::make_shared<const TFolder>(OpenFolder(FolderOf(target), path));
+    if (sweep == TSweep::Stale)
+        RemoveStaleTemporariesIn(folder->Fd.Get(), {name});
+    return BeginFile(std::move(folder), name, nullptr, bytes, path, outcome);
 }
 
 } // namespace
 
-TBegun BeginWrite(const std::string& path, const TByteSource& bytes, TWriteOutcome& outcome)
+TBegun BeginWrite(const std::string& path, const TByteSource& bytes, TWriteOutcome& outcome, TSweep sweep)
 {
     if (path.empty())
         FailWrite(path, ENOENT);
@@ -153,7 +158,7 @@ TBegun BeginWrite(const std::string& path, const TByteSource& bytes, TWriteOutco
     if (!target) {
         if (errno != ENOENT)
             FailWrite(path, errno);
-        return BeginNewFile(ResolveLinks(path), bytes, path, outcome);
+        return BeginNewFile(ResolveLinks(path), bytes, path, outcome, sweep);
     }
     struct stat st{};
     if (::fstat(target.Get(), &st) != 0)
@@ -172,7 +177,7 @@ TBegun BeginWrite(const std::string& path, const TByteSource& bytes, TWriteOutco
     // (root may write anything), not only the folder's.
     if (::faccessat(AT_FDCWD, ProcPath(target.Get()).c_str(), W_OK, AT_EACCESS) != 0)
         FailWrite(path, errno);
-    return BeginReplace(target.Get(), st, bytes, path, outcome);
+    return BeginReplace(target.Get(), st, bytes, path, outcome, sweep);
 }
 
 } // namespace nfo::detail
