@@ -2,6 +2,7 @@
 
 #include "files/Descriptor.h"
 #include "files/FileError.h"
+#include "files/HugePages.h"
 #include "files/PathLookup.h"
 
 #include <algorithm>
@@ -21,12 +22,14 @@ using detail::Fail;
 using detail::StatIfExists;
 using detail::TDescriptor;
 
-// Reads into `buffer` until it is full or the source ends; the bytes read.
-std::size_t ReadInto(int fd, const std::string& name, char* buffer, std::size_t size)
+// Reads onto the end of `bytes` until the source ends or `bytes` holds
+// `most` bytes. Through a small buffer, so that memory reserved for `bytes` is
+// touched once, by the bytes themselves, never zero-filled first.
+void AppendRead(int fd, const std::string& name, std::string& bytes, std::size_t most)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, buffer + done, size - done);
+    char piece[64 * 1024];
+    while (bytes.size() < most) {
+        const ssize_t n = ::read(fd, piece, std::min(sizeof piece, most - bytes.size()));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -34,15 +37,25 @@ std::size_t ReadInto(int fd, const std::string& name, char* buffer, std::size_t 
         }
         if (n == 0)
             break;
-        done += static_cast<std::size_t>(n);
+        bytes.append(piece, static_cast<std::size_t>(n));
     }
-    return done;
+}
+
+// An empty string with room for `size` bytes, its memory not yet touched.
+std::string Reserved(std::size_t size)
+{
+    std::string bytes;
+    bytes.reserve(size);
+    AdviseHugePages(bytes.data(), bytes.capacity());
+    return bytes;
 }
 
 // The one bounded read: everything `fd` gives, or nothing when that is more
-// than `limit` bytes. A regular file is judged by its size and read into one
-// buffer of that size; anything else is read until it ends or has given
-// limit + 1 bytes, so a source without end is refused too.
+// than `limit` bytes. A regular file is judged by its size and read into room
+// made for that size and one byte more, which tells whether it grew since;
+// anything else, and a file that grew or reports no true size (those under
+// /proc), is read until it ends or has given limit + 1 bytes, so a source
+// without end is refused too.
 std::optional<std::string> ReadBounded(int fd, const std::string& name, std::size_t limit)
 {
     struct stat st{};
@@ -50,41 +63,14 @@ std::optional<std::string> ReadBounded(int fd, const std::string& name, std::siz
         Fail("Cannot read", name, errno);
     if (S_ISDIR(st.st_mode))
         Fail("Cannot read", name, EISDIR);
-
-    std::string bytes;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        if (static_cast<std::uintmax_t>(st.st_size) > limit)
-            return std::nullopt;
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        const std::size_t got = ReadInto(fd, name, bytes.data(), bytes.size());
-        if (got < bytes.size()) {
-            bytes.resize(got);
-            return bytes;
-        }
-        // The file may have grown since it was measured; one byte more tells.
-        char more;
-        if (ReadInto(fd, name, &more, 1) == 0)
-            return bytes;
-        bytes += more;
-        if (bytes.size() > limit)
-            return std::nullopt;
-    }
-    // Anything without a size, a file that grew, and files that report no
-    // true size (those under /proc): read on under the same bound.
-    const std::size_t cap = limit == SIZE_MAX ? limit : limit + 1;
-    std::size_t used = bytes.size();
-    for (;;) {
-        if (used == bytes.size())
-            bytes.resize(std::min(cap, std::max<std::size_t>(2 * used, 64 * 1024)));
-        const std::size_t got = ReadInto(fd, name, bytes.data() + used, bytes.size() - used);
-        used += got;
-        if (used > limit)
-            return std::nullopt;
-        if (used < bytes.size()) {
-            bytes.resize(used);
-            return bytes;
-        }
-    }
+    const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
+    if (sized && static_cast<std::uintmax_t>(st.st_size) > limit)
+        return std::nullopt;
+    std::string bytes = Reserved(sized ? static_cast<std::size_t>(st.st_size) + 1 : 0);
+    AppendRead(fd, name, bytes, limit == SIZE_MAX ? limit : limit + 1);
+    if (bytes.size() > limit)
+        return std::nullopt;
+    return bytes;
 }
 
 std::optional<std::string> ReadPathBounded(const std::string& path, std::size_t limit)
@@ -154,10 +140,10 @@ std::optional<std::string> ReadRegularFileIfExists(const std::string& path, cons
     // The files of /proc and /sys are regular by their type only: their size
     // (0, or a page) is not what they hold, and what they hold is the state of
     // this process or the machine, never a file someone made.
-    std::string bytes(static_cast<std::size_t>(opened.st_size), '\0');
-    char more;
-    if (ReadInto(fd.Get(), path, bytes.data(), bytes.size()) != bytes.size() ||
-        ReadInto(fd.Get(), path, &more, 1) != 0)
+    const auto size = static_cast<std::size_t>(opened.st_size);
+    std::string bytes = Reserved(size + 1);
+    AppendRead(fd.Get(), path, bytes, size + 1);
+    if (bytes.size() != size)
         throw TFileError("\"" + path +
                          "\" does not hold the bytes its size gives, as files of the system such as those under "
                          "/proc do not; nothing was read");
