@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -46,11 +47,20 @@ struct TOutputKind {
     bool Diz;
 };
 
-// A row made ready: its record and the names of its files, or why it failed.
+// One file of a row, as planned.
+struct TRowFile {
+    std::string Path;
+    std::optional<TFileIdentity> Identity;
+    bool StandardOutput = false;
+};
+
+// A row made ready: its record and its files (one per output kind), or why
+// it failed; or why nothing may be written.
 struct TJob {
     TNfoProject Project;
-    std::vector<std::string> Paths; // one per output kind
+    std::vector<TRowFile> Files;
     std::string Error;
+    std::exception_ptr Refusal; // after the files planned before it
 };
 
 class TRowSink : public TComposeSink {
@@ -181,7 +191,9 @@ void RunGroup(std::vector<TJob>& jobs, std::size_t first, std::size_t end, const
         bytes[r - first] = ComposeRow(jobs[r], kinds, options, warnings);
         jobs[r].Project = {}; // done with, freed on this thread
         for (std::size_t k = 0; k < bytes[r - first].size(); ++k) {
-            writes.push_back({jobs[r].Paths[k], bytes[r - first][k], {}, {}});
+            const TRowFile& file = jobs[r].Files[k];
+            // A path that had nothing there was looked up by its folder and name: the file is new.
+            writes.push_back({file.Path, bytes[r - first][k], {}, {}, file.Identity && !file.Identity->Rest.empty()});
             rowOf.push_back(r);
         }
     }
@@ -224,65 +236,104 @@ std::vector<const TSettingsKey*> PatternKeysOf(const std::vector<TOutputKind>& k
     return keys;
 }
 
-// What the rows are planned against: the template, the outputs, and what was
-// planned so far (the files named, by identity, and the inputs read).
+// What the rows are planned against.
 struct TPlanning {
     const TNfoProject& Base;
     const std::string& RowsName;
     const std::vector<TOutputKind>& Kinds;
     const std::vector<const TSettingsKey*>& PatternKeys;
-    std::map<TFileIdentity, int> LineOfFile;
-    std::vector<std::string> Outputs;
-    std::vector<std::string> Inputs;
 };
 
-// Makes `row` ready as `job`: its record and the names of its files. Throws
-// TBatchRowsError for a row that cannot be named or names another row's file.
-void PlanRow(TJob& job, const TBatchRow& row, TPlanning& planning)
+std::string Where(const TPlanning& planning, const TBatchRow& row)
 {
-    const std::string where = planning.RowsName + ":" + std::to_string(row.Line) + ": ";
-    for (const TSettingsKey* entry : planning.PatternKeys) {
-        const std::string* value = row.ValueOf(*entry);
-        if (!value || value->empty())
-            throw TBatchRowsError(where + "the row gives no " + std::string(entry->Key) +
-                                  ", which the output pattern names");
-    }
-    job.Project = planning.Base;
-    job.Error = ApplyBatchRow(job.Project, row);
-    if (!job.Error.empty())
-        return;
-    // Every picture a row reads is an input no row may write.
-    if (job.Project.TitlePictureFile != planning.Base.TitlePictureFile && !job.Project.TitlePictureFile.empty())
-        planning.Inputs.push_back(job.Project.TitlePictureFile);
-    for (const TOutputKind& kind : planning.Kinds) {
-        std::string path;
-        try {
-            path = ExpandPattern(kind.Pattern, job.Project);
-        } catch (const TBatchRowsError& e) {
-            throw TBatchRowsError(where + e.what());
+    return planning.RowsName + ":" + std::to_string(row.Line) + ": ";
+}
+
+// Makes `row` ready as `job`: its record and its files, each looked at once.
+// What refuses the whole batch (a row that cannot be named) is kept in the
+// job, to be told in the order of the rows.
+void PlanRow(TJob& job, const TBatchRow& row, const TPlanning& planning, TIdentities& identities)
+{
+    try {
+        for (const TSettingsKey* entry : planning.PatternKeys) {
+            const std::string* value = row.ValueOf(*entry);
+            if (!value || value->empty())
+                throw TBatchRowsError(Where(planning, row) + "the row gives no " + std::string(entry->Key) +
+                                      ", which the output pattern names");
         }
-        // One file under two names is one file all the same.
-        if (const std::optional<TFileIdentity> identity = IdentityOf(path))
-            if (const auto [it, added] = planning.LineOfFile.emplace(*identity, row.Line); !added)
-                throw TBatchRowsError(where + "\"" + path + "\" is also the output of line " +
-                                      std::to_string(it->second));
-        planning.Outputs.push_back(path);
-        job.Paths.push_back(std::move(path));
+        job.Project = planning.Base;
+        job.Error = ApplyBatchRow(job.Project, row);
+        if (!job.Error.empty())
+            return;
+        for (const TOutputKind& kind : planning.Kinds) {
+            TRowFile file;
+            try {
+                file.Path = ExpandPattern(kind.Pattern, job.Project);
+            } catch (const TBatchRowsError& e) {
+                throw TBatchRowsError(Where(planning, row) + e.what());
+            }
+            file.Identity = identities.Of(file.Path, &file.StandardOutput);
+            file.StandardOutput = file.StandardOutput || IsStandardStream(file.Path);
+            job.Files.push_back(std::move(file));
+        }
+    } catch (...) {
+        job.Refusal = std::current_exception();
     }
 }
 
-// Every row made ready, refused before anything is written: a row that
-// cannot be named, two rows that name the same file, an output that is an
-// input.
-std::vector<TJob> PlanRows(TPlanning& planning, const std::vector<TBatchRow>& rows)
+// Runs `work` on `threads` threads, this one among them.
+template <typename F>
+void OnThreads(std::size_t threads, const F& work)
 {
-    std::vector<TJob> jobs(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        PlanRow(jobs[r], rows[r], planning);
-    std::vector<std::string>& inputs = planning.Inputs;
+    std::vector<std::jthread> others;
+    for (std::size_t k = 1; k < threads; ++k)
+        others.emplace_back(work);
+    work();
+}
+
+// Refuses, in the order of the rows, what planning found: a row that cannot
+// be named, two rows that name the same file (under any names), an output
+// that is an input; every picture a row reads is an input no row may write.
+void RefuseUnwritable(const std::vector<TJob>& jobs, const std::vector<TBatchRow>& rows, const TPlanning& planning,
+                      std::vector<std::string> inputs)
+{
+    std::map<TFileIdentity, int> lineOfFile;
+    std::vector<TOutputFile> outputs;
+    for (std::size_t r = 0; r < jobs.size(); ++r) {
+        const TJob& job = jobs[r];
+        for (const TRowFile& file : job.Files) {
+            if (file.Identity)
+                if (const auto [it, added] = lineOfFile.emplace(*file.Identity, rows[r].Line); !added)
+                    throw TBatchRowsError(Where(planning, rows[r]) + "\"" + file.Path +
+                                          "\" is also the output of line " + std::to_string(it->second));
+            outputs.push_back({file.Path, file.Identity, file.StandardOutput});
+        }
+        if (job.Refusal)
+            std::rethrow_exception(job.Refusal);
+        const std::string& picture = job.Project.TitlePictureFile;
+        if (job.Error.empty() && picture != planning.Base.TitlePictureFile && !picture.empty())
+            inputs.push_back(picture);
+    }
     std::ranges::sort(inputs);
     inputs.erase(std::unique(inputs.begin(), inputs.end()), inputs.end());
-    RefuseOutputOverInput(planning.Outputs, inputs);
+    RefuseOutputOverInput(outputs, inputs);
+}
+
+// Every row made ready on `threads` threads, refused before anything is
+// written as RefuseUnwritable tells.
+std::vector<TJob> PlanRows(const TPlanning& planning, const std::vector<TBatchRow>& rows, std::size_t threads,
+                           std::vector<std::string> inputs)
+{
+    constexpr std::size_t Block = 64;
+    std::vector<TJob> jobs(rows.size());
+    std::atomic<std::size_t> next = 0;
+    OnThreads(threads, [&] {
+        TIdentities identities;
+        for (std::size_t first = next.fetch_add(Block); first < rows.size(); first = next.fetch_add(Block))
+            for (std::size_t r = first; r < std::min(first + Block, rows.size()); ++r)
+                PlanRow(jobs[r], rows[r], planning, identities);
+    });
+    RefuseUnwritable(jobs, rows, planning, std::move(inputs));
     return jobs;
 }
 
@@ -290,17 +341,18 @@ std::vector<TJob> PlanRows(TPlanning& planning, const std::vector<TBatchRow>& ro
 // killed run left of the files the rows write there.
 void MakeFolders(const std::vector<TJob>& jobs)
 {
-    std::map<std::filesystem::path, std::vector<std::string>> folders;
+    std::map<std::string, std::vector<std::string>> folders;
     for (const TJob& job : jobs)
-        for (const std::string& path : job.Paths) {
-            const std::filesystem::path file(path);
-            folders[file.parent_path()].push_back(file.filename().string());
+        for (const TRowFile& file : job.Files) {
+            const std::size_t slash = file.Path.rfind('/');
+            const std::string folder = slash == std::string::npos ? "" : file.Path.substr(0, std::max<std::size_t>(slash, 1));
+            folders[folder].push_back(file.Path.substr(slash == std::string::npos ? 0 : slash + 1));
         }
     for (const auto& [folder, names] : folders) {
         std::error_code error;
         if (!folder.empty() && !std::filesystem::create_directories(folder, error) && error)
-            throw TFileError("Cannot create the folder \"" + folder.string() + "\": " + error.message());
-        RemoveStaleTemporaries(folder.empty() ? "." : folder.string(), names);
+            throw TFileError("Cannot create the folder \"" + folder + "\": " + error.message());
+        RemoveStaleTemporaries(folder.empty() ? "." : folder, names);
     }
 }
 
@@ -308,10 +360,9 @@ void MakeFolders(const std::vector<TJob>& jobs)
 // threads; the warnings of all, each once. The composer is pure and the fonts
 // are shared safely, so groups of rows go to the threads as they come free.
 std::set<std::string> WriteGroups(std::vector<TJob>& jobs, const std::vector<TOutputKind>& kinds,
-                                  const TExportOptions& exportOptions, unsigned jobCount, TStreams& streams)
+                                  const TExportOptions& exportOptions, const TThreadPlan& plan, TStreams& streams)
 {
     const bool showProgress = &streams.Err == &std::cerr && isatty(STDERR_FILENO);
-    const TThreadPlan plan = PlanThreads(jobs.size(), jobCount, kinds.size());
     const std::size_t groupRows = plan.GroupRows;
     std::atomic<std::size_t> next = 0;
     std::atomic<std::size_t> finished = 0;
@@ -330,12 +381,7 @@ std::set<std::string> WriteGroups(std::vector<TJob>& jobs, const std::vector<TOu
                 streams.Err << "\rbatch: " << done << " of " << jobs.size() << " rows" << std::flush;
         }
     };
-    std::vector<std::thread> threads;
-    for (std::size_t k = 1; k < plan.Threads; ++k)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
+    OnThreads(plan.Threads, work);
     if (showProgress)
         streams.Err << '\n';
     return warnings;
@@ -376,12 +422,13 @@ int Run(const TArguments& arguments, TStreams& streams)
     if (rows.empty())
         throw TBatchRowsError(rowsName + ": there are no rows");
 
-    TPlanning planning{base, rowsName, kinds, patternKeys, {}, {}, {operands[0], rowsName}};
+    std::vector<std::string> inputs = {operands[0], rowsName};
     if (!base.TitlePictureFile.empty())
-        planning.Inputs.push_back(base.TitlePictureFile);
-    std::vector<TJob> jobs = PlanRows(planning, rows);
+        inputs.push_back(base.TitlePictureFile);
+    const TThreadPlan plan = PlanThreads(rows.size(), jobCount, kinds.size());
+    std::vector<TJob> jobs = PlanRows({base, rowsName, kinds, patternKeys}, rows, plan.Threads, std::move(inputs));
     MakeFolders(jobs);
-    const std::set<std::string> warnings = WriteGroups(jobs, kinds, exportOptions, jobCount, streams);
+    const std::set<std::string> warnings = WriteGroups(jobs, kinds, exportOptions, plan, streams);
     return Report(jobs, rows, rowsName, warnings, streams);
 }
 

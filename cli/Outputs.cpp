@@ -53,26 +53,34 @@ bool WritesToStandardOutput(const std::string& path)
 
 void RefuseOutputOverInput(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs)
 {
+    std::vector<TOutputFile> files;
+    for (const std::string& output : outputs) {
+        const bool standardOutput = WritesToStandardOutput(output);
+        files.push_back({output, standardOutput ? std::nullopt : IdentityOf(output), standardOutput});
+    }
+    RefuseOutputOverInput(files, inputs);
+}
+
+void RefuseOutputOverInput(const std::vector<TOutputFile>& outputs, const std::vector<std::string>& inputs)
+{
     // Files compared as files, not as spellings: a link, "./", a folder
     // reached two ways or a second hard link is the same file.
     std::map<TFileIdentity, const std::string*> read;
     for (const std::string& input : inputs)
         if (const auto identity = input == "-" ? IdentityOf(0) : IdentityOf(input))
             read.emplace(*identity, &input);
-    std::map<TFileIdentity, const std::string*> written;
-    for (const std::string& output : outputs) {
+    std::map<TFileIdentity, std::string_view> written;
+    for (const TOutputFile& output : outputs) {
         // Only a file would be replaced; a terminal or pipe may be both.
-        if (WritesToStandardOutput(output))
+        if (output.StandardOutput || !output.Identity)
             continue;
-        const std::optional<TFileIdentity> identity = IdentityOf(output);
-        if (!identity)
-            continue;
-        if (const auto input = read.find(*identity); input != read.end())
-            throw TUsageError("the output \"" + output + "\" is also an input (" +
+        const std::string path(output.Path);
+        if (const auto input = read.find(*output.Identity); input != read.end())
+            throw TUsageError("the output \"" + path + "\" is also an input (" +
                               (*input->second == "-" ? std::string("standard input") : "\"" + *input->second + "\"") +
                               "); nothing was written");
-        if (const auto [other, added] = written.emplace(*identity, &output); !added)
-            throw TUsageError("the outputs \"" + *other->second + "\" and \"" + output +
+        if (const auto [other, added] = written.emplace(*output.Identity, output.Path); !added)
+            throw TUsageError("the outputs \"" + std::string(other->second) + "\" and \"" + path +
                               "\" are one file; nothing was written");
     }
 }

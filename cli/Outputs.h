@@ -3,7 +3,9 @@
 #include "cli/Arguments.h"
 #include "cli/Streams.h"
 #include "files/Exporters.h"
+#include "files/FileIdentity.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,17 @@ TExportOptions ExportOptionsOf(const TArguments& arguments);
 /// ("-" stands for standard input) and two outputs that are one file under
 /// two names. Throws TUsageError.
 void RefuseOutputOverInput(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
+
+/// An output looked at already: its path, its IdentityOf, and whether it
+/// goes to standard output (WritesToStandardOutput).
+struct TOutputFile {
+    std::string_view Path;
+    std::optional<TFileIdentity> Identity;
+    bool StandardOutput = false;
+};
+
+/// RefuseOutputOverInput for outputs looked at already.
+void RefuseOutputOverInput(const std::vector<TOutputFile>& outputs, const std::vector<std::string>& inputs);
 
 /// True when `path` goes to standard output: empty, "-", or another name of it.
 bool WritesToStandardOutput(const std::string& path);

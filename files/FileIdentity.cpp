@@ -51,38 +51,90 @@ std::optional<TFileIdentity> IdentityOf(int fd)
     return TFileIdentity{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino), {}};
 }
 
-std::optional<TFileIdentity> IdentityOf(const std::string& path)
+namespace {
+
+TFileIdentity IdentityAt(const struct stat& st, std::string rest)
 {
-    // Up the path to what is there; what is not there is no link, so the
-    // rest of the path spells its place exactly once made normal.
-    std::string at = path.empty() ? std::string(".") : path;
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino), std::move(rest)};
+}
+
+// Adds the next part of a path below what is there to `joined`: what is not
+// there is no link, so the rest of the path spells its place exactly once
+// made normal.
+void AppendPart(std::string& joined, const std::string& part)
+{
+    if (part == "." || part.empty())
+        return;
+    if (part == ".." && !joined.empty() && !joined.ends_with("..")) {
+        joined.erase(joined.find_last_of('/') == std::string::npos ? 0 : joined.find_last_of('/'));
+        return;
+    }
+    joined += (joined.empty() ? "" : "/") + part;
+}
+
+// `at` split into the folder above it and its last part.
+std::pair<std::string, std::string> SplitLast(const std::string& at)
+{
+    const std::size_t slash = at.find_last_of('/');
+    if (slash == std::string::npos)
+        return {".", at};
+    return {slash == 0 ? std::string("/") : at.substr(0, slash), at.substr(slash + 1)};
+}
+
+// Up the path to what is there, whatever it is, with the rest of the path.
+TFileIdentity Nearest(std::string at)
+{
     std::vector<std::string> rest;
     for (;;) {
         if (const std::optional<struct stat> st = StatIfExists(at)) {
-            if (rest.empty() && !S_ISREG(st->st_mode) && !S_ISDIR(st->st_mode))
-                return std::nullopt;
             std::string joined;
-            for (auto part = rest.rbegin(); part != rest.rend(); ++part) {
-                if (*part == "." || part->empty())
-                    continue;
-                if (*part == ".." && !joined.empty() && !joined.ends_with("..")) {
-                    joined.erase(joined.find_last_of('/') == std::string::npos ? 0 : joined.find_last_of('/'));
-                    continue;
-                }
-                joined += (joined.empty() ? "" : "/") + *part;
-            }
-            return TFileIdentity{static_cast<unsigned long long>(st->st_dev),
-                                 static_cast<unsigned long long>(st->st_ino), joined};
+            for (auto part = rest.rbegin(); part != rest.rend(); ++part)
+                AppendPart(joined, *part);
+            return IdentityAt(*st, std::move(joined));
         }
-        const std::size_t slash = at.find_last_of('/');
-        if (slash == std::string::npos) {
-            rest.push_back(at);
-            at = ".";
-        } else {
-            rest.push_back(at.substr(slash + 1));
-            at = slash == 0 ? std::string("/") : at.substr(0, slash);
-        }
+        auto [folder, part] = SplitLast(at);
+        rest.push_back(std::move(part));
+        at = std::move(folder);
     }
+}
+
+// The identity of what is at a path, when it is something a write replaces
+// or makes a file in.
+std::optional<TFileIdentity> IdentityOfThere(const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return IdentityAt(st, {});
+}
+
+} // namespace
+
+std::optional<TFileIdentity> IdentityOf(const std::string& path)
+{
+    const std::string at = path.empty() ? std::string(".") : path;
+    if (const std::optional<struct stat> st = StatIfExists(at))
+        return IdentityOfThere(*st);
+    const auto [folder, name] = SplitLast(at);
+    TFileIdentity identity = Nearest(folder);
+    AppendPart(identity.Rest, name);
+    return identity;
+}
+
+std::optional<TFileIdentity> TIdentities::Of(const std::string& path, bool* standardOutput)
+{
+    const std::string at = path.empty() ? std::string(".") : path;
+    const std::optional<struct stat> st = StatIfExists(at);
+    if (standardOutput)
+        *standardOutput = st && !path.empty() && detail::StandardStreamOf(*st) == STDOUT_FILENO;
+    if (st)
+        return IdentityOfThere(*st);
+    const auto [folder, name] = SplitLast(at);
+    auto known = FFolders.find(folder);
+    if (known == FFolders.end())
+        known = FFolders.emplace(folder, Nearest(folder)).first;
+    TFileIdentity identity = known->second;
+    AppendPart(identity.Rest, name);
+    return identity;
 }
 
 } // namespace nfo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -38,6 +39,22 @@ struct TFileIdentity {
 /// or folder (a device, a FIFO: written into, never replaced). Throws
 /// TFileError as FileExists.
 std::optional<TFileIdentity> IdentityOf(const std::string& path);
+
+/// IdentityOf for many paths in a few folders: each path is looked at once,
+/// and a folder that paths with nothing there share is looked up once for
+/// them all. For one thread at a time.
+class TIdentities {
+public:
+    /// IdentityOf(path). `standardOutput`, when given, is set to whether the
+    /// path names the file standard output goes to (as IsStandardOutput; "-"
+    /// is the caller's to judge).
+    std::optional<TFileIdentity> Of(const std::string& path, bool* standardOutput = nullptr);
+
+private:
+    // The nearest thing that is there on the path to each folder looked up,
+    // with the rest of the path from it.
+    std::map<std::string, TFileIdentity> FFolders;
+};
 
 /// The identity of the file open as `fd`, or nothing when `fd` is not open
 /// or no regular file.

@@ -29,10 +29,11 @@ struct TReady {
 };
 
 // Begins the file at `path` as BeginWrite does, but a name that is free in a
-// folder the group has open is begun there at once, without its whole path
-// looked up again. A name that is taken, by anything, even a dangling link,
-// and a folder that cannot be opened go the whole way.
-TBegun BeginInGroup(const std::string& path, const TByteSource& bytes, TWriteOutcome& outcome,
+// folder the group has open (or was free when the caller looked) is begun
+// there at once, without its whole path looked up again. A name that is
+// taken, by anything, even a dangling link, and a folder that cannot be
+// opened go the whole way.
+TBegun BeginInGroup(const std::string& path, bool wasFree, const TByteSource& bytes, TWriteOutcome& outcome,
                     TOpenFolders& folders)
 {
     const std::string name = NameOf(path);
@@ -47,8 +48,8 @@ TBegun BeginInGroup(const std::string& path, const TByteSource& bytes, TWriteOut
             }
         }
         struct stat st{};
-        if (it->second && ::fstatat(it->second->Fd.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
-            errno == ENOENT)
+        if (it->second && (wasFree || (::fstatat(it->second->Fd.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+                                       errno == ENOENT)))
             return BeginFile(it->second, name, nullptr, bytes, path, outcome);
     }
     return BeginWrite(path, bytes, outcome, TSweep::None);
@@ -63,7 +64,7 @@ std::vector<TReady> BeginGroup(std::vector<TFileWrite>& files)
     for (TFileWrite& file : files) {
         try {
             TByteSource bytes = HeldBytes(file.Bytes);
-            TBegun begun = BeginInGroup(file.Path, bytes, file.Outcome, folders);
+            TBegun begun = BeginInGroup(file.Path, file.WasFree, bytes, file.Outcome, folders);
             if (TStaged* ready = std::get_if<TStaged>(&begun))
                 staged.push_back({&file, std::move(bytes), std::move(*ready)});
             else if (std::get<TPlaced>(begun) == TPlaced::Changed)

@@ -15,6 +15,10 @@ struct TFileWrite {
     /// Why the file is not written, as TFileError tells it; empty when it is.
     std::string Error;
     TWriteOutcome Outcome;
+    /// Nothing was at Path when the caller looked it up: the file is begun as
+    /// a new one without looking again (a name taken meanwhile is then found
+    /// taken when the file is named, and written the whole way).
+    bool WasFree = false;
 };
 
 /// Writes each of `files` as WriteFileAtomically writes one, flushing them

@@ -139,12 +139,14 @@ TPlaced MoveOver(int folder, const std::string& temporary, const std::string& na
 // Gives the complete unnamed file `fd` the name `as` in `folder`; 0 or the error.
 int LinkUnnamed(int fd, int folder, const std::string& as)
 {
-    // Through /proc any user may link the file; AT_EMPTY_PATH needs a privilege.
-    if (::linkat(AT_FDCWD, ProcPath(fd).c_str(), folder, as.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    // By the descriptor itself where the kernel lets this user (newer kernels
+    // let the file's opener, older ones a privilege), else through /proc,
+    // which any user may but costs a lookup of its own.
+    if (::linkat(fd, "", folder, as.c_str(), AT_EMPTY_PATH) == 0)
         return 0;
     if (errno != ENOENT)
         return errno;
-    return ::linkat(fd, "", folder, as.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    return ::linkat(AT_FDCWD, ProcPath(fd).c_str(), folder, as.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 bool CannotLinkUnnamed(int error)

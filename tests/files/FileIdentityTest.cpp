@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace nfo;
@@ -75,4 +77,28 @@ TEST(FileIdentityTest, OnlyNoSuchFileMeansNoFile)
             EXPECT_THROW(IsSameFile(c.path, dir.Path("file")), TFileError) << c.path;
         }
     }
+}
+
+TEST(FileIdentityTest, PathsLookedUpTogetherHaveTheIdentitiesTheyHaveAlone)
+{
+    nfo::test::TTempDir dir;
+    Spit(dir.Path("file"), "bytes");
+    fs::create_directories(dir.Path("sub"));
+    fs::create_directory_symlink("sub", dir.Path("link"));
+    ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+    const std::vector<std::string> paths = {
+        dir.Path("file"), dir.Path("./file"), dir.Path("sub/../file"), dir.Path("fifo"), dir.Path("sub"),
+        dir.Path("new.NFO"), dir.Path("sub/new.NFO"), dir.Path("link/new.NFO"), dir.Path("gone/new.NFO"),
+        dir.Path("gone/../new.NFO"), dir.Path("gone/deeper/new.NFO"), dir.Path("gone/new.NFO/"), "relative.NFO", "",
+    };
+    TIdentities together;
+    for (int round = 0; round < 2; ++round) // the second time from what the first looked up
+        for (const std::string& path : paths) {
+            bool standardOutput = true;
+            EXPECT_EQ(together.Of(path, &standardOutput), IdentityOf(path)) << path;
+            EXPECT_FALSE(standardOutput) << path;
+        }
+    EXPECT_EQ(together.Of(dir.Path("link/new.NFO")), together.Of(dir.Path("sub/new.NFO")));
+    EXPECT_EQ(together.Of(dir.Path("gone/../new.NFO")), together.Of(dir.Path("new.NFO")));
+    EXPECT_NE(together.Of(dir.Path("gone/new.NFO")), together.Of(dir.Path("sub/new.NFO")));
 }
