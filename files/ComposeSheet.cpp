@@ -1,9 +1,11 @@
 #include "files/ComposeSheet.h"
 
+#include "core/Composer.h"
 #include "core/CrLfLines.h"
 #include "core/DizComposer.h"
 #include "core/Layout.h"
 #include "files/BannerFont.h"
+#include "files/HugePages.h"
 #include "files/PictureFile.h"
 #include "files/SettingsFile.h"
 
@@ -45,6 +47,9 @@ TTitleArt ComposeSheet(TNfoDocument& doc, const TNfoProject& project, TComposeSi
 
 void ComposeSheet(TNfoDocument& doc, const TNfoProject& project, const TTitleArt& art, TComposeSink& sink)
 {
+    // A long sheet's rows go into fresh memory; huge pages take it in fewer faults.
+    doc.Reserve(SheetSizeBound(project));
+    AdviseHugePages(doc.Text().data(), doc.Text().capacity());
     TComposeHooks hooks;
     hooks.Progress = [&sink](int step) { sink.Progress(step); };
     hooks.PictureMissing = [&sink](std::string_view message) { sink.PictureMissing(message); };

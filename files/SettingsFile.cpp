@@ -3,6 +3,7 @@
 #include "core/CrLfLines.h"
 #include "core/NfoDocument.h"
 #include "files/FileIo.h"
+#include "files/HugePages.h"
 #include "files/InputLimits.h"
 #include "files/Profile.h"
 
@@ -169,6 +170,7 @@ std::string JoinTextLines(const std::vector<std::pair<std::size_t, std::string_v
         size += line.second.size();
     std::string text;
     text.reserve(size);
+    AdviseHugePages(text.data(), text.capacity());
     std::size_t next = 0; // the index of the line the text has come to
     for (const auto& [index, value] : lines) {
         for (; next < index; ++next)

@@ -56,10 +56,14 @@ children_cpu() { awk '{ print $16, $17 }' /proc/$$/stat; }
 # Appends the user and system seconds since `before` to the file $1.
 cpu_since() { echo "$(children_cpu) $before" | awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f %.2f\n", ($1 - $3) / hz, ($2 - $4) / hz }' >> "$1"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-# The files a batch writes per group with $1 threads: two per row, as many rows
-# as the batch takes (256 at most, within the descriptor limit).
+# The files a batch writes per group with $1 threads, as cli/BatchCommand.cpp
+# plans them: two per row, as many rows as each thread takes (256 at most),
+# within the descriptors free (the limit less the standard streams), each file
+# holding two and each thread four more, eight kept for the program.
 group_files() { awk -v t="$1" -v r="$rows" -v l="$(ulimit -n)" 'BEGIN {
-    g = int((r + t - 1) / t); if (g > 256) g = 256; if (l != "unlimited") { m = int((l - 64) / (t * 4)); if (m < g) g = m }
+    if (l != "unlimited") { room = l - 3 - 8; m = int(room / (4 + 4)); if (m < t) t = m; if (t < 1) t = 1 }
+    g = int((r + t - 1) / t); if (g > 256) g = 256
+    if (l != "unlimited") { m = int((int(room / t) - 4) / 4); if (m < g) g = m }
     if (g < 1) g = 1; print 2 * g }'; }
 # The same files written by the file system alone: no composing, no checks.
 alone() { rm -rf "$work/alone"; "$BUILD/bench/file_ceiling" "$work/out" "$work/alone" "$1" "$(group_files "$1")"; }
@@ -72,6 +76,8 @@ batch_of() { "$1" batch "$template" "$work/rows.csv" -o "$work/out/{Release-Prog
 : > "$work/loop.txt"
 : > "$work/alone1.txt"
 : > "$work/alone2.txt"
+: > "$work/cpu1only.txt"
+: > "$work/cpu2only.txt"
 i=0
 # Each run writes into a new folder; removing the last one is not timed.
 while [ "$i" -lt "$runs" ]; do
@@ -91,6 +97,8 @@ while [ "$i" -lt "$runs" ]; do
     cpu_since "$work/cpu2.txt"
     alone 1 >> "$work/alone1.txt"
     alone 2 >> "$work/alone2.txt"
+    "$BUILD/bench/file_ceiling" --cpu 1 >> "$work/cpu1only.txt"
+    "$BUILD/bench/file_ceiling" --cpu 2 >> "$work/cpu2only.txt"
     rm -rf "$work/loop"
     mkdir "$work/loop"
     timed sh "$work/loop.sh" >> "$work/loop.txt"
@@ -115,6 +123,15 @@ at_least() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v + 0 >= limit + 0 ? "y
 loop_speedup=$(ratio "$loop" "$two")
 jobs_speedup=$(ratio "$one" "$two")
 alone_speedup=$(ratio "$alone1" "$alone2")
+cpu1only=$(median < "$work/cpu1only.txt")
+cpu2only=$(median < "$work/cpu2only.txt")
+fault=$("$BUILD/bench/file_ceiling" --page-faults 200000)
+# Two decimals, and a second thread's gain (the speed-up less one) against the floor's.
+ratio2() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+over_floor=$(ratio2 "$one" "$alone1")
+gain_share=$(awk -v a="$one" -v b="$two" -v c="$alone1" -v d="$alone2" 'BEGIN { g = c / d - 1;
+    printf "%.0f", (g > 0 ? 100 * (a / b - 1) / g : 0) }')
+at_most() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v + 0 <= limit + 0 ? "yes" : "**no**") }'; }
 
 echo "## Sheets in batches"
 echo
@@ -139,6 +156,10 @@ if [ -n "${OLD_BUILD:-}" ]; then
 fi
 echo "| The same $written files written alone, 1 thread / 2 threads | $alone1 / $alone2 s | | |"
 echo "| Two threads against one, the files alone | ${alone_speedup}x | | |"
+echo "| \`--jobs 1\` against the files alone on 1 thread | ${over_floor}x | within 1.3x | $(at_most "$over_floor" 1.3) |"
+echo "| \`--jobs 2\`'s gain over \`--jobs 1\` against the files' own gain of a second thread | ${gain_share} % | at least 90 % | $(at_least "$gain_share" 90) |"
+echo "| Pure computation, 1 thread / 2 threads (a busy machine shows here) | $cpu1only / $cpu2only s ($(awk -v a="$cpu1only" -v b="$cpu2only" 'BEGIN { printf "%.2f", 2 * a / b }')x the work a second) | | |"
+echo "| A first touch of a fresh 4 KiB page of memory | $fault µs | | |"
 echo
 column() { awk -v c="$1" '{ print $c }' | median; }
 echo "Composing is a small part of a batch. \`--jobs 1\` takes $(column 1 < "$work/cpu1.txt") s of user CPU time and" \

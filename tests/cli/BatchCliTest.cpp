@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace nfo;
 using nfo::test::Cli;
@@ -247,6 +252,49 @@ TEST_F(BatchCliTest, RowsOnSeveralThreadsComposeAsOneAtATime)
         });
         EXPECT_EQ(Out("P" + std::to_string(k) + "-1.nfo"), Composed(expected)) << k;
     }
+}
+
+TEST_F(BatchCliTest, ManyThreadsWriteWhatOneWritesWithinTheDescriptorLimit)
+{
+    std::string rows = "Release-ProgramName,Release-Version\n";
+    for (int k = 0; k < 300; ++k)
+        rows += "P" + std::to_string(k) + ",1\n";
+    Spit(Dir.Path("rows.csv"), rows);
+    struct Case {
+        int Limit;
+        const char* Jobs;
+    };
+    // Each limit lets one thread write the rows.
+    const Case cases[] = {{64, "100"}, {20, "4"}, {1024, "300"}};
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(Dir.Path("out"));
+        // New files, then the same files replaced, which holds their folders open too.
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto run = test::RunProgram(
+                "/bin/sh", {"-c", "ulimit -n \"$0\" && exec \"$@\"", std::to_string(c.Limit), PLAKARTO_CLI, "batch",
+                            Dir.Path("t.VRLP"), Dir.Path("rows.csv"), "-o", Dir.Path("out/{Release-ProgramName}.nfo"),
+                            "--diz", Dir.Path("out/{Release-ProgramName}.diz"), "--jobs", c.Jobs});
+            EXPECT_EQ(run.Status, 0) << c.Limit << " " << c.Jobs << ": " << run.Err.substr(0, 400);
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path("out")), {}), 600) << c.Limit;
+    }
+}
+
+TEST_F(BatchCliTest, WhatAKilledRunLeftBesideTheOutputsIsRemoved)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        std::_Exit(0);
+    ::waitpid(child, nullptr, 0);
+    std::filesystem::create_directories(Dir.Path("out"));
+    const std::string left = Dir.Path("out/P-1.nfo.tmp-" + std::to_string(child) + "-7");
+    const std::string other = Dir.Path("out/notes.txt.tmp-" + std::to_string(child) + "-7");
+    Spit(left, "new bytes of a killed run");
+    Spit(other, "not an output of this batch");
+    const auto run = Batch("rows.csv", "Release-ProgramName,Release-Version\nP,1\n");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 } // namespace
