@@ -1,5 +1,8 @@
 #include "cli/Arguments.h"
 
+#include <charconv>
+#include <limits>
+
 #include "cli/CliSupport.h"
 
 #include <algorithm>
@@ -91,6 +94,20 @@ bool AsksForHelp(const std::vector<std::string>& args)
             return true;
     }
     return false;
+}
+
+int WholeNumber(const TOption& option, std::string_view text, int least, int most)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && end == text.data() + text.size() && value >= least && value <= most)
+        return value;
+    const std::string name(option.Long.empty() ? option.Short : option.Long);
+    throw TUsageError(name + " takes a whole number " +
+                      (most == std::numeric_limits<int>::max() ? std::to_string(least) + " or more"
+                                                                : "from " + std::to_string(least) + " to " +
+                                                                      std::to_string(most)) +
+                      ", not \"" + std::string(text) + "\"");
 }
 
 } // namespace nfo::cli

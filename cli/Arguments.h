@@ -22,6 +22,10 @@ struct TOption {
 /// "-f, --format FORMAT": how the help lists an option.
 std::string OptionSpelling(const TOption& option);
 
+/// The whole number `text` of `option`, from `least` to `most`. Throws
+/// TUsageError naming the option and the range.
+int WholeNumber(const TOption& option, std::string_view text, int least, int most);
+
 /// A command line split by the options of its command.
 class TArguments {
 public:

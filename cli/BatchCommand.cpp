@@ -34,6 +34,8 @@ constexpr TOption SheetPatternOption{"-o", "", "PATTERN",
     "Where each row's sheet goes: {KEY} stands for the row's value of a settings key, as --set names it "
     "(out/{Release-ProgramName}-{Release-Version}.NFO)."};
 constexpr TOption DizPatternOption{"", "--diz", "PATTERN", "Where each row's FILE_ID.DIZ goes, named as -o names."};
+// More threads than this gain nothing on any machine this runs on.
+constexpr int MaxJobs = 1000;
 constexpr TOption JobsOption{"-j", "--jobs", "N",
     "Composes and writes N rows at a time (without it, as many as there are cores)."};
 
@@ -81,15 +83,7 @@ unsigned JobsOf(const TArguments& arguments)
     const std::optional<std::string> text = arguments.Value(JobsOption);
     if (!text)
         return std::max(1U, std::thread::hardware_concurrency());
-    unsigned jobs = 0;
-    for (char c : *text) {
-        if (c < '0' || c > '9' || jobs > 1000)
-            throw TUsageError("--jobs takes a number from 1 to 1000");
-        jobs = jobs * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (jobs < 1 || jobs > 1000)
-        throw TUsageError("--jobs takes a number from 1 to 1000");
-    return jobs;
+    return static_cast<unsigned>(WholeNumber(JobsOption, *text, 1, MaxJobs));
 }
 
 // The descriptors this process may still open, or nothing when there is no limit.

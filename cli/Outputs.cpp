@@ -1,13 +1,14 @@
 #include "cli/Outputs.h"
 
 #include "cli/UsageError.h"
+#include "core/ConsoleRenderer.h"
 #include "files/FileError.h"
 #include "files/FileIdentity.h"
 #include "files/NfoExporter.h"
 #include "files/ReplaceFile.h"
 #include "files/Utf8Exporter.h"
 
-#include <charconv>
+#include <limits>
 #include <map>
 #include <ostream>
 
@@ -31,18 +32,10 @@ const TExporter& TextFormat(const TArguments& arguments, const TStreams& streams
 TExportOptions ExportOptionsOf(const TArguments& arguments)
 {
     TExportOptions options;
-    if (const std::optional<std::string> scale = arguments.Value(ScaleOption)) {
-        if (*scale != "1" && *scale != "2" && *scale != "3" && *scale != "4")
-            throw TUsageError("--scale must be 1, 2, 3 or 4");
-        options.Scale = (*scale)[0] - '0';
-    }
-    if (const std::optional<std::string> rows = arguments.Value(PageRowsOption)) {
-        int value = -1;
-        const auto [end, error] = std::from_chars(rows->data(), rows->data() + rows->size(), value);
-        if (error != std::errc() || end != rows->data() + rows->size() || value < 0)
-            throw TUsageError("--page-rows must be a whole number, 0 or more");
-        options.PageRows = value;
-    }
+    if (const std::optional<std::string> scale = arguments.Value(ScaleOption))
+        options.Scale = WholeNumber(ScaleOption, *scale, 1, ConsoleMaxScale);
+    if (const std::optional<std::string> rows = arguments.Value(PageRowsOption))
+        options.PageRows = WholeNumber(PageRowsOption, *rows, 0, std::numeric_limits<int>::max());
     return options;
 }
 

@@ -18,11 +18,11 @@ inline constexpr TOption OutputOption{"-o", "", "OUT",
 inline constexpr TOption FormatOption{"-f", "--format", "FORMAT",
     "The format of the output (see Formats); without it, the output's extension picks it."};
 inline constexpr TOption ScaleOption{"", "--scale", "N",
-    "Pictures only: cells of 8N by 16N pixels, N from 1 to 4 (1 without it). A PDF is drawn at one point a pixel "
-    "and scales in its reader."};
+    "Pictures only: cells of ${CellWidth}N by ${CellHeight}N pixels, N from 1 to ${MaxScale} (1 without it). A PDF is "
+    "drawn at one point a pixel and scales in its reader."};
 inline constexpr TOption PageRowsOption{"", "--page-rows", "N",
-    "PDF only: N rows of the sheet a page, each row 16 points high (60 without it; a row is never cut). 0 puts the "
-    "whole sheet on one page; a page holds at most 900 rows, the tallest page a PDF allows."};
+    "PDF only: N rows of the sheet a page, each row ${CellHeight} points high (60 without it; a row is never cut). 0 "
+    "puts the whole sheet on one page; a page holds at most ${MaxPageRows} rows, the tallest page a PDF allows."};
 
 /// The format --format names, or else the one the extension of `path` picks,
 /// or else `fallback`. Throws TUsageError for an unknown name.
@@ -33,7 +33,7 @@ const TExporter& OutputFormat(const TArguments& arguments, const std::string& pa
 /// bytes otherwise.
 const TExporter& TextFormat(const TArguments& arguments, const TStreams& streams, const std::string& path);
 
-/// The export options the arguments give (--scale, 1 to 4; --page-rows). Throws
+/// The export options the arguments give (--scale, 1 to ConsoleMaxScale; --page-rows). Throws
 /// TUsageError.
 TExportOptions ExportOptionsOf(const TArguments& arguments);
 

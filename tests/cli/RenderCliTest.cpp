@@ -215,7 +215,7 @@ TEST_F(RenderCliTest, CommandLineMistakes)
 {
     Spit(Path("in.nfo"), "x");
     ExpectRefused(Cli({"render", Path("in.nfo")}), "-o OUT.png");
-    ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png"), "--scale", "5"}), "--scale must be 1, 2, 3 or 4");
+    ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png"), "--scale", "5"}), "--scale takes a whole number from 1 to 4, not \"5\"");
     ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png"), "--scale", "0"}), "--scale");
     ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png"), "--bogus"}), "unknown option --bogus");
     ExpectRefused(Cli({"render", Path("in.nfo"), Path("in.nfo"), "-o", Path("out.png")}), "only one input");
@@ -302,7 +302,7 @@ TEST_F(RenderCliTest, PageRowsSplitsThePdf)
     }
     for (const char* wrong : {"-1", "x", "2x", ""})
         ExpectRefused(Cli({"render", Path("in.nfo"), "-o", Path("out.png"), "-f", "pdf", "--page-rows", wrong}),
-                      "--page-rows must be a whole number");
+                      "--page-rows takes a whole number 0 or more");
 }
 
 TEST_F(RenderCliTest, ComposedPageIsNamedAndMarksItsTitleForScreenReaders)
