@@ -14,9 +14,9 @@ constexpr const TOption* Options[] = {&OutputOption, &SetOption, &TextOption};
 // The settings file of `project` alone, as a new file holds it.
 std::string SettingsFileBytes(const TNfoProject& project)
 {
-    TProfile profile = TProfile::Parse(std::string());
-    StoreSettings(profile, project);
-    return std::move(profile).Serialize();
+    std::string bytes;
+    WriteNewSettings(project, [&bytes](std::string_view piece) { bytes += piece; });
+    return bytes;
 }
 
 int Run(const TArguments& arguments, TStreams& streams)

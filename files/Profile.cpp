@@ -53,14 +53,8 @@ std::size_t BlankTailStart(std::string_view body)
 
 void EntryLine(std::string& line, std::string_view key, std::string_view value)
 {
-    const bool quoted = NeedsQuotes(value);
-    line.assign(key);
-    line += '=';
-    if (quoted)
-        line += '"';
-    line += value;
-    if (quoted)
-        line += '"';
+    line.clear();
+    profile_rules::AppendEntryLine(line, key, value);
 }
 
 struct TSipKey {
@@ -79,6 +73,18 @@ const TSipKey& HashKey()
 }
 
 } // namespace
+
+void profile_rules::AppendEntryLine(std::string& line, std::string_view key, std::string_view value)
+{
+    const bool quoted = NeedsQuotes(value);
+    line += key;
+    line += '=';
+    if (quoted)
+        line += '"';
+    line += value;
+    if (quoted)
+        line += '"';
+}
 
 std::uint64_t NoCaseHash(std::string_view s) noexcept
 {

@@ -62,6 +62,10 @@ inline std::optional<TEntry> SplitEntry(std::string_view line)
     return TEntry{TrimBlanks(line.substr(0, equals)), line.substr(equals + 1)};
 }
 
+/// Appends the line of key `key` with `value` as a profile writes it: with
+/// quotes where a reader would otherwise change the value.
+void AppendEntryLine(std::string& line, std::string_view key, std::string_view value);
+
 } // namespace profile_rules
 
 /// The longest value a profile read gives back; longer values are cut.

@@ -318,11 +318,66 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
     return project;
 }
 
+void WriteNewSettings(const TNfoProject& project, const TBytePiece& piece)
+{
+    // Lines gathered into pieces of about this size.
+    constexpr std::size_t PieceSize = 64 * 1024;
+    std::string buffer = "[" + std::string(SettingsSection) + "]\r\n";
+    buffer.reserve(PieceSize + 2 * ProfileValueLimit);
+    std::string key;
+    const auto line = [&](std::string_view name, std::string_view value) {
+        profile_rules::AppendEntryLine(buffer, name, value);
+        buffer += "\r\n";
+        if (buffer.size() >= PieceSize) {
+            piece(buffer);
+            buffer.clear();
+        }
+    };
+    // As StoreSettings puts the keys into an empty profile, without the profile.
+    for (const TSettingsKey& entry : SettingsKeys) {
+        if (LeftOut(entry, project))
+            continue;
+        switch (entry.Kind) {
+        case TSettingsKind::Text:
+            line(entry.Key, project.*entry.Text);
+            break;
+        case TSettingsKind::Flag:
+            line(entry.Key, Flag(project.*entry.Flag));
+            break;
+        case TSettingsKind::Lines: {
+            std::size_t index = 0;
+            const auto numbered = [&](std::string_view text) {
+                NumberedKey(key, entry.Key, index++);
+                line(key, text);
+            };
+            ForEachCrLfLine(project.*entry.Text, numbered);
+            numbered({});
+            break;
+        }
+        }
+    }
+    if (!buffer.empty())
+        piece(buffer);
+}
+
 TWriteOutcome WriteSettingsFile(const TNfoProject& project, const std::string& fileName)
 {
-    std::string old = ReadFileIfExistsWithin(fileName, SettingsFileLimit).value_or(std::string());
-    DropByteOrderMark(old);
-    TProfile profile = TProfile::Parse(std::move(old));
+    std::optional<std::string> old = ReadFileIfExistsWithin(fileName, SettingsFileLimit);
+    if (!old) {
+        // A new file follows from the record alone: written as it is made,
+        // with no profile of it held beside the record.
+        std::size_t size = 0;
+        WriteNewSettings(project, [&size](std::string_view piece) { size += piece.size(); });
+        if (size > SettingsFileLimit.Bytes)
+            throw TFileError("\"" + fileName + "\" would be larger than " +
+                             std::to_string(SettingsFileLimit.Bytes / (1024 * 1024)) + " MiB, the limit for " +
+                             std::string(SettingsFileLimit.Kind) + "; nothing was written");
+        return WriteFileAtomically(fileName, TByteSource([&project](const TBytePiece& piece) {
+            WriteNewSettings(project, piece);
+        }));
+    }
+    DropByteOrderMark(*old);
+    TProfile profile = TProfile::Parse(std::move(*old));
     StoreSettings(profile, project);
     return WriteProfileFile(profile, fileName);
 }

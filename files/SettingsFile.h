@@ -90,6 +90,10 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder = {}
 /// same picture wherever it is written; any other is written as it is.
 std::string PicturePathToStore(const std::string& picture, const std::string& stored, const std::string& settingsFile);
 
+/// The settings file of `project` alone, as StoreSettings puts it into an
+/// empty profile, given piece by piece.
+void WriteNewSettings(const TNfoProject& project, const TBytePiece& piece);
+
 /// Writes `project` into the settings file `fileName`, keeping the file's other
 /// entries, in one atomic replacement. Throws TFileError.
 TWriteOutcome WriteSettingsFile(const TNfoProject& project, const std::string& fileName);

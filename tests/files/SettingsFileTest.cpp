@@ -342,3 +342,29 @@ TEST(SettingsFileTest, WrapWordsIsWrittenOnlyWhenOn)
     EXPECT_TRUE(SetSettingsValue(project, "wrap-words", "1"));
     EXPECT_TRUE(project.WrapWords);
 }
+
+TEST(SettingsFileTest, ANewFileIsWhatAnEmptyProfileTakes)
+{
+    // Written straight from the record, a new file holds the bytes the
+    // profile would have made of it.
+    TNfoProject texts;
+    texts.InformationText = "one\r\n\r\n  padded  \r\n\"quoted\"";
+    texts.TitleCustomText = "\r\n";
+    texts.DizText = "own\r\n";
+    texts.TitleFont = "standard";
+    texts.WrapWords = true;
+    texts.TitleName = " blanks ";
+    texts.ProgramName = "'single'";
+    texts.ReleaseIsTools = false;
+    for (const TNfoProject& project : {TNfoProject{}, texts}) {
+        TProfile profile = TProfile::Parse(std::string());
+        StoreSettings(profile, project);
+        std::string streamed;
+        WriteNewSettings(project, [&streamed](std::string_view piece) { streamed += piece; });
+        EXPECT_EQ(streamed, profile.Serialize());
+
+        nfo::test::TTempDir dir;
+        WriteSettingsFile(project, dir.Path("new.VRLP"));
+        EXPECT_EQ(Slurp(dir.Path("new.VRLP")), profile.Serialize());
+    }
+}
