@@ -142,6 +142,9 @@ public:
 
     /// The number of lines the profile's file has.
     std::size_t LineCount() const;
+    /// The bytes the profile was parsed from; the lines ForEachLineOf gives of
+    /// a section not written to are views into them.
+    std::string_view ParsedBytes() const { return *FBytes; }
 
     /// The file's bytes, every line followed by CR LF.
     std::string Serialize() const;

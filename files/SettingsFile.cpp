@@ -135,52 +135,142 @@ std::optional<std::string> FindPicture(const std::string& stored, const std::str
     return std::nullopt;
 }
 
+using TNumberedLines = std::vector<std::pair<std::size_t, std::string_view>>;
+
 // The numbered lines of a multi-line field, given as {index, value} in file
 // order, made ready to join: in index order, of lines with the same index the
 // first (as it is the one a read of that key finds), without the empty lines
 // after the last non-empty one.
-void OrderTextLines(std::vector<std::pair<std::size_t, std::string_view>>& lines)
+void OrderTextLines(TNumberedLines& lines)
 {
     auto byIndex = [](const auto& a, const auto& b) { return a.first < b.first; };
-    // A saved text comes in order; a hand-edited one may not.
-    if (std::adjacent_find(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first >= b.first; }) !=
-        lines.end()) {
-        std::stable_sort(lines.begin(), lines.end(), byIndex);
-        lines.erase(std::unique(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                    lines.end());
-    }
+    std::stable_sort(lines.begin(), lines.end(), byIndex);
+    lines.erase(std::unique(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                lines.end());
     while (!lines.empty() && lines.back().second.empty())
         lines.pop_back();
 }
 
-// The lines of a text as far as it reaches: one past its last index.
-std::size_t Extent(const std::vector<std::pair<std::size_t, std::string_view>>& lines)
-{
-    return lines.empty() ? 0 : lines.back().first + 1;
-}
-
-// The text of ordered numbered lines: each line followed by CR LF, missing
-// ones empty.
-std::string JoinTextLines(const std::vector<std::pair<std::size_t, std::string_view>>& lines)
-{
-    if (lines.empty())
-        return {};
-    std::size_t size = 2 * Extent(lines);
-    for (const auto& line : lines)
-        size += line.second.size();
-    std::string text;
-    text.reserve(size);
-    AdviseHugePages(text.data(), text.capacity());
-    std::size_t next = 0; // the index of the line the text has come to
-    for (const auto& [index, value] : lines) {
-        for (; next < index; ++next)
-            text += "\r\n";
-        text += value;
-        text += "\r\n";
-        next = index + 1;
+// A text's numbered lines as the walk over a file meets them. A saved text
+// comes in order: its lines go straight into the text, with no list of them
+// held beside it. A text whose lines come out of order (a hand-edited file)
+// has them listed from then on and ordered at the end.
+class TTextLines {
+public:
+    /// Line `index` is `value`; `room` is what is left of the file from it on,
+    /// more than the text can take from there.
+    void Add(std::size_t index, std::string_view value, std::size_t room)
+    {
+        if (!FListed && index < FNext)
+            List();
+        if (FListed) {
+            FListed->emplace_back(index, value);
+            return;
+        }
+        if (!std::exchange(FReserved, true)) {
+            // Reserved, not touched: only what the text takes is ever made.
+            FText.reserve(room + 2 * (index + 1));
+            AdviseHugePages(FText.data(), FText.capacity());
+        }
+        for (; FNext < index; ++FNext)
+            FText += "\r\n";
+        FText += value;
+        FText += "\r\n";
+        FGiven.resize(index + 1);
+        FGiven[index] = true;
+        FNext = index + 1;
+        if (!value.empty()) {
+            FEnd = FText.size();
+            FExtent = FNext;
+        }
     }
-    return text;
-}
+
+    /// One past the last non-empty line.
+    std::size_t Extent()
+    {
+        Order();
+        return FListed ? (FListed->empty() ? 0 : FListed->back().first + 1) : FExtent;
+    }
+
+    /// Only the lines below `end` are kept.
+    void CutAt(std::size_t end)
+    {
+        Order();
+        if (FListed) {
+            std::erase_if(*FListed, [end](const auto& line) { return line.first >= end; });
+            OrderTextLines(*FListed);
+            return;
+        }
+        // The end of the last non-empty line below `end`.
+        FEnd = 0;
+        FExtent = 0;
+        std::size_t start = 0;
+        for (std::size_t line = 0; line < end && start < FText.size(); ++line) {
+            const std::size_t brk = FText.find("\r\n", start);
+            if (brk > start) {
+                FEnd = brk + 2;
+                FExtent = line + 1;
+            }
+            start = brk + 2;
+        }
+    }
+
+    /// The text: its lines up to the last non-empty one, each followed by CR LF.
+    std::string Take()
+    {
+        Order();
+        if (!FListed) {
+            FText.resize(FEnd);
+            return std::move(FText);
+        }
+        std::size_t size = 0;
+        for (const auto& [index, value] : *FListed)
+            size += value.size() + 2;
+        std::string text;
+        text.reserve(size + 2 * Extent());
+        std::size_t next = 0; // the index of the line the text has come to
+        for (const auto& [index, value] : *FListed) {
+            for (; next < index; ++next)
+                text += "\r\n";
+            text += value;
+            text += "\r\n";
+            next = index + 1;
+        }
+        return text;
+    }
+
+private:
+    // The lines given so far, as a list of views into the text they went to.
+    void List()
+    {
+        FListed.emplace();
+        std::size_t start = 0;
+        for (std::size_t line = 0; line < FNext; ++line) {
+            const std::size_t brk = FText.find("\r\n", start);
+            if (FGiven[line])
+                FListed->emplace_back(line, std::string_view(FText).substr(start, brk - start));
+            start = brk + 2;
+        }
+        FGiven = {};
+    }
+
+    void Order()
+    {
+        if (FListed && !FOrdered) {
+            OrderTextLines(*FListed);
+            FOrdered = true;
+        }
+    }
+
+    std::string FText;
+    std::size_t FNext = 0;
+    std::size_t FEnd = 0;
+    std::size_t FExtent = 0;
+    std::vector<bool> FGiven;
+    std::optional<TNumberedLines> FListed;
+    bool FOrdered = false;
+    bool FReserved = false;
+};
 
 // A key written only when set, in a record that leaves it unset: the file
 // gets none of its entries.
@@ -246,7 +336,8 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
 
     // One walk over the section's lines; of repeated keys the first counts.
     std::optional<std::string_view> values[KeyCount];
-    std::vector<std::pair<std::size_t, std::string_view>> textLines[KeyCount];
+    TTextLines textLines[KeyCount];
+    const std::string_view bytes = profile.ParsedBytes();
     const TSettingsKey* text = nullptr; // of the last numbered key: a text's keys come together
     profile.ForEachLineOf(SettingsSection, [&](std::string_view line) {
         ++linesWalked;
@@ -258,8 +349,12 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
             if (!text || !EqualsNoCase(text->Key, numbered->Name))
                 text = FindSettingsKey(numbered->Name);
             if (text && text->Kind == TSettingsKind::Lines) {
-                if (inRange(numbered->Index))
-                    textLines[row(text)].emplace_back(numbered->Index, value);
+                if (inRange(numbered->Index)) {
+                    const bool inFile = line.data() >= bytes.data() && line.data() <= bytes.data() + bytes.size();
+                    const std::size_t room = inFile ? bytes.size() - static_cast<std::size_t>(line.data() - bytes.data())
+                                                    : line.size();
+                    textLines[row(text)].Add(numbered->Index, value, room);
+                }
                 return;
             }
         }
@@ -276,14 +371,11 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
     for (std::size_t k = 0; k < KeyCount; ++k) {
         if (SettingsKeys[k].Kind != TSettingsKind::Lines)
             continue;
-        auto& lines = textLines[k];
-        OrderTextLines(lines);
-        const std::size_t beyond = Extent(lines) > LoadedLinesAtLeast ? Extent(lines) - LoadedLinesAtLeast : 0;
-        if (beyond > room) {
-            const std::size_t end = LoadedLinesAtLeast + room;
-            std::erase_if(lines, [end](const auto& line) { return line.first >= end; });
-            OrderTextLines(lines);
-        }
+        TTextLines& lines = textLines[k];
+        const std::size_t extent = lines.Extent();
+        const std::size_t beyond = extent > LoadedLinesAtLeast ? extent - LoadedLinesAtLeast : 0;
+        if (beyond > room)
+            lines.CutAt(LoadedLinesAtLeast + room);
         room -= std::min(beyond, room);
     }
 
@@ -298,7 +390,7 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
             project.*entry.Flag = values[k] == "1";
             break;
         case TSettingsKind::Lines:
-            project.*entry.Text = JoinTextLines(textLines[k]);
+            project.*entry.Text = textLines[k].Take();
             break;
         }
     }

@@ -248,6 +248,8 @@ TEST(SettingsFileTest, TextLinesReadAsLookUpsOfEachKey)
         {"repeated, the first counts", {"(0)=a", "(1)=b", "(1)=again", "(0)=again", "(2)=c"}, "a\r\nb\r\nc\r\n"},
         {"out of order", {"(0)=a", "(2)=c", "(1)=b"}, "a\r\nb\r\nc\r\n"},
         {"backwards", {"(2)=c", "(1)=b", "(0)=a"}, "a\r\nb\r\nc\r\n"},
+        {"an empty line given, then again", {"(0)=", "(1)=b", "(0)=x", "(2)=c"}, "\r\nb\r\nc\r\n"},
+        {"a missing line, then given", {"(1)=b", "(2)=c", "(0)=a"}, "a\r\nb\r\nc\r\n"},
         {"empty and missing lines", {"(0)=a", "(1)=", "(3)=d", "(4)="}, "a\r\n\r\n\r\nd\r\n"},
         {"blanks and quotes", {"(0)=a", "(1)= b ", "(2)=\"c\"", "(3)='d", "(4)=e"}, "a\r\nb\r\nc\r\n'd\r\ne\r\n"},
         {"a line without its key", {"(0)=a", "(1)b", "(2)=c"}, "a\r\n\r\nc\r\n"},
