@@ -48,8 +48,7 @@ void Enter(TNfoProject& project, const TSettingsKey& entry, std::string_view tex
         told += told.empty() ? "" : ", ";
         told += DescribeChange(change);
     }
-    streams.Warn(source + ": code page 437 has no " + (seen.size() == 1 ? "character" : "characters") +
-                 " for " + told);
+    streams.Warn(source + ": written with look-alikes for what code page 437 lacks: " + told);
 }
 
 std::string KeyNames(TSettingsKind kind)

@@ -638,12 +638,13 @@ TEST_F(CliTest, TextFromTheCommandLineBecomesCodePage437)
         {{"--set", "Release-Fill=\xB0"}, &TNfoProject::ReleaseFill, "\xB0"},
         {{"--set", "Release-Programmer=it\xE2\x80\x99s \xE2\x80\x9Cme\xE2\x80\x9D"}, &TNfoProject::Programmer,
          "it's \"me\"",
-         "plakarto-cli: warning: --set Release-Programmer: code page 437 has no characters for \xE2\x80\x99 (U+2019) "
+         "plakarto-cli: warning: --set Release-Programmer: written with look-alikes for what code page 437 lacks: "
+         "\xE2\x80\x99 (U+2019) "
          "as ', \xE2\x80\x9C (U+201C) as \", \xE2\x80\x9D (U+201D) as \"\n"},
         {{"--set", "Release-Programmer=a\tb"}, &TNfoProject::Programmer, "a       b"},
         {{"--text", "Information-Text=" + Dir.Path("text.txt")}, &TNfoProject::InformationText,
          "Gr\x81\xE1" "e   - Kroll\r\n",
-         "plakarto-cli: warning: \"" + Dir.Path("text.txt") + "\": code page 437 has no characters for "
+         "plakarto-cli: warning: \"" + Dir.Path("text.txt") + "\": written with look-alikes for what code page 437 lacks: "
          "\xE2\x80\x94 (U+2014) as -, \xC3\xB8 (U+00F8) as o\n"},
         {{"--text", "Information-Text=" + Dir.Path("cp437.txt")}, &TNfoProject::InformationText,
          "\xB0\xB1      Gr\x81\xE1" "e\r\n"},
