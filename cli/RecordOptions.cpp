@@ -38,17 +38,7 @@ void Enter(TNfoProject& project, const TSettingsKey& entry, std::string_view tex
         throw TUsageError(source + ": " + error);
     if (changes.empty())
         return;
-    // Each character once, however often it came.
-    std::string told;
-    std::vector<char32_t> seen;
-    for (const TTextChange& change : changes) {
-        if (std::ranges::find(seen, change.Character) != seen.end())
-            continue;
-        seen.push_back(change.Character);
-        told += told.empty() ? "" : ", ";
-        told += DescribeChange(change);
-    }
-    streams.Warn(source + ": written with look-alikes for what code page 437 lacks: " + told);
+    streams.Warn(source + ": written with look-alikes for what code page 437 lacks: " + DescribeChanges(changes));
 }
 
 std::string KeyNames(TSettingsKind kind)

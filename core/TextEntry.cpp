@@ -255,6 +255,20 @@ std::string DescribeChange(const TTextChange& change)
     return text + " as " + Cp437ToUtf8(change.Bytes);
 }
 
+std::string DescribeChanges(const std::vector<TTextChange>& changes)
+{
+    std::string told;
+    std::vector<char32_t> seen;
+    for (const TTextChange& change : changes) {
+        if (std::find(seen.begin(), seen.end(), change.Character) != seen.end())
+            continue;
+        seen.push_back(change.Character);
+        told += told.empty() ? "" : ", ";
+        told += DescribeChange(change);
+    }
+    return told;
+}
+
 std::string LeftOutMessage(const TTextChange& leftOut, bool multiLine)
 {
     std::string where = multiLine ? "line " + std::to_string(leftOut.Line) + ", column " : "column ";

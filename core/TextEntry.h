@@ -48,6 +48,10 @@ std::optional<std::string_view> Transliteration(char32_t ch);
 /// the character is written in UTF-8 unless it is a control character.
 std::string DescribeChange(const TTextChange& change);
 
+/// Every change of `changes` described, each character once however often
+/// it came, separated by ", ".
+std::string DescribeChanges(const std::vector<TTextChange>& changes);
+
 /// Why text with `leftOut` cannot be taken whole, naming the character and
 /// where it stood: "U+1F600 😀 at line 2, column 5 has no code page 437
 /// character"; `multiLine` false names the column only.

@@ -116,16 +116,7 @@ bool TTypedText::LeftOut() const
 
 QString TTypedText::Notice() const
 {
-    // Each character once, however often it came.
-    QStringList told;
-    std::vector<char32_t> seen;
-    for (const TTextChange& change : Changes) {
-        if (std::ranges::find(seen, change.Character) != seen.end())
-            continue;
-        seen.push_back(change.Character);
-        told << QString::fromStdString(DescribeChange(change));
-    }
-    return QStringLiteral("Not in code page 437: %1.").arg(told.join(QStringLiteral(", ")));
+    return QStringLiteral("Not in code page 437: %1.").arg(QString::fromStdString(DescribeChanges(Changes)));
 }
 
 TTypedText EnterTyped(QStringView typed, std::size_t column)
