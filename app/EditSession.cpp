@@ -639,6 +639,7 @@ void TEditSession::Compose()
     ComposeSheet(UnsharedDocument(), FRecord, art, sink);
     FDocumentFacts = SheetFactsOf(FRecord, art);
     FHasSheet = true;
+    FComposedOnce = true;
 }
 
 void TEditSession::Make()

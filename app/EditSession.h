@@ -167,6 +167,9 @@ public:
     const std::shared_ptr<TNfoDocument>& Document() const { return FDocument; }
     /// True once a sheet was composed for this record; a load clears it.
     bool HasSheet() const { return FHasSheet; }
+    /// Whether "Preview" has something to show: the sheet composed for this
+    /// record, or once any was composed, the sheet that follows the form.
+    bool CanPreview() const { return FHasSheet || (FComposedOnce && FollowsForm()); }
     /// What the sheet's exports tell about it.
     const TSheetFacts& DocumentFacts() const { return FDocumentFacts; }
 
@@ -248,6 +251,7 @@ private:
     std::shared_ptr<TNfoDocument> FDocument;
     TSheetFacts FDocumentFacts;
     bool FHasSheet = false;
+    bool FComposedOnce = false;
     TLiveView FLive;
 };
 

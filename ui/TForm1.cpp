@@ -213,7 +213,7 @@ void TForm1::ShowRecord()
     FBinding->Show();
     FUi->Memo3->SetText(FSession.PictureView());
     ShowDocument();
-    FUi->BitBtn5->setEnabled(FSession.HasSheet());
+    FUi->BitBtn5->setEnabled(FSession.CanPreview());
     RadioButton1Click();
     RadioButton3Click();
     ShowFontSample();

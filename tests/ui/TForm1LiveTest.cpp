@@ -7,8 +7,10 @@
 
 #include "core/CrLfLines.h"
 #include "files/ComposeSheet.h"
+#include "files/FileIo.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QComboBox>
@@ -248,6 +250,23 @@ TEST_F(TForm1LiveTest, FollowingFromAShownModalCopyLeavesNoWindowBlocked)
     QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {},
                       tabs->tabBar()->mapTo(Form.get(), second.center()));
     EXPECT_EQ(tabs->currentIndex(), 1);
+}
+
+TEST_F(TForm1LiveTest, AfterALoadTheSheetThatFollowsTheFormCanStillBeShown)
+{
+    Form->BitBtn6Click();
+    const QString file = Dir.filePath(QStringLiteral("b.VRLP"));
+    nfo::WriteFileAtomically(QFile::encodeName(file).toStdString(),
+                             "[Vorlane]\r\nTitle-Text=1\r\nRelease-ProgramName=Beta\r\n");
+    Form->LoadSettingsFile(file);
+    // It shows the loaded record, never the sheet composed before.
+    ASSERT_TRUE(Form->findChild<QPushButton*>(QStringLiteral("BitBtn5"))->isEnabled());
+    Form->BitBtn5Click();
+    ASSERT_NE(Form->LivePreview(), nullptr);
+    const TRows shown = Shown();
+    EXPECT_EQ(shown, Composed());
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [](const std::string& row) { return row.find("Beta") != std::string::npos; }));
 }
 
 TEST_F(TForm1LiveTest, UndoingEveryEditOfATextIsNoChange)
