@@ -250,6 +250,13 @@ std::string TCp437TextEdit::LineBytes(int line) const
     return nfo::ui::GlyphsToBytes(document()->findBlockByNumber(line).text()).value_or(std::string());
 }
 
+bool TCp437TextEdit::Holds(std::string_view text) const
+{
+    if (!FBytesCurrent)
+        ConvertDocument();
+    return FBytes == text;
+}
+
 std::string TCp437TextEdit::Bytes() const
 {
     if (!FBytesCurrent)

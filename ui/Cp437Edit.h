@@ -81,6 +81,8 @@ public:
 
     /// The raw text: lines separated by CR LF, a final line break kept.
     std::string Bytes() const;
+    /// True when the editor holds exactly `text`, compared without a copy.
+    bool Holds(std::string_view text) const;
     void SetBytes(std::string_view text);
     /// The bytes of line `line` (0 based) without its break.
     std::string LineBytes(int line) const;

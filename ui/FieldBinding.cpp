@@ -112,7 +112,7 @@ void TFieldBinding::Show()
                 line->SetBytes(record.*key.Text);
             break;
         case TFieldKind::Text:
-            if (auto* text = static_cast<TCp437TextEdit*>(editor); text->Bytes() != record.*key.Text)
+            if (auto* text = static_cast<TCp437TextEdit*>(editor); !text->Holds(record.*key.Text))
                 text->SetBytes(record.*key.Text);
             break;
         case TFieldKind::Flag:
