@@ -95,6 +95,10 @@ while [ "$i" -lt "$runs" ]; do
     done
     timed py-texts $python "$work/texts.VRLP" -o "$work/texts-py.nfo"
     timed py-sections $python "$work/sections.VRLP" -o "$work/sections-py.nfo"
+    # The floor of a compose: the settings file read whole and the sheet's
+    # bytes written from one buffer, nothing parsed or composed.
+    timed floor-texts sh -c \
+        "dd if='$work/texts.VRLP' of=/dev/null bs=64M status=none && dd if='$work/texts-py.nfo' of='$work/floor.nfo' bs=64M status=none"
     i=$((i + 1))
 done
 # The inputs of 64 MB, once each: a file of nothing but section headers, one
@@ -161,6 +165,7 @@ echo
 echo "| Whole process | Earlier loader | This loader | \`compose_baseline.py\` | Target | Met |"
 echo "|---|---:|---:|---:|---:|---|"
 echo "| \`compose\`, four 100,000-line texts: time (CPU) | $(old_cell time_cell old-texts) | $(time_cell new-texts) | $(time_cell py-texts) | 15x less CPU | $(at_least "$(speedup new)" 15) ($(speedup new)x) |"
+echo "| The floor of that compose (read the file, write the sheet's bytes from one buffer, with \`dd\`): CPU | | $(cpu floor-texts) s | $(cpu py-texts) s | | the most any compose can gain here: $(ratio "$(cpu py-texts)" "$(cpu floor-texts)")x |"
 echo "| \`compose\`, four 100,000-line texts: peak memory | $(old_cell peak old-texts) MB | $(peak new-texts) MB ($(compose_peak new)x the file) | $(peak py-texts) MB | within 3x the file | $(verdict "$(compose_peak new)" 3.0001) |"
 echo "| \`settings\` of it to a new file: time (CPU), peak memory | $(old_cell time_cell old-settings), $(old_cell peak old-settings) MB ($(old_cell settings_peak old)x the file) | $(time_cell new-settings), $(peak new-settings) MB ($(settings_peak new)x the file) | | within 2x the file | $(verdict "$(settings_peak new)" 2.0001) |"
 echo "| \`settings\` of it to a new file: CPU against \`compose\` of it | $(old_cell settings_cpu old)x | $(settings_cpu new)x | | within 2x | $(verdict "$(settings_cpu new)" 2.0001) |"
