@@ -524,18 +524,36 @@ bool TEditSession::SaveSettings(const std::string& fileName)
         FHost.Log("Saving canceled by user.");
         return false;
     }
+    for (const std::string& warning : WriteSettingsFile(StartSaving(fileName), fileName).Warnings)
+        FHost.Log(warning);
+    SettingsSaved(fileName);
+    return true;
+}
+
+std::string TEditSession::SaveSettingsBytes(const std::string& fileName)
+{
+    std::string bytes = SettingsFileBytes(
+        StartSaving(fileName), ReadFileIfExistsWithin(fileName, SettingsFileLimit).value_or(std::string()), fileName);
+    SettingsSaved(fileName);
+    return bytes;
+}
+
+TNfoProject TEditSession::StartSaving(const std::string& fileName) const
+{
     FHost.Log("Saving Started.");
     FHost.Log("File name : " + BaseName(fileName));
     FHost.Log("Save dir : " + fileName);
     TNfoProject project = FRecord;
     if (!FLoadedPicture.empty() && project.TitlePictureFile == FLoadedPicture)
         project.TitlePictureFile = PicturePathToStore(FLoadedPicture, FStoredPicture, fileName);
-    for (const std::string& warning : WriteSettingsFile(project, fileName).Warnings)
-        FHost.Log(warning);
+    return project;
+}
+
+void TEditSession::SettingsSaved(const std::string& fileName)
+{
     FLastSettings = fileName;
     SettingsFileDone(fileName);
     FHost.Log("All Personal Profile was saved successfully.");
-    return true;
 }
 
 TFileDialog TEditSession::PictureDialog() const
@@ -563,6 +581,7 @@ void TEditSession::ChoosePicture(const std::string& fileName)
     UnsharedDocument().Clear();
     if (bytes)
         FPictureView = *bytes;
+    ArtChanged();
     FLastPicture = fileName;
     RememberFolder(TFolderKind::Picture, fileName);
 }
@@ -579,6 +598,7 @@ bool TEditSession::OpenPicture(const std::string& fileName)
     UnsharedDocument().Clear();
     if (bytes)
         FPictureView = *bytes;
+    ArtChanged();
     SetFlag(Key("Title-Text"), false);
     return true;
 }
@@ -607,6 +627,13 @@ TTitleArt TEditSession::TitleArt(const TNfoProject& record, TComposeSink& sink)
         art.Picture = TitlePicture(record.TitlePictureFile, sink);
     art.BannerRows = BannerRowsFor(record);
     return art;
+}
+
+void TEditSession::ArtChanged()
+{
+    // The file may be one that was missing, or was read before it changed.
+    if (FLive.ArtChanged())
+        FHost.LiveUpdatePending();
 }
 
 TNfoDocument& TEditSession::UnsharedDocument()
@@ -682,10 +709,14 @@ void TEditSession::SaveSheetAs(const std::string& path)
         FHost.Log("The sheet was not saved.");
         return;
     }
-    const TExporter& exporter = ExporterForPath(path, *Exporters().front());
-    WriteFileAtomically(path, ExportSheet(exporter, *FDocument, FDocumentFacts));
+    WriteFileAtomically(path, ExportBytes(ExporterForPath(path, *Exporters().front())));
     RememberFolder(TFolderKind::Nfo, path);
     FHost.Log("The sheet was saved as " + BaseName(path) + ".");
+}
+
+std::string TEditSession::ExportBytes(const TExporter& exporter) const
+{
+    return ExportSheet(exporter, *FDocument, FDocumentFacts);
 }
 
 TFileDialog TEditSession::SaveDizDialog() const
@@ -749,6 +780,11 @@ TLiveUpdate TEditSession::TakeLiveUpdate()
     return FLive.Take(FRecord, [this](int section, std::size_t line) {
         return Line(*Texts[static_cast<std::size_t>(section)], line);
     }, artOf);
+}
+
+TSheetFacts TEditSession::LiveSheetFacts() const
+{
+    return SheetFactsOf(FRecord, FLive.Art());
 }
 
 TFileDialog ExportDialog(const std::string& title, const TExporter& first)

@@ -3,7 +3,9 @@
 #include "files/FileIo.h"
 #include "files/HtmlExporter.h"
 #include "files/NfoExporter.h"
+#ifndef PLAKARTO_WITHOUT_PDF
 #include "files/PdfExporter.h"
+#endif
 #include "files/PngExporter.h"
 #include "files/SvgExporter.h"
 #include "files/Utf8Exporter.h"
@@ -14,13 +16,18 @@ namespace nfo {
 
 namespace {
 
-const TExporter* const Table[] = {&NfoExporter, &Utf8Exporter, &PngExporter, &SvgExporter, &PdfExporter,
-                                   &HtmlExporter};
+// The browser edition is built without cairo, so without PDF.
+const TExporter* const Table[] = {&NfoExporter, &Utf8Exporter, &PngExporter, &SvgExporter,
+#ifndef PLAKARTO_WITHOUT_PDF
+                                  &PdfExporter,
+#endif
+                                  &HtmlExporter};
 
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 } // namespace

@@ -316,13 +316,34 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
     return project;
 }
 
+namespace {
+
+// The settings file `oldFile` with `project` stored into it.
+TProfile StoredProfile(const TNfoProject& project, std::string oldFile)
+{
+    DropByteOrderMark(oldFile);
+    TProfile profile = TProfile::Parse(std::move(oldFile));
+    StoreSettings(profile, project);
+    return profile;
+}
+
+} // namespace
+
 TWriteOutcome WriteSettingsFile(const TNfoProject& project, const std::string& fileName)
 {
-    std::string old = ReadFileIfExistsWithin(fileName, SettingsFileLimit).value_or(std::string());
-    DropByteOrderMark(old);
-    TProfile profile = TProfile::Parse(std::move(old));
-    StoreSettings(profile, project);
-    return WriteProfileFile(profile, fileName);
+    return WriteProfileFile(
+        StoredProfile(project, ReadFileIfExistsWithin(fileName, SettingsFileLimit).value_or(std::string())),
+        fileName);
+}
+
+std::string SettingsFileBytes(const TNfoProject& project, std::string oldFile, const std::string& fileName)
+{
+    const TProfile profile = StoredProfile(project, std::move(oldFile));
+    if (profile.SerializedSize() > SettingsFileLimit.Bytes)
+        throw TFileError("\"" + fileName + "\" would be larger than " +
+                         std::to_string(SettingsFileLimit.Bytes / (1024 * 1024)) + " MiB, the limit for " +
+                         std::string(SettingsFileLimit.Kind) + "; nothing was written");
+    return profile.Serialize();
 }
 
 TNfoProject ReadSettingsBytes(std::string bytes, const std::string& name, const std::string& folder,
