@@ -73,7 +73,7 @@ std::string StampOf(const std::string& path)
     const auto changed = fs::last_write_time(path, error);
     if (error)
         return {};
-    return std::to_string(size) + ':' + std::to_string(changed.time_since_epoch().count());
+    return std::to_string(size) + ':' + std::to_string(static_cast<long long>(changed.time_since_epoch().count()));
 }
 
 TFileDialog::TFilter SettingsFilter()
