@@ -152,6 +152,16 @@ app::TProgramSettings SettingsOf(const val& stored)
     return settings;
 }
 
+val EnteredValue(const TPageSession::TEntered& entered)
+{
+    val out = Object();
+    out.set("changed", entered.Changed);
+    out.set("text", entered.Text);
+    out.set("notice", entered.Notice);
+    out.set("refused", entered.Refused);
+    return out;
+}
+
 // The page's object that is told what the session does.
 class TScriptHost : public TPageHost {
 public:
@@ -185,15 +195,12 @@ public:
 
     val Enter(const std::string& editor, const std::string& typed)
     {
-        return Answer([&] {
-            const TPageSession::TEntered entered = FSession.Enter(editor, typed);
-            val out = Object();
-            out.set("changed", entered.Changed);
-            out.set("text", entered.Text);
-            out.set("notice", entered.Notice);
-            out.set("refused", entered.Refused);
-            return out;
-        });
+        return Answer([&] { return EnteredValue(FSession.Enter(editor, typed)); });
+    }
+
+    val ReplaceLines(const std::string& editor, std::size_t first, std::size_t removed, const std::string& typed)
+    {
+        return Answer([&] { return EnteredValue(FSession.ReplaceLines(editor, first, removed, typed)); });
     }
 
     void SetFlag(const std::string& editor, bool checked) { FSession.SetFlag(editor, checked); }
@@ -317,6 +324,7 @@ EMSCRIPTEN_BINDINGS(plakarto)
         .function("text", &TSessionBinding::Text)
         .function("flag", &TSessionBinding::Flag)
         .function("enter", &TSessionBinding::Enter)
+        .function("replaceLines", &TSessionBinding::ReplaceLines)
         .function("setFlag", &TSessionBinding::SetFlag)
         .function("pictureView", &TSessionBinding::PictureView)
         .function("fontSample", &TSessionBinding::FontSample)

@@ -162,6 +162,19 @@ bool TPageSession::Flag(std::string_view editor) const
     return (FSession.Record().*field.Key->Flag) == (field.Editor == editor);
 }
 
+namespace {
+
+// Characters are their own glyphs and LF a break, unless a control character
+// is there (its glyph is shown for it, a tab becomes spaces).
+bool ShownAsTyped(std::string_view typed, const app::TFieldEntry& entry)
+{
+    return !entry.Refused && entry.Changes.empty() && std::none_of(typed.begin(), typed.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 && c != '\n';
+    });
+}
+
+} // namespace
+
 TPageSession::TEntered TPageSession::Enter(std::string_view editor, std::string_view typed)
 {
     const TFormField& field = FieldOfEditor(editor);
@@ -173,18 +186,33 @@ TPageSession::TEntered TPageSession::Enter(std::string_view editor, std::string_
     const std::string& held = FSession.Record().*key.Text;
     app::TFieldEntry entry = app::EnterIntoField(field, typed, held);
     TEntered entered{false, {}, entry.Notice(), entry.Refused};
-    // Characters are their glyphs, LF a break, unless a control character
-    // became its glyph or spaces, something changed on the way or the field
-    // took another value (the fill rule): then the editor is told its text.
-    const bool plain = std::none_of(typed.begin(), typed.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 && c != '\n';
-    });
+    const bool asTyped = ShownAsTyped(typed, entry);
     const std::size_t size = entry.Bytes.size();
     const std::string& now = FSession.SetText(key, std::move(entry.Bytes));
-    if (!plain || entry.Refused || !entry.Changes.empty() || now.size() != size) {
+    // Told its text when the field holds other than what was typed (the fill rule too).
+    if (!asTyped || now.size() != size) {
         entered.Changed = true;
         entered.Text = Glyphs(now);
     }
+    return entered;
+}
+
+TPageSession::TEntered TPageSession::ReplaceLines(std::string_view editor, std::size_t first, std::size_t removed,
+                                                  std::string_view typed)
+{
+    const TFormField& field = FieldOfEditor(editor);
+    if (field.Kind != TFieldKind::Text)
+        throw std::invalid_argument("\"" + std::string(editor) + "\" is no editor of lines");
+    const app::TFieldEntry entry = app::EnterIntoField(field, typed, {});
+    std::vector<std::string> lines;
+    ForEachCrLfLine(entry.Bytes, [&lines](std::string_view line) { lines.emplace_back(line); });
+    // The last line may be empty: ForEachCrLfLine does not count it.
+    if (entry.Bytes.empty() || entry.Bytes.ends_with("\r\n"))
+        lines.emplace_back();
+    FSession.ReplaceLines(*field.Key, first, removed, lines);
+    TEntered entered{!ShownAsTyped(typed, entry), {}, entry.Notice(), false};
+    if (entered.Changed)
+        entered.Text = Glyphs(entry.Bytes);
     return entered;
 }
 

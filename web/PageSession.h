@@ -87,6 +87,10 @@ public:
     };
     /// The whole text of an editor, typed or pasted, taken as the field takes it.
     TEntered Enter(std::string_view editor, std::string_view typed);
+    /// Lines [first, first + removed) of a multi-line editor, as it shows
+    /// them (between LF breaks), became `typed`, lines broken by LF. Text is
+    /// those lines as the editor shows them now.
+    TEntered ReplaceLines(std::string_view editor, std::size_t first, std::size_t removed, std::string_view typed);
     /// A check box, or a radio button of a pair, set.
     void SetFlag(std::string_view editor, bool checked);
 

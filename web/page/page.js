@@ -26,6 +26,35 @@ function textToBytes(text) {
     return bytes;
 }
 
+// LF breaks in text[from, to).
+function countBreaks(text, from, to) {
+    let count = 0;
+    for (let at = text.indexOf('\n', from); at >= 0 && at < to; at = text.indexOf('\n', at + 1))
+        ++count;
+    return count;
+}
+
+// The lengths of the start and the end that `old` and `now` share, the end
+// no longer than what follows `caret` in `now`: around the caret, as typing,
+// pasting and deleting leave it, or else found.
+function changedRange(old, now, caret) {
+    const most = Math.min(old.length, now.length);
+    const tail = now.length - caret;
+    const head = caret - Math.max(0, now.length - old.length);
+    if (head >= 0 && head <= old.length - tail && now.startsWith(old.slice(0, head)) && old.endsWith(now.slice(caret)))
+        return [head, tail];
+    const Step = 4096;
+    let same = 0;
+    while (same + Step <= most && old.slice(same, same + Step) === now.slice(same, same + Step))
+        same += Step;
+    while (same < most && old[same] === now[same])
+        ++same;
+    let end = 0;
+    while (end < most - same && old[old.length - 1 - end] === now[now.length - 1 - end])
+        ++end;
+    return [same, end];
+}
+
 function download(file, binary) {
     const blob = new Blob([file.bytes], { type: binary ? 'application/octet-stream' : 'text/plain' });
     const link = document.createElement('a');
@@ -43,6 +72,11 @@ async function readFile(file) {
 
 // The sheet: one block per row, drawn with the export's markup, the title's
 // rows in one picture that a screen reader names instead, as the export does.
+// The other rows are held in runs of a few hundred that the browser lays out
+// and paints only when they are in view, so that a changed row costs the same
+// in a sheet of any length.
+const RunRows = 256;
+
 class TSheet {
     constructor(pre, style) {
         const rules = document.createElement('style');
@@ -68,7 +102,14 @@ class TSheet {
         return Array.from(holder.children);
     }
 
+    static newRun() {
+        const run = document.createElement('span');
+        run.className = 'run';
+        return run;
+    }
+
     apply(update) {
+        const touched = new Set();
         if (update.whole) {
             this.title.replaceChildren();
             this.pre.replaceChildren(this.title);
@@ -77,23 +118,59 @@ class TSheet {
         }
         for (const change of update.changes) {
             const rows = TSheet.rowsOf(change.markup, change.added);
-            const after = this.rows[change.at + change.removed] ?? null;
-            for (const row of this.rows.slice(change.at, change.at + change.removed))
+            for (const row of this.rows.slice(change.at, change.at + change.removed)) {
+                touched.add(row.parentNode);
                 row.remove();
-            const fragment = document.createDocumentFragment();
-            fragment.append(...rows);
-            if (after)
-                after.before(fragment);
-            else
-                this.pre.append(fragment);
+            }
+            const after = this.rows[change.at + change.removed];
+            if (after) {
+                after.before(...rows);
+                touched.add(after.parentNode);
+            } else {
+                this.append(rows, touched);
+            }
             this.rows.splice(change.at, change.removed, ...rows);
         }
-        this.placeTitle(update.titleRows, update.titleText);
+        this.placeTitle(update.titleRows, update.titleText, touched);
+        for (const run of touched)
+            this.resize(run);
         this.mark(update.markFirst, update.markCount);
     }
 
+    append(rows, touched) {
+        for (let at = 0; at < rows.length;) {
+            let run = this.pre.lastElementChild;
+            if (run === this.title || run.childElementCount >= RunRows) {
+                run = TSheet.newRun();
+                this.pre.append(run);
+            }
+            const room = RunRows - run.childElementCount;
+            run.append(...rows.slice(at, at + room));
+            touched.add(run);
+            at += room;
+        }
+    }
+
+    // A run as high as its rows, told to the browser for when it is out of
+    // view; an empty one goes, and a long one is cut in two.
+    resize(run) {
+        if (run === this.title || !run.isConnected)
+            return;
+        if (run.childElementCount === 0) {
+            run.remove();
+            return;
+        }
+        while (run.childElementCount > 2 * RunRows) {
+            const rest = TSheet.newRun();
+            rest.append(...Array.from(run.children).slice(RunRows));
+            run.after(rest);
+            this.resize(rest);
+        }
+        run.style.containIntrinsicBlockSize = `${run.childElementCount}em`;
+    }
+
     // The title's rows in the picture, the others after it.
-    placeTitle(count, text) {
+    placeTitle(count, text, touched) {
         if (text)
             this.title.setAttribute('aria-label', text);
         else
@@ -101,14 +178,25 @@ class TSheet {
         this.title.setAttribute('role', count > 0 ? 'img' : 'none');
         const rows = this.rows;
         if (this.title.childElementCount === count && (count === 0 || rows[count - 1].parentNode === this.title)
-            && (rows.length === count || rows[count].parentNode === this.pre))
+            && (rows.length === count || rows[count].parentNode !== this.title))
             return;
+        for (const row of rows.slice(0, count))
+            if (row.parentNode !== this.title)
+                touched.add(row.parentNode);
         this.title.replaceChildren(...rows.slice(0, count));
-        // Rows that were in the picture and are no longer follow it.
+        // Rows that were in the picture and are no longer start the runs.
         let placed = count;
-        while (placed < rows.length && rows[placed].parentNode !== this.pre)
+        while (placed < rows.length && !rows[placed].parentNode)
             ++placed;
-        this.title.after(...rows.slice(count, placed));
+        if (placed > count) {
+            let run = this.title.nextElementSibling;
+            if (!run) {
+                run = TSheet.newRun();
+                this.pre.append(run);
+            }
+            run.prepend(...rows.slice(count, placed));
+            touched.add(run);
+        }
     }
 
     mark(first, count) {
@@ -143,6 +231,9 @@ class TPage {
             liveUpdatePending: () => this.scheduleUpdate(),
         });
         this.fields = module.formFields();
+        // What each multi-line editor showed after its last change, and where one of its lines starts.
+        this.shown = new Map();
+        this.knownLines = new Map();
         this.bindFields();
         this.bindTabs();
         this.bindCommands();
@@ -221,6 +312,10 @@ class TPage {
                 const text = this.session.text(field.editor);
                 if (element.value !== text)
                     element.value = text;
+                if (field.kind === 'text') {
+                    this.shown.set(field.editor, text);
+                    this.knownLines.delete(field.editor);
+                }
             }
             }
         }
@@ -294,7 +389,8 @@ class TPage {
             element.style.setProperty('--danger', field.dangerColumn);
             element.classList.add('danger');
         }
-        element.addEventListener('input', () => this.entered(field, element));
+        element.addEventListener('input', () => (field.kind === 'text' ? this.enteredLines(field, element)
+            : this.entered(field, element)));
         // A fill of one byte is replaced by the next one typed.
         if (field.limit === 1)
             element.addEventListener('focus', () => element.select());
@@ -319,6 +415,41 @@ class TPage {
         if (field.limit === 1 && document.activeElement === element)
             element.select();
         this.showError(entered.notice);
+    }
+
+    // A multi-line editor tells the session only the lines that changed, so
+    // that a key costs the same in a text of any length.
+    enteredLines(field, element) {
+        const old = this.shown.get(field.editor) ?? '';
+        const now = element.value;
+        const [head, tail] = changedRange(old, now, element.selectionEnd);
+        const start = head === 0 ? 0 : now.lastIndexOf('\n', head - 1) + 1;
+        const first = this.lineOf(field.editor, old, start);
+        const oldEnd = old.indexOf('\n', old.length - tail);
+        const end = now.indexOf('\n', now.length - tail);
+        const removedEnd = oldEnd < 0 ? old.length : oldEnd;
+        const addedEnd = end < 0 ? now.length : end;
+        const entered = this.checked(this.session.replaceLines(field.editor, first,
+            1 + countBreaks(old, start, removedEnd), now.slice(start, addedEnd)));
+        if (entered?.changed) {
+            const fromEnd = addedEnd - element.selectionEnd;
+            element.setRangeText(entered.text, start, addedEnd);
+            const caret = Math.max(start, start + entered.text.length - fromEnd);
+            element.setSelectionRange(caret, caret);
+        }
+        this.shown.set(field.editor, element.value);
+        if (entered)
+            this.showError(entered.notice);
+    }
+
+    // The line that starts at `start` of `text`, counted from the one last
+    // found, whose start is before any change.
+    lineOf(editor, text, start) {
+        const known = this.knownLines.get(editor) ?? { at: 0, line: 0 };
+        const line = start >= known.at ? known.line + countBreaks(text, known.at, start)
+            : known.line - countBreaks(text, start, known.at);
+        this.knownLines.set(editor, { at: start, line });
+        return line;
     }
 
     bindTabs() {
