@@ -36,13 +36,20 @@ def children(widget):
     return [w for w in widget.findall('./widget') if w.get('name') not in LeftOut]
 
 
+AccessKeys = set()
+
+
 def caption(text):
     """A caption with its accelerator: the letter after "&" underlined and
-    given as the access key."""
+    given as the access key, unless an earlier caption has that key (the
+    window's "&Save Settings" and "&Start")."""
     if '&' not in text:
         return html.escape(text), None
     before, after = text.split('&', 1)
     key = after[:1]
+    if key.lower() in AccessKeys:
+        return html.escape(before + after), None
+    AccessKeys.add(key.lower())
     return f'{html.escape(before)}<span class="key">{html.escape(key)}</span>{html.escape(after[1:])}', key.lower()
 
 
