@@ -4,11 +4,6 @@
 
 namespace nfo::app {
 
-bool TFieldEntry::LeftOut() const
-{
-    return std::any_of(Changes.begin(), Changes.end(), [](const TTextChange& change) { return change.Bytes.empty(); });
-}
-
 std::string TFieldEntry::Notice() const
 {
     std::string told;

@@ -19,8 +19,6 @@ struct TFieldEntry {
     /// Not taken: the field keeps what it held.
     bool Refused = false;
 
-    /// A character was left out.
-    bool LeftOut() const;
     /// What the changes were, each character once ("Not in code page 437: …
     /// (U+2026) as ..."); empty when there were none.
     std::string Notice() const;

@@ -20,8 +20,7 @@ verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v + 0 < limit + 0 ? "yes
 kb() { awk -v b="$1" 'BEGIN { printf "%.0f KB", b / 1024 }'; }
 
 total=$(awk '$1 == "files_bytes" { print $2 }' "$out")
-files=$(awk '$1 == "file" { printf "%s%s %s", sep, $2, $3; sep = ", " }' "$out" |
-    awk -F', ' '{ for (i = 1; i <= NF; ++i) { split($i, f, " "); printf "%s`%s` %.0f KB", (i > 1 ? ", " : ""), f[1], f[2] / 1024 } }')
+files=$(awk '$1 == "file" { printf "%s`%s` %.0f KB", sep, $2, $3 / 1024; sep = ", " }' "$out")
 paint=$(median first_paint_ms)
 ready=$(median ready_ms)
 
