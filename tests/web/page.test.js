@@ -103,7 +103,12 @@ async function downloads(page) {
             session.on('Browser.downloadProgress', listener);
         });
         await click();
-        const name = names.get(await done);
+        let timer;
+        const late = new Promise((_, reject) => {
+            timer = setTimeout(() => reject(new Error('no download came')), 30000);
+        });
+        const name = names.get(await Promise.race([done, late]));
+        clearTimeout(timer);
         const file = path.join(folder, name);
         const bytes = fs.readFileSync(file);
         fs.rmSync(file);

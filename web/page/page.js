@@ -62,8 +62,11 @@ function download(file, binary) {
     link.download = file.name;
     document.body.append(link);
     link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    // Kept a while: the browser takes the file after this task.
+    setTimeout(() => {
+        link.remove();
+        URL.revokeObjectURL(link.href);
+    }, 60000);
 }
 
 async function readFile(file) {
@@ -490,9 +493,7 @@ class TPage {
         dialog.returnValue = 'cancel';
         dialog.showModal();
         await new Promise((resolve) => dialog.addEventListener('close', resolve, { once: true }));
-        if (dialog.returnValue === 'save')
-            return this.saveSettings();
-        return dialog.returnValue === 'discard';
+        return dialog.returnValue === 'discard' || (dialog.returnValue === 'save' && this.saveSettings());
     }
 
     saveSettings() {
