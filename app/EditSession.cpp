@@ -73,7 +73,7 @@ std::string StampOf(const std::string& path)
     const auto changed = fs::last_write_time(path, error);
     if (error)
         return {};
-    return std::to_string(size) + ':' + std::to_string(changed.time_since_epoch().count());
+    return std::to_string(size) + ':' + std::to_string(static_cast<long long>(changed.time_since_epoch().count()));
 }
 
 // A dialog of `kind`'s folder, `title` and `filters`, started with `initialName`.
@@ -87,6 +87,19 @@ TFileDialog Dialog(std::string title, std::vector<TFileDialog::TFilter> filters,
     dialog.InitialName = std::move(initialName);
     return dialog;
 }
+
+// Two strings swapped for the guard's life, and back however it ends.
+class TSwapped {
+public:
+    TSwapped(std::string& a, std::string& b) : FA(a), FB(b) { std::swap(FA, FB); }
+    ~TSwapped() { std::swap(FA, FB); }
+    TSwapped(const TSwapped&) = delete;
+    TSwapped& operator=(const TSwapped&) = delete;
+
+private:
+    std::string& FA;
+    std::string& FB;
+};
 
 TFileDialog::TFilter SettingsFilter()
 {
@@ -533,29 +546,49 @@ bool TEditSession::SaveSettings(const std::string& fileName)
         FHost.Log("Saving canceled by user.");
         return false;
     }
+    std::string picture = StartSaving(fileName);
+    TWriteOutcome outcome;
+    {
+        const TSwapped stored(FRecord.TitlePictureFile, picture);
+        outcome = WriteSettingsFile(FRecord, fileName);
+    }
+    for (const std::string& warning : outcome.Warnings)
+        FHost.Log(warning);
+    SettingsSaved(fileName);
+    return true;
+}
+
+std::string TEditSession::SaveSettingsBytes(const std::string& fileName)
+{
+    std::string picture = StartSaving(fileName);
+    std::string old = ReadFileIfExistsWithin(fileName, SettingsFileLimit).value_or(std::string());
+    std::string bytes;
+    {
+        const TSwapped stored(FRecord.TitlePictureFile, picture);
+        bytes = SettingsFileBytes(FRecord, std::move(old), fileName);
+    }
+    SettingsSaved(fileName);
+    return bytes;
+}
+
+std::string TEditSession::StartSaving(const std::string& fileName) const
+{
     FHost.Log("Saving Started.");
     FHost.Log("File name : " + BaseName(fileName));
     FHost.Log("Save dir : " + fileName);
-    // The record is written with the picture path as the file will hold it,
-    // without a copy of the whole record for one path.
+    // The picture path as the file will hold it: the record is written with
+    // it in place, without a copy of the whole record for one path.
     std::string picture = FRecord.TitlePictureFile;
     if (!FLoadedPicture.empty() && picture == FLoadedPicture)
         picture = PicturePathToStore(FLoadedPicture, FStoredPicture, fileName);
-    std::swap(FRecord.TitlePictureFile, picture);
-    TWriteOutcome outcome;
-    try {
-        outcome = WriteSettingsFile(FRecord, fileName);
-    } catch (...) {
-        std::swap(FRecord.TitlePictureFile, picture);
-        throw;
-    }
-    std::swap(FRecord.TitlePictureFile, picture);
-    for (const std::string& warning : outcome.Warnings)
-        FHost.Log(warning);
+    return picture;
+}
+
+void TEditSession::SettingsSaved(const std::string& fileName)
+{
     FLastSettings = fileName;
     SettingsFileDone(fileName);
     FHost.Log("All Personal Profile was saved successfully.");
-    return true;
 }
 
 TFileDialog TEditSession::PictureDialog() const
@@ -597,6 +630,7 @@ void TEditSession::SetTitlePicture(const std::string& fileName)
     UnsharedDocument().Clear();
     if (bytes)
         FPictureView = *bytes;
+    ArtChanged();
 }
 
 std::optional<std::string> TEditSession::TitlePicture(const std::string& path, TComposeSink& sink)
@@ -623,6 +657,13 @@ TTitleArt TEditSession::TitleArt(const TNfoProject& record, TComposeSink& sink)
         art.Picture = TitlePicture(record.TitlePictureFile, sink);
     art.BannerRows = BannerRowsFor(record);
     return art;
+}
+
+void TEditSession::ArtChanged()
+{
+    // The file may be one that was missing, or was read before it changed.
+    if (FLive.ArtChanged())
+        FHost.LiveUpdatePending();
 }
 
 TNfoDocument& TEditSession::UnsharedDocument()
@@ -696,10 +737,14 @@ void TEditSession::SaveSheetAs(const std::string& path)
         FHost.Log("The sheet was not saved.");
         return;
     }
-    const TExporter& exporter = ExporterForPath(path, *Exporters().front());
-    WriteFileAtomically(path, ExportSheet(exporter, *FDocument, FDocumentFacts));
+    WriteFileAtomically(path, ExportBytes(ExporterForPath(path, *Exporters().front())));
     RememberFolder(TFolderKind::Nfo, path);
     FHost.Log("The sheet was saved as " + BaseName(path) + ".");
+}
+
+std::string TEditSession::ExportBytes(const TExporter& exporter) const
+{
+    return ExportSheet(exporter, *FDocument, FDocumentFacts);
 }
 
 TFileDialog TEditSession::SaveDizDialog() const
@@ -759,6 +804,11 @@ TLiveUpdate TEditSession::TakeLiveUpdate()
     return FLive.Take(FRecord, [this](int section, std::size_t line) {
         return Line(*Texts[static_cast<std::size_t>(section)], line);
     }, artOf);
+}
+
+TSheetFacts TEditSession::LiveSheetFacts() const
+{
+    return SheetFactsOf(FRecord, FLive.Art());
 }
 
 TFileDialog ExportDialog(const std::string& title, const TExporter& first)

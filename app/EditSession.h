@@ -149,6 +149,10 @@ public:
     /// Saves the record into the settings file `fileName` (empty: cancelled).
     /// True when it was written. Throws TFileError.
     bool SaveSettings(const std::string& fileName);
+    /// The same for a front end that writes the file itself (a browser's
+    /// download): the bytes SaveSettings would write, the course told and
+    /// the record counted as saved there. Throws TFileError.
+    std::string SaveSettingsBytes(const std::string& fileName);
 
     TFileDialog PictureDialog() const;
     /// Makes the file `fileName` the title picture, as the picture chooser
@@ -185,6 +189,10 @@ public:
     /// Saves the sheet in the format of `path`'s extension (empty: cancelled).
     void SaveSheetAs(const std::string& path);
 
+    /// The bytes SaveSheetAs writes in the format of `exporter`, for a front
+    /// end that writes the file itself. Throws what the exporter throws.
+    std::string ExportBytes(const TExporter& exporter) const;
+
     TFileDialog SaveDizDialog() const;
     /// The record's FILE_ID.DIZ. Throws TDizTooLongError.
     std::string Diz() const;
@@ -202,6 +210,8 @@ public:
     void SetLiveViewOpen(bool open);
     /// What the view must change to show the sheet as the form stands.
     TLiveUpdate TakeLiveUpdate();
+    /// What the exports would tell of the sheet last taken for the live view.
+    TSheetFacts LiveSheetFacts() const;
 
     // The program settings --------------------------------------------------
 
@@ -213,6 +223,10 @@ private:
     struct TText;
 
     void Changed(const TSettingsKey& key);
+    void ArtChanged();
+    /// Tells the start of saving into `fileName`; the picture path as that file will hold it.
+    std::string StartSaving(const std::string& fileName) const;
+    void SettingsSaved(const std::string& fileName);
     void MarkSaved();
     void SettingsFileDone(const std::string& fileName);
     void SetTitlePicture(const std::string& fileName);

@@ -63,6 +63,12 @@ bool TLiveView::WholeChanged()
     return Note();
 }
 
+bool TLiveView::ArtChanged()
+{
+    FArtRead = false;
+    return FrameChanged(HeadPart);
+}
+
 const TTitleArt& TLiveView::ArtFor(const TNfoProject& project, const TArtOf& artOf)
 {
     std::string key(1, static_cast<char>(project.TitleStyle()));

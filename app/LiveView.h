@@ -46,6 +46,12 @@ public:
     bool FrameChanged(int part);
     bool LinesChanged(int section, std::size_t first, std::size_t removed, std::size_t added);
     bool WholeChanged();
+    /// The title's art may read otherwise though what it is read from is as
+    /// it was (a picture file that was missing, or chosen again).
+    bool ArtChanged();
+
+    /// The title art of the sheet last taken.
+    const TTitleArt& Art() const { return FArt; }
 
     /// Line `line` of section `section`'s text as it stands.
     using TLineOf = std::function<std::string_view(int section, std::size_t line)>;

@@ -5,7 +5,9 @@
 #include "files/FileIo.h"
 #include "files/HtmlExporter.h"
 #include "files/NfoExporter.h"
+#ifndef PLAKARTO_WITHOUT_PDF
 #include "files/PdfExporter.h"
+#endif
 #include "files/PngExporter.h"
 #include "files/SvgExporter.h"
 #include "files/Utf8Exporter.h"
@@ -16,8 +18,12 @@ namespace nfo {
 
 namespace {
 
-const TExporter* const Table[] = {&NfoExporter, &Utf8Exporter, &PngExporter, &SvgExporter, &PdfExporter,
-                                   &HtmlExporter};
+// The browser edition is built without cairo, so without PDF.
+const TExporter* const Table[] = {&NfoExporter, &Utf8Exporter, &PngExporter, &SvgExporter,
+#ifndef PLAKARTO_WITHOUT_PDF
+                                  &PdfExporter,
+#endif
+                                  &HtmlExporter};
 
 } // namespace
 

@@ -5,32 +5,11 @@
 #include "core/ConsoleRenderer.h"
 #include "files/MarkupText.h"
 #include "files/PictureLayout.h"
-#include "files/UrlFinder.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace nfo {
-
-namespace {
-
-void AppendLine(std::string& html, const std::vector<std::string_view>& lines, std::size_t row)
-{
-    const std::string_view line = lines[row];
-    std::size_t done = 0;
-    for (const TUrl& url : FindUrls(lines, row)) {
-        AppendMarkupText(html, line.substr(done, url.Start - done));
-        html += "<a href=\"";
-        AppendMarkupText(html, url.Target);
-        html += "\">";
-        AppendMarkupText(html, line.substr(url.Start, url.Length));
-        html += "</a>";
-        done = url.Start + url.Length;
-    }
-    AppendMarkupText(html, line.substr(done));
-}
-
-} // namespace
 
 std::string EncodeHtml(std::string document, const TExportOptions& options)
 {
@@ -38,22 +17,17 @@ std::string EncodeHtml(std::string document, const TExportOptions& options)
     const auto pixels = [scaled = static_cast<std::size_t>(scale)](std::size_t cells, int cellPixels) {
         return std::to_string(cells * static_cast<std::size_t>(cellPixels) * scaled) + "px";
     };
-    const std::string cell = pixels(1, ConsoleCellHeight);
 
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
     AppendMarkupText(html, options.Sheet.Name.empty() ? ProductCaption : std::string_view(options.Sheet.Name));
     html += "</title>\n<style>\n";
     html += CellFontFaceRule();
-    // One em is one cell high and the line box is the em, so rows touch with
-    // no gap. A block, not on a line of the body's text, and as high as its
-    // rows, since a browser gives an empty last row no line. A link keeps its
-    // cells and stands out by its colour alone: an underline would draw over
-    // the glyphs.
+    // A block, not on a line of the body's text, and as high as its rows,
+    // since a browser gives an empty last row no line.
+    const THtmlRowStyle style = HtmlRowStyle(scale);
     html += "\nhtml,body{margin:0;padding:0;background:#000}\npre{display:block;margin:0;padding:0;width:" +
-            pixels(grid.Columns, ConsoleCellWidth) + ";height:" + pixels(grid.Rows, ConsoleCellHeight) +
-            ";font:" + cell + "/" + cell + " \"" + ConsoleCellFontFamily +
-            "\";color:#fff;background:#000;white-space:pre;font-kerning:none;font-variant-ligatures:none}\n"
-            "a{color:#5aa0ff;text-decoration:none}\n</style>\n</head>\n<body>\n<pre id=\"sheet\">";
+            pixels(grid.Columns, ConsoleCellWidth) + ";height:" + pixels(grid.Rows, ConsoleCellHeight) + ";" +
+            style.Block + "}\na{" + style.Link + "}\n</style>\n</head>\n<body>\n<pre id=\"sheet\">";
     const std::size_t titleRows = options.Sheet.TitleText.empty() ? 0 : std::min(options.Sheet.TitleRows, lines.size());
     // The parser drops a line feed right after <pre>, which would otherwise
     // take an empty first row with it.
@@ -65,7 +39,7 @@ std::string EncodeHtml(std::string document, const TExportOptions& options)
             AppendMarkupText(html, options.Sheet.TitleText);
             html += "\">";
         }
-        AppendLine(html, lines, row);
+        AppendMarkupRow(html, lines, row);
         if (row + 1 == titleRows)
             html += "</span>";
         if (row + 1 < lines.size())
@@ -73,6 +47,17 @@ std::string EncodeHtml(std::string document, const TExportOptions& options)
     }
     html += "</pre>\n</body>\n</html>\n";
     return html;
+}
+
+THtmlRowStyle HtmlRowStyle(int scale)
+{
+    const std::string cell = std::to_string(ConsoleCellHeight * std::clamp(scale, 1, ConsoleMaxScale)) + "px";
+    // One em is one cell high and the line box is the em, so rows touch with
+    // no gap. A link keeps its cells and stands out by its colour alone: an
+    // underline would draw over the glyphs.
+    return {"font:" + cell + "/" + cell + " \"" + std::string(ConsoleCellFontFamily) +
+                "\";color:#fff;background:#000;white-space:pre;font-kerning:none;font-variant-ligatures:none",
+            "color:#5aa0ff;text-decoration:none"};
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "files/Exporters.h"
 
+#include <string>
+
 namespace nfo {
 
 /// A standalone UTF-8 web page of the lines as a text console draws them: the
@@ -10,6 +12,15 @@ namespace nfo {
 /// by `options.Sheet.Name`, and its title rows marked as one picture that a
 /// screen reader names instead.
 std::string EncodeHtml(std::string document, const TExportOptions& options);
+
+/// How the export draws its rows at `scale`, for a page that draws them
+/// itself: the CSS declarations of the block that holds the rows (the cell
+/// font of CellFontFaceRule, the colours, rows without gaps) and of a link.
+struct THtmlRowStyle {
+    std::string Block;
+    std::string Link;
+};
+THtmlRowStyle HtmlRowStyle(int scale);
 
 extern const TExporter HtmlExporter;
 

@@ -2,6 +2,7 @@
 
 #include "core/CellFonts.h"
 #include "core/Cp437.h"
+#include "files/UrlFinder.h"
 
 namespace nfo {
 
@@ -48,6 +49,22 @@ void AppendMarkupText(std::string& out, std::string_view text)
                 AppendUtf8(out, Cp437ToUnicode(static_cast<unsigned char>(byte)));
         }
     }
+}
+
+void AppendMarkupRow(std::string& out, std::span<const std::string_view> lines, std::size_t row)
+{
+    const std::string_view line = lines[row];
+    std::size_t done = 0;
+    for (const TUrl& url : FindUrls(lines, row)) {
+        AppendMarkupText(out, line.substr(done, url.Start - done));
+        out += "<a href=\"";
+        AppendMarkupText(out, url.Target);
+        out += "\">";
+        AppendMarkupText(out, line.substr(url.Start, url.Length));
+        out += "</a>";
+        done = url.Start + url.Length;
+    }
+    AppendMarkupText(out, line.substr(done));
 }
 
 std::string CellFontFaceRule()

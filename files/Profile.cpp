@@ -480,12 +480,17 @@ std::string TProfile::Serialize() const
     return out;
 }
 
-TWriteOutcome WriteProfileFile(const TProfile& profile, const std::string& fileName)
+void RefuseSettingsTooLarge(std::size_t size, const std::string& fileName)
 {
-    if (profile.SerializedSize() > SettingsFileLimit.Bytes)
+    if (size > SettingsFileLimit.Bytes)
         throw TFileError("\"" + fileName + "\" would be larger than " +
                          std::to_string(SettingsFileLimit.Bytes / (1024 * 1024)) + " MiB, the limit for " +
                          std::string(SettingsFileLimit.Kind) + "; nothing was written");
+}
+
+TWriteOutcome WriteProfileFile(const TProfile& profile, const std::string& fileName)
+{
+    RefuseSettingsTooLarge(profile.SerializedSize(), fileName);
     // Written as it is made: a large file is not held a second time.
     return WriteFileAtomically(fileName, TByteSource([&](const TBytePiece& piece) { profile.SerializeTo(piece); }));
 }

@@ -258,6 +258,10 @@ private:
     mutable std::size_t FLastSection = None; // the section found last
 };
 
+/// Throws the TFileError that refuses to write `fileName` when `size` bytes are
+/// more than a settings file may be to be read again.
+void RefuseSettingsTooLarge(std::size_t size, const std::string& fileName);
+
 /// Writes `profile` to the file `fileName` in one atomic replacement. Throws
 /// TFileError when it cannot be written, or when it would be larger than a
 /// settings file may be to be read again; then nothing is written. What failed

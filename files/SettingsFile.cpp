@@ -452,26 +452,54 @@ void WriteNewSettings(const TNfoProject& project, const TBytePiece& piece)
         piece(buffer);
 }
 
+namespace {
+
+// The settings file `oldFile` with `project` stored into it.
+TProfile StoredProfile(const TNfoProject& project, std::string oldFile)
+{
+    DropByteOrderMark(oldFile);
+    TProfile profile = TProfile::Parse(std::move(oldFile));
+    StoreSettings(profile, project);
+    return profile;
+}
+
+// The size of the new settings file of `project`, refused for `fileName` when
+// it is larger than a settings file may be.
+std::size_t CheckedNewSize(const TNfoProject& project, const std::string& fileName)
+{
+    std::size_t size = 0;
+    WriteNewSettings(project, [&size](std::string_view piece) { size += piece.size(); });
+    RefuseSettingsTooLarge(size, fileName);
+    return size;
+}
+
+} // namespace
+
 TWriteOutcome WriteSettingsFile(const TNfoProject& project, const std::string& fileName)
 {
     std::optional<std::string> old = ReadFileIfExistsWithin(fileName, SettingsFileLimit);
     if (!old) {
         // A new file follows from the record alone: written as it is made,
         // with no profile of it held beside the record.
-        std::size_t size = 0;
-        WriteNewSettings(project, [&size](std::string_view piece) { size += piece.size(); });
-        if (size > SettingsFileLimit.Bytes)
-            throw TFileError("\"" + fileName + "\" would be larger than " +
-                             std::to_string(SettingsFileLimit.Bytes / (1024 * 1024)) + " MiB, the limit for " +
-                             std::string(SettingsFileLimit.Kind) + "; nothing was written");
+        CheckedNewSize(project, fileName);
         return WriteFileAtomically(fileName, TByteSource([&project](const TBytePiece& piece) {
             WriteNewSettings(project, piece);
         }));
     }
-    DropByteOrderMark(*old);
-    TProfile profile = TProfile::Parse(std::move(*old));
-    StoreSettings(profile, project);
-    return WriteProfileFile(profile, fileName);
+    return WriteProfileFile(StoredProfile(project, std::move(*old)), fileName);
+}
+
+std::string SettingsFileBytes(const TNfoProject& project, std::string oldFile, const std::string& fileName)
+{
+    std::string bytes;
+    if (oldFile.empty()) {
+        bytes.reserve(CheckedNewSize(project, fileName));
+        WriteNewSettings(project, [&bytes](std::string_view piece) { bytes += piece; });
+        return bytes;
+    }
+    const TProfile profile = StoredProfile(project, std::move(oldFile));
+    RefuseSettingsTooLarge(profile.SerializedSize(), fileName);
+    return profile.Serialize();
 }
 
 TNfoProject ReadSettingsBytes(std::string bytes, const std::string& name, const std::string& folder,

@@ -98,6 +98,11 @@ void WriteNewSettings(const TNfoProject& project, const TBytePiece& piece);
 /// entries, in one atomic replacement. Throws TFileError.
 TWriteOutcome WriteSettingsFile(const TNfoProject& project, const std::string& fileName);
 
+/// The bytes WriteSettingsFile writes into `fileName` when it holds `oldFile`
+/// (empty for a new file), for a front end that saves them itself. Throws
+/// TFileError when they would be larger than a settings file may be.
+std::string SettingsFileBytes(const TNfoProject& project, std::string oldFile, const std::string& fileName);
+
 /// Reads the settings file `fileName` (a UTF-8 byte-order mark at its start is
 /// skipped); see LoadSettings for the picture path. Throws TFileError when it
 /// cannot be read or holds no settings section.

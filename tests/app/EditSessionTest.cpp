@@ -1,9 +1,11 @@
 #include "app/EditSession.h"
+#include "app/FieldEntry.h"
 #include "app/FormFields.h"
 
 #include "core/Composer.h"
 #include "core/CrLfLines.h"
 #include "files/ComposeSheet.h"
+#include "files/HtmlExporter.h"
 #include "files/Profile.h"
 #include "tests/support/TempDir.h"
 
@@ -231,6 +233,61 @@ TEST_F(EditSessionTest, LoadingAndSavingTellTheirCourse)
     EXPECT_EQ(Host.TakeLog(), std::vector<std::string>{"Saving canceled by user."});
 }
 
+TEST_F(EditSessionTest, AFrontEndThatWritesFilesItselfGetsTheBytesASaveWrites)
+{
+    // Over a file with an entry of its own, which both keep.
+    Spit(Path("lamp.VRLP"), "[Vorlane]\r\nRelease-Version=1.0\r\n[Other]\r\nKept=1\r\n");
+    ASSERT_TRUE(Session.LoadSettings(Path("lamp.VRLP")));
+    Session.SetText(Key("Release-ProgramName"), "Lamp");
+    Host.TakeLog();
+    const std::string bytes = Session.SaveSettingsBytes(Path("lamp.VRLP"));
+    const std::vector<std::string> told = Host.TakeLog();
+    EXPECT_FALSE(Session.IsModified());
+    ASSERT_TRUE(Session.SaveSettings(Path("lamp.VRLP")));
+    EXPECT_EQ(Host.TakeLog(), told);
+    EXPECT_EQ(bytes, Slurp(Path("lamp.VRLP")));
+    EXPECT_NE(bytes.find("Kept=1"), std::string::npos);
+
+    Session.Make();
+    Session.SaveSheetAs(Path("lamp.html"));
+    EXPECT_EQ(Session.ExportBytes(HtmlExporter), Slurp(Path("lamp.html")));
+}
+
+TEST(FieldEntryTest, TypedTextIsTakenAsTheFieldTakesIt)
+{
+    const TFormField& name = *FieldOf(Key("Release-ProgramName")); // 50 bytes
+    const TFormField& fill = *FieldOf(Key("Release-Fill"));        // typed one byte at a time
+    const TFormField& text = *FieldOf(Key("Information-Text"));
+    struct TCase {
+        const TFormField* Field;
+        std::string Typed;
+        std::string Held;
+        std::string Bytes;
+        bool Refused;
+        std::string Notice;
+    };
+    const TCase cases[] = {
+        {&name, "Caf\xC3\xA9 \xE2\x80\xA6", "", "Caf\x82 ...", false, "Not in code page 437: \xE2\x80\xA6 (U+2026) as ...."},
+        {&name, "a\tb", "", "a       b", false, ""},
+        {&name, std::string(51, 'x'), "", "", true, ""},
+        // A longer value from a settings file can be edited down, not up.
+        {&name, std::string(59, 'x'), std::string(60, 'x'), std::string(59, 'x'), false, ""},
+        {&name, std::string(61, 'x'), std::string(60, 'x'), std::string(60, 'x'), true, ""},
+        {&name, "two\nlines", "kept", "kept", true, ""},
+        {&fill, "\xE2\x80\x94", ".", "-", false, "Not in code page 437: \xE2\x80\x94 (U+2014) as -."},
+        {&fill, "..", ".", ".", true, ""},
+        {&text, "one\ntwo\r\nthree\r\xE2\x97\x99", "", "one\r\ntwo\r\nthree\r\n\x0A", false, ""},
+        {&text, "a\n\xF0\x9F\x98\x80", "", "a\r\n", false, "Not in code page 437: \xF0\x9F\x98\x80 (U+1F600) left out."},
+    };
+    for (const TCase& c : cases) {
+        const TFieldEntry entry = EnterIntoField(*c.Field, c.Typed, c.Held);
+        EXPECT_EQ(entry.Bytes, c.Bytes) << c.Typed;
+        EXPECT_EQ(entry.Refused, c.Refused) << c.Typed;
+        EXPECT_EQ(entry.Notice(), c.Notice) << c.Typed;
+    }
+    EXPECT_EQ(EnterIntoField(text, "\xF0\x9F\x98\x80\n\xF0\x9F\x98\x80", "").Changes.back().Line, 2u);
+}
+
 TEST_F(EditSessionTest, AFileThatCannotBeReadLeavesTheSessionAsItWas)
 {
     Session.SetText(Key("Title-Title"), "KEPT");
@@ -344,6 +401,27 @@ TEST_F(EditSessionTest, AMissingPictureKeepsItsPathAndSaysSo)
     EXPECT_EQ(Host.Missing.size(), 1u);
     ASSERT_TRUE(Session.SaveSettings(Path("again.VRLP")));
     EXPECT_EQ(IniRead("Vorlane", "Title-FileName", Path("again.VRLP")), "art/gone.nfo");
+}
+
+TEST_F(EditSessionTest, APictureThatComesLaterIsDrawnInTheLiveSheet)
+{
+    Spit(Path("late.VRLP"), "[Vorlane]\r\nTitle-Text=0\r\nTitle-FileName=late.nfo\r\n");
+    ASSERT_TRUE(Session.LoadSettings(Path("late.VRLP")));
+    Session.SetLiveViewOpen(true);
+    EXPECT_EQ(Session.TakeLiveUpdate().Sheet->find("LATE ART"), std::string::npos);
+    EXPECT_EQ(Session.LiveSheetFacts().TitleRows, 0u);
+    // The file it names is there now, and chosen: the same path.
+    Spit(Path("late.nfo"), "LATE ART\r\n");
+    Session.ChoosePicture(Session.Record().TitlePictureFile);
+    const TLiveUpdate update = Session.TakeLiveUpdate();
+    // The changes come last row first.
+    ASSERT_FALSE(update.Changes.empty());
+    EXPECT_EQ(update.Changes.back().FirstRow, 0u);
+    EXPECT_NE(update.Changes.back().Rows.find("LATE ART"), std::string::npos);
+    EXPECT_EQ(update.MarkFirst, 0u);
+    EXPECT_EQ(Session.LiveSheetFacts().TitleText, "title picture");
+    EXPECT_EQ(Session.LiveSheetFacts().TitleRows, 1u);
+    EXPECT_FALSE(Session.IsModified());
 }
 
 TEST_F(EditSessionTest, APictureIsReadOnceWhileItsFileIsUnchanged)

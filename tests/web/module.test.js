@@ -1,200 +1,142 @@
 'use strict';
-// The module's files against plakarto-cli's for the same record and picture:
-// every format byte for byte.
+// The page's session in the module under Node: what the browser tests cannot
+// reach easily, a refused file leaving the form and its settings file as they
+// were, a form kept and put back with what counts as saved, and the rows the
+// sheet is told against the sheet composed whole.
 //
 //   PLAKARTO_CLI=build/plakarto-cli PLAKARTO_MODULE=build/web/node/plakarto.js node --test tests/web/
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync, spawnSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
 const source = path.resolve(__dirname, '..', '..');
-const cli = process.env.PLAKARTO_CLI;
 const plakarto = require(path.resolve(process.env.PLAKARTO_MODULE))();
-
 const example = fs.readFileSync(path.join(source, 'examples', 'release.VRLP'));
-const picture = fs.readFileSync(path.join(source, 'examples', 'picture.nfo'));
-const sheetFormats = ['nfo', 'utf8', 'png', 'svg', 'html'];
 
-function cp437(text) {
-    return Buffer.from(text, 'latin1');
+function session() {
+    const told = { log: [], missing: [], pending: 0 };
+    const host = {
+        log: (entry) => told.log.push(entry.replace(/^.{30}/, '')),
+        pictureMissing: (message) => told.missing.push(message),
+        programSettings: () => told.settings ?? null,
+        storeProgramSettings: (settings) => { told.settings = settings; },
+        liveUpdatePending: () => ++told.pending,
+    };
+    return { page: new plakarto.Session(host), told };
 }
 
-// The example with `entries` (settings-file lines, code page 437) in place of
-// its own lines of those keys, or else at the end of its section.
-function exampleWith(entries) {
-    const keyOf = (line) => line.slice(0, line.indexOf('='));
-    const lines = example.toString('latin1').split('\r\n');
-    for (const entry of entries) {
-        const at = lines.findIndex((line) => keyOf(line) === keyOf(entry));
-        if (at >= 0)
-            lines[at] = entry;
-        else
-            lines.splice(lines.findLastIndex((line) => line !== '') + 1, 0, entry);
+function file(name, bytes) {
+    return { name, bytes: typeof bytes === 'string' ? Buffer.from(bytes, 'latin1') : bytes };
+}
+
+function ok(answer) {
+    assert.equal(answer?.error, undefined, answer?.error);
+    return answer;
+}
+
+// The sheet as the page shows it after each update, row by row.
+function follow(page, rows = []) {
+    const update = ok(page.liveUpdate());
+    for (const change of update.changes) {
+        const added = change.added === 0 ? [] : change.markup.split('\n');
+        rows.splice(change.at, change.removed, ...added);
     }
-    return cp437(lines.join('\r\n'));
+    assert.equal(rows.length, update.rows);
+    return rows;
 }
 
-const longDescription = Array.from({ length: 10000 }, (_, k) =>
-    `Line ${k + 1}: ${'the lamp dims and wakes the screen '.repeat(1 + (k % 3))}`.trimEnd()).join('\n') + '\n';
-
-// Each record as a settings file (and its picture beside it), what the form
-// types into it, and what plakarto-cli is given for the same.
-const records = [
-    { name: 'the example', settings: example, picture },
-    {
-        name: 'a 10,000-line description',
-        settings: example,
-        picture,
-        typed: { 'Information-Text': longDescription },
-        cli: ['--text', 'Information-Text=description.txt'],
-        files: { 'description.txt': longDescription },
-    },
-    { name: 'a picture title', settings: exampleWith(['Title-Text=0']), picture },
-    {
-        // Stored and used whole, as every reader of settings files uses it.
-        name: 'a value longer than its field from a settings file',
-        settings: exampleWith([`Release-ProgramName=${'p'.repeat(70)}`, 'Release-Version=1.2.3.4.5.6.7.8.9.10.11']),
-        picture,
-    },
-    {
-        name: 'a UTF-16 title picture',
-        settings: exampleWith(['Title-Text=0']),
-        picture: Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from('╔══╗\r\n║☺ ║\r\n╚══╝\r\n', 'utf16le')]),
-    },
-    {
-        name: 'an ANSI art title',
-        settings: exampleWith(['Title-Text=0']),
-        picture: cp437('\x1b[0;1;33m\xdc\xdc\xdc\x1b[44m   \x1b[0m ANSI\r\n\x1b[2C\x1b[31m\xdb\xdb\x1b[s\x1b[1A\x1b[u!\r\n'),
-    },
-    {
-        name: 'code page 437 bytes in the settings file',
-        settings: exampleWith(['Title-Title=CAF\x90 \xb0\xb1\xb2 \x01', 'Release-Fill=\xfa', 'Greethings-Text (0)=\xc9\xcd\xbb \x82t\xe9']),
-        picture,
-    },
-    {
-        // The glyphs of those bytes as the browser gives them, and a
-        // look-alike for a character code page 437 lacks.
-        name: 'non-ASCII text typed into the form',
-        settings: example,
-        picture,
-        typed: { 'Title-Title': 'CAFÉ ░▒▓ ☺', 'Title-WordAfter': 'presents…', 'Greethings-Text': '╔═╗ étΘ\n' },
-        cli: ['--set', 'Title-WordAfter=presents...', '--text', 'Greethings-Text=greetings.txt'],
-        cliSettings: exampleWith(['Title-Title=CAF\x90 \xb0\xb1\xb2 \x01']),
-        files: { 'greetings.txt': cp437('\xc9\xcd\xbb \x82t\xe9\n') },
-    },
-];
-
-function folderOf(record) {
-    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'plakarto-web-'));
-    fs.writeFileSync(path.join(folder, 'release.VRLP'), record.cliSettings ?? record.settings);
-    fs.writeFileSync(path.join(folder, 'picture.nfo'), record.picture);
-    for (const [name, bytes] of Object.entries(record.files ?? {}))
-        fs.writeFileSync(path.join(folder, name), bytes);
-    return folder;
-}
-
-function runCli(folder, args) {
-    execFileSync(cli, args, { cwd: folder, stdio: ['ignore', 'ignore', 'pipe'] });
-}
-
-// plakarto-cli's file of each format for the record.
-function cliFiles(record) {
-    const folder = folderOf(record);
-    const given = record.cli ?? [];
-    const files = {};
-    for (const format of sheetFormats) {
-        runCli(folder, ['compose', 'release.VRLP', ...given, '-f', format, '-o', `out.${format}`]);
-        files[format] = fs.readFileSync(path.join(folder, `out.${format}`));
+test('a refused file leaves the form, and the settings file it belongs to, as they were', () => {
+    const { page } = session();
+    ok(page.openSettings(file('release.VRLP', example)));
+    ok(page.enter('Edit6', '2.0'));
+    const refused = [
+        file('release.VRLP', 'Title-Title=no section\r\n'),
+        file('release.VRLP', Buffer.alloc(64 * 1024 * 1024 + 1, 0x20)),
+    ];
+    for (const bad of refused) {
+        const answer = page.openSettings(bad);
+        assert.match(answer.error, /release\.VRLP/);
+        assert.equal(page.text('Edit6'), '2.0');
+        assert.equal(page.text('Edit1'), 'VORLANE LANTERN');
     }
-    runCli(folder, ['diz', 'release.VRLP', ...given, '-o', 'FILE_ID.DIZ']);
-    files.diz = fs.readFileSync(path.join(folder, 'FILE_ID.DIZ'));
-    // Saved over a copy of the opened file, as the page saves over it.
-    fs.copyFileSync(path.join(folder, 'release.VRLP'), path.join(folder, 'saved.VRLP'));
-    runCli(folder, ['settings', 'release.VRLP', ...given, '-o', 'saved.VRLP']);
-    files.settings = fs.readFileSync(path.join(folder, 'saved.VRLP'));
-    fs.rmSync(folder, { recursive: true });
-    return files;
-}
-
-function opened(record) {
-    const page = new plakarto.Record();
-    assert.equal(page.open(record.settings, 'release.VRLP'), '');
-    if (record.picture)
-        assert.equal(page.openPicture(record.picture, 'picture.nfo'), '');
-    for (const [key, text] of Object.entries(record.typed ?? {})) {
-        const entered = page.set(key, text);
-        assert.equal(typeof entered, 'object', `${key}: ${entered}`);
-    }
-    return page;
-}
-
-function exported(page, format) {
-    const bytes = page.export(format);
-    assert.ok(bytes instanceof Uint8Array, `${format}: ${bytes}`);
-    return Buffer.from(bytes);
-}
-
-test('the formats are the sheet formats, the FILE_ID.DIZ and the settings file', () => {
-    assert.deepEqual(plakarto.formats().map((format) => format.name), [...sheetFormats, 'diz', 'settings']);
-});
-
-for (const record of records) {
-    test(`every file of ${record.name} is plakarto-cli's`, () => {
-        const expected = cliFiles(record);
-        const page = opened(record);
-        for (const [format, bytes] of Object.entries(expected))
-            assert.ok(exported(page, format).equals(bytes), `${format} differs from plakarto-cli's`);
-        page.delete();
-    });
-}
-
-test('a file that cannot be read is refused as plakarto-cli refuses it, and the record stays', (t) => {
-    const refused = [{ name: 'no settings file', bytes: cp437('Title-Title=VORLANE\r\n') }];
-    for (const file of refused) {
-        const folder = folderOf({ settings: file.bytes, picture });
-        const run = spawnSync(cli, ['compose', 'release.VRLP', '-o', 'out.NFO'], { cwd: folder, encoding: 'utf8' });
-        fs.rmSync(folder, { recursive: true });
-        const page = opened({ settings: example, picture });
-        const message = page.open(file.bytes, 'release.VRLP');
-        t.diagnostic(`${file.name}: ${message}`);
-        assert.equal(run.status, 2, file.name);
-        assert.notEqual(message, '', file.name);
-        assert.ok(run.stderr.includes(message), `${file.name}: "${run.stderr}" does not say "${message}"`);
-        assert.equal(page.get('Release-Version'), '1.2', file.name);
-        page.delete();
-    }
-});
-
-test('a picture the page was not given stays named in the saved settings file', () => {
-    const page = new plakarto.Record();
-    assert.equal(page.open(example, 'release.VRLP'), '');
-    const saved = Buffer.from(page.export('settings')).toString('latin1');
+    // Saved, the file keeps the entries of the file it was opened from.
+    const saved = Buffer.from(ok(page.saveSettings()).bytes).toString('latin1');
+    assert.match(saved, /\r\nRelease-Version=2\.0\r\n/);
     assert.match(saved, /\r\nTitle-FileName=picture\.nfo\r\n/);
+    assert.equal(page.modified(), false);
+
+    const picture = page.openPicture(file('picture.nfo', Buffer.alloc(64 * 1024 * 1024 + 1, 0x41)), false);
+    assert.match(picture.error, /picture\.nfo/);
+    assert.equal(page.text('Edit2'), 'picture.nfo');
     page.delete();
 });
 
-test('typed text is taken through the conversion of entered text', () => {
-    const page = new plakarto.Record();
-    const cases = [
-        { key: 'Title-Title', typed: 'A\tB “Q”', text: 'A       B "Q"', message: true },
-        { key: 'Information-Text', typed: 'one\r\ntwo\rthree\n', text: 'one\r\ntwo\r\nthree\r\n', message: false },
-        { key: 'Release-Tools', typed: '0', text: '0', message: false },
+test('a kept form comes back with what counts as saved, its picture and its settings file', () => {
+    const { page } = session();
+    ok(page.openSettings(file('release.VRLP', example)));
+    ok(page.openPicture(file('art.nfo', '\xdb\xdb ART \xdb\xdb\r\n'), true));
+    ok(page.enter('Memo7', 'Thanks\tto all\n'));
+    const kept = ok(page.snapshot());
+    const expected = Buffer.from(ok(page.export('nfo')).bytes);
+    page.delete();
+
+    const { page: again, told } = session();
+    ok(again.restore(kept));
+    assert.deepEqual(told.log, [], 'a restored form tells nothing');
+    assert.equal(again.displayName(), 'release.VRLP');
+    assert.equal(again.modified(), true);
+    assert.equal(again.flag('RadioButton2'), true);
+    assert.equal(again.text('Memo7'), 'Thanks  to all\n');
+    assert.match(again.pictureView(), /ART/);
+    assert.ok(Buffer.from(ok(again.export('nfo')).bytes).equals(expected));
+    assert.match(again.question(), /"release\.VRLP" has changes/);
+    again.delete();
+});
+
+test('the rows the sheet is told are those of the sheet composed whole', () => {
+    const { page } = session();
+    ok(page.openSettings(file('release.VRLP', example)));
+    const rows = follow(page);
+    const edits = [
+        () => page.enter('Edit3', 'Lamp'),
+        () => page.replaceLines('Memo5', 1, 1, 'a new second line\nand a third'),
+        () => page.replaceLines('Memo5', 0, 3, ''),
+        () => page.enter('Edit10', 'see www.plakarto.example for more'),
+        () => page.setFlag('RadioButton4', true),
+        () => page.setFlag('WrapWords', true),
+        () => page.enter('Memo6', `${'long '.repeat(30)}\nwww.plakarto.example/${'x'.repeat(60)}`),
     ];
-    for (const { key, typed, text, message } of cases) {
-        const entered = page.set(key, typed);
-        assert.equal(entered.text, text, key);
-        assert.equal(entered.message !== '', message, `${key}: ${entered.message}`);
-        assert.equal(page.get(key), text, key);
+    for (const edit of edits) {
+        ok(edit());
+        follow(page, rows);
+        // Drawn whole afresh, the same rows.
+        const { page: whole } = session();
+        ok(whole.restore(ok(page.snapshot())));
+        assert.deepEqual(rows, follow(whole), edit.toString());
+        whole.delete();
     }
-    const refused = [
-        ['Title-Title', 'two\nlines'],
-        ['Release-Tools', 'yes'],
-        ['No-Such-Key', 'x'],
-    ];
-    for (const [key, typed] of refused)
-        assert.equal(typeof page.set(key, typed), 'string', key);
+    const update = ok(page.liveUpdate());
+    assert.equal(update.titleText, 'VORLANE LANTERN');
+    assert.ok(update.titleRows > 0);
+    page.delete();
+});
+
+test('the export is the same markup as the sheet the page shows', () => {
+    const { page } = session();
+    ok(page.openSettings(file('release.VRLP', example)));
+    const rows = follow(page);
+    const html = Buffer.from(ok(page.export('html')).bytes).toString('utf8');
+    const shown = html.slice(html.indexOf('<pre id="sheet">') + 16, html.indexOf('</pre>'))
+        .replace(/<span role="img" aria-label="[^"]*">|<\/span>/g, '');
+    assert.equal(shown, rows.join('\n'));
+    // And plakarto-cli writes that page.
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'plakarto-module-'));
+    fs.writeFileSync(path.join(folder, 'release.VRLP'), example);
+    const cli = execFileSync(path.resolve(process.env.PLAKARTO_CLI), ['compose', 'release.VRLP', '-f', 'html', '-o', '-'], { cwd: folder });
+    fs.rmSync(folder, { recursive: true });
+    assert.equal(html, cli.toString('utf8'));
     page.delete();
 });

@@ -1,192 +1,671 @@
 'use strict';
-// The page binds its elements to the module's record: what a field takes, how
-// typed text becomes the sheet's bytes, the sheet and every saved file are the
-// module's. This file only builds elements and moves text and bytes.
+// The page binds the form (written from the main window's form) to the
+// module's editing session: what a field takes, how typed text becomes the
+// sheet's bytes, the sheet's rows, the questions and every saved file are the
+// session's. This file moves text, bytes and rows between them and the page.
 
-// The fields shown, by settings key, with the window's labels; their kind
-// and byte limit come from the module's table of settings keys.
-const Fields = [
-    { key: 'Title-Title', label: 'Name / Group : ' },
-    { key: 'Release-ProgramName', label: 'Program name :  ' },
-];
+// What the browser keeps over a reload.
+const StoredForm = 'plakarto.form';
+const StoredSettings = 'plakarto.settings';
+// The first choice of the title's letters, as the desktop offers it.
+const BandChoice = 'Shaded band';
 
-// A module call that failed answers with its message.
-function checked(result) {
-    if (typeof result === 'string')
-        throw new Error(result);
-    return result;
+const byId = (id) => document.getElementById(id);
+
+// Bytes as a string of one character per byte, for local storage, and back.
+function bytesToText(bytes) {
+    let text = '';
+    for (let at = 0; at < bytes.length; at += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+    return text;
+}
+function textToBytes(text) {
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i)
+        bytes[i] = text.charCodeAt(i);
+    return bytes;
 }
 
-function say(text) {
-    document.getElementById('status').textContent = text;
+// LF breaks in text[from, to).
+function countBreaks(text, from, to) {
+    let count = 0;
+    for (let at = text.indexOf('\n', from); at >= 0 && at < to; at = text.indexOf('\n', at + 1))
+        ++count;
+    return count;
 }
 
-function fieldId(key) {
-    return `field-${key}`;
+// The lengths of the start and the end that `old` and `now` share, the end
+// no longer than what follows `caret` in `now`: around the caret, as typing,
+// pasting and deleting leave it, or else found.
+function changedRange(old, now, caret) {
+    const most = Math.min(old.length, now.length);
+    const tail = now.length - caret;
+    const head = caret - Math.max(0, now.length - old.length);
+    if (head >= 0 && head <= old.length - tail && now.startsWith(old.slice(0, head)) && old.endsWith(now.slice(caret)))
+        return [head, tail];
+    const Step = 4096;
+    let same = 0;
+    while (same + Step <= most && old.slice(same, same + Step) === now.slice(same, same + Step))
+        same += Step;
+    while (same < most && old[same] === now[same])
+        ++same;
+    let end = 0;
+    while (end < most - same && old[old.length - 1 - end] === now[now.length - 1 - end])
+        ++end;
+    return [same, end];
 }
 
-// One editor a field: a line, a text of many lines or a check box.
-function buildForm(form, fields, keyTable) {
-    const keys = new Map(keyTable.map((entry) => [entry.key, entry]));
-    const editors = [];
-    for (const field of fields) {
-        const entry = keys.get(field.key);
-        const editor = document.createElement(entry.kind === 'lines' ? 'textarea' : 'input');
-        if (entry.kind === 'flag')
-            editor.type = 'checkbox';
-        else if (entry.kind === 'text')
-            editor.type = 'text';
-        // One glyph is one byte of the sheet.
-        if (entry.limit > 0)
-            editor.maxLength = entry.limit;
-        editor.id = fieldId(entry.key);
-        editor.name = entry.key;
-        editor.spellcheck = false;
-        const label = document.createElement('label');
-        label.htmlFor = editor.id;
-        label.textContent = field.label;
-        form.append(label, editor);
-        editors.push({ entry, editor });
-    }
-    return editors;
-}
-
-function showValue(record, { entry, editor }) {
-    const value = record.get(entry.key);
-    if (entry.kind === 'flag')
-        editor.checked = value === '1';
-    else
-        editor.value = value;
-}
-
-// The sheet in a shadow tree of its own, so that the export's style sheet
-// styles it alone; the font is declared in the page, where it is used.
-function sheetView(host, module) {
-    const fontFace = document.createElement('style');
-    fontFace.textContent = module.cellFontFace();
-    document.head.append(fontFace);
-    const root = host.attachShadow({ mode: 'open' });
-    const style = document.createElement('style');
-    const pre = document.createElement('pre');
-    pre.id = 'sheet';
-    root.append(style, pre);
-    // A link of the sheet opens beside the form instead of in its place.
-    root.addEventListener('click', (event) => {
-        const link = event.target.closest('a');
-        if (!link)
-            return;
-        event.preventDefault();
-        window.open(link.href, '_blank', 'noopener,noreferrer');
-    });
-    return (sheet) => {
-        if (style.textContent !== sheet.style)
-            style.textContent = sheet.style;
-        pre.innerHTML = sheet.markup;
-    };
-}
-
-function download(bytes, name, binary) {
-    const blob = new Blob([bytes], { type: binary ? 'application/octet-stream' : 'text/plain' });
+function download(file, binary) {
+    const blob = new Blob([file.bytes], { type: binary ? 'application/octet-stream' : 'text/plain' });
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
-    link.download = name;
+    link.download = file.name;
+    document.body.append(link);
     link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    // Kept a while: the browser takes the file after this task.
+    setTimeout(() => {
+        link.remove();
+        URL.revokeObjectURL(link.href);
+    }, 60000);
 }
 
-async function readFile(input) {
-    const file = input.files[0];
-    input.value = '';
-    return file ? { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) } : null;
+async function readFile(file) {
+    return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
 }
 
-async function start() {
-    const module = await PlakartoModule();
-    const record = new module.Record();
-    const editors = buildForm(document.getElementById('fields'), Fields, module.settingsKeys());
-    const paint = sheetView(document.getElementById('sheet'), module);
-    let settingsName = 'release.VRLP';
+// The sheet: one block per row, drawn with the export's markup, the title's
+// rows in one picture that a screen reader names instead, as the export does.
+// The other rows are held in runs of a few hundred that the browser lays out
+// and paints only when they are in view, so that a changed row costs the same
+// in a sheet of any length.
+const RunRows = 256;
 
-    const refresh = () => {
-        try {
-            const sheet = checked(record.sheet());
-            paint(sheet);
-            say(sheet.messages.join('\n'));
-        } catch (error) {
-            say(error.message);
-        }
-    };
-    const showRecord = () => {
-        for (const editor of editors)
-            showValue(record, editor);
-        refresh();
-    };
-
-    for (const bound of editors) {
-        const { entry, editor } = bound;
-        editor.addEventListener('input', () => {
-            const typed = entry.kind === 'flag' ? (editor.checked ? '1' : '0') : editor.value;
-            const entered = record.set(entry.key, typed);
-            if (typeof entered === 'string') {
-                showValue(record, bound);
-                say(entered);
+class TSheet {
+    constructor(pre, style) {
+        const rules = document.createElement('style');
+        rules.textContent = `${style.fontFace}\n#sheet,.console,.cp437,button[data-glyph]{${style.block}}\n#sheet a{${style.link}}`;
+        document.head.append(rules);
+        this.pre = pre;
+        this.title = pre.firstElementChild;
+        this.rows = [];
+        this.marked = [];
+        // A link of the sheet opens beside the form instead of in its place.
+        pre.addEventListener('click', (event) => {
+            const link = event.target.closest('a');
+            if (!link)
                 return;
-            }
-            // What the conversion changed shows in the field.
-            const shown = entered.text.replace(/\r\n/g, '\n');
-            if (entry.kind !== 'flag' && shown !== editor.value) {
-                const caret = editor.selectionStart + shown.length - editor.value.length;
-                editor.value = shown;
-                editor.setSelectionRange(caret, caret);
-            }
-            refresh();
-            if (entered.message)
-                say(entered.message);
+            event.preventDefault();
+            window.open(link.href, '_blank', 'noopener,noreferrer');
         });
     }
 
-    document.getElementById('open-settings').addEventListener('change', async (event) => {
-        const file = await readFile(event.target);
-        if (!file)
-            return;
-        const refused = record.open(file.bytes, file.name);
-        if (refused)
-            return say(refused);
-        settingsName = file.name;
-        showRecord();
-    });
-    document.getElementById('open-picture').addEventListener('change', async (event) => {
-        const file = await readFile(event.target);
-        if (!file)
-            return;
-        const refused = record.openPicture(file.bytes, file.name);
-        if (refused)
-            return say(refused);
-        refresh();
-    });
-
-    const downloads = document.getElementById('downloads');
-    for (const format of module.formats()) {
-        const button = document.createElement('button');
-        button.type = 'button';
-        button.textContent = `Save ${format.description}`;
-        button.dataset.format = format.name;
-        button.addEventListener('click', () => {
-            try {
-                const base = settingsName.replace(/\.[^.]*$/, '');
-                const name = format.name === 'diz' ? 'FILE_ID.DIZ'
-                    : format.name === 'settings' ? settingsName : `${base}.${format.extension}`;
-                download(checked(record.export(format.name)), name, format.binary);
-            } catch (error) {
-                say(error.message);
-            }
-        });
-        downloads.append(button);
+    static rowsOf(markup, count) {
+        const holder = document.createElement('div');
+        holder.innerHTML = count === 0 ? '' : `<span class="row">${markup.split('\n').join('</span><span class="row">')}</span>`;
+        return Array.from(holder.children);
     }
 
-    showRecord();
-    document.body.dataset.ready = 'true';
-    performance.mark('plakarto-ready');
+    static newRun() {
+        const run = document.createElement('span');
+        run.className = 'run';
+        return run;
+    }
+
+    apply(update) {
+        const touched = new Set();
+        if (update.whole) {
+            this.title.replaceChildren();
+            this.pre.replaceChildren(this.title);
+            this.rows = [];
+            this.marked = [];
+        }
+        for (const change of update.changes) {
+            const rows = TSheet.rowsOf(change.markup, change.added);
+            for (const row of this.rows.slice(change.at, change.at + change.removed)) {
+                touched.add(row.parentNode);
+                row.remove();
+            }
+            const after = this.rows[change.at + change.removed];
+            if (after) {
+                after.before(...rows);
+                touched.add(after.parentNode);
+            } else {
+                this.append(rows, touched);
+            }
+            this.rows.splice(change.at, change.removed, ...rows);
+        }
+        this.placeTitle(update.titleRows, update.titleText, touched);
+        for (const run of touched)
+            this.resize(run);
+        this.mark(update.markFirst, update.markCount);
+    }
+
+    append(rows, touched) {
+        for (let at = 0; at < rows.length;) {
+            let run = this.pre.lastElementChild;
+            if (run === this.title || run.childElementCount >= RunRows) {
+                run = TSheet.newRun();
+                this.pre.append(run);
+            }
+            const room = RunRows - run.childElementCount;
+            run.append(...rows.slice(at, at + room));
+            touched.add(run);
+            at += room;
+        }
+    }
+
+    // A run as high as its rows, told to the browser for when it is out of
+    // view; an empty one goes, and a long one is cut in two.
+    resize(run) {
+        if (run === this.title || !run.isConnected)
+            return;
+        if (run.childElementCount === 0) {
+            run.remove();
+            return;
+        }
+        while (run.childElementCount > 2 * RunRows) {
+            const rest = TSheet.newRun();
+            rest.append(...Array.from(run.children).slice(RunRows));
+            run.after(rest);
+            this.resize(rest);
+        }
+        run.style.containIntrinsicBlockSize = `${run.childElementCount}em`;
+    }
+
+    // The title's rows in the picture, the others after it.
+    placeTitle(count, text, touched) {
+        if (text)
+            this.title.setAttribute('aria-label', text);
+        else
+            this.title.removeAttribute('aria-label');
+        this.title.setAttribute('role', count > 0 ? 'img' : 'none');
+        const rows = this.rows;
+        if (this.title.childElementCount === count && (count === 0 || rows[count - 1].parentNode === this.title)
+            && (rows.length === count || rows[count].parentNode !== this.title))
+            return;
+        for (const row of rows.slice(0, count))
+            if (row.parentNode !== this.title)
+                touched.add(row.parentNode);
+        this.title.replaceChildren(...rows.slice(0, count));
+        // Rows that were in the picture and are no longer start the runs.
+        let placed = count;
+        while (placed < rows.length && !rows[placed].parentNode)
+            ++placed;
+        if (placed > count) {
+            let run = this.title.nextElementSibling;
+            if (!run) {
+                run = TSheet.newRun();
+                this.pre.append(run);
+            }
+            run.prepend(...rows.slice(count, placed));
+            touched.add(run);
+        }
+    }
+
+    mark(first, count) {
+        for (const row of this.marked)
+            row.classList.remove('marked');
+        this.marked = this.rows.slice(first, first + count);
+        for (const row of this.marked)
+            row.classList.add('marked');
+        const top = this.marked[0];
+        if (!top)
+            return;
+        // Into view within the sheet's own scrolling, the page stays where it is.
+        const view = this.pre.parentElement;
+        const rowTop = top.getBoundingClientRect().top - view.getBoundingClientRect().top + view.scrollTop;
+        const rowBottom = rowTop + top.offsetHeight * this.marked.length;
+        if (rowTop < view.scrollTop || rowBottom > view.scrollTop + view.clientHeight)
+            view.scrollTop = Math.max(0, rowTop - view.clientHeight / 3);
+    }
 }
 
-start().catch((error) => say(`The page could not start: ${error.message}`));
+class TPage {
+    constructor(module) {
+        this.module = module;
+        this.productName = document.title;
+        this.sheet = new TSheet(byId('sheet'), module.rowStyle());
+        this.pendingUpdate = false;
+        this.session = new module.Session({
+            log: (entry) => this.log(entry),
+            pictureMissing: (message) => this.showError(message),
+            programSettings: () => JSON.parse(localStorage.getItem(StoredSettings) ?? 'null'),
+            storeProgramSettings: (settings) => this.store(StoredSettings, JSON.stringify(settings)),
+            liveUpdatePending: () => this.scheduleUpdate(),
+        });
+        this.fields = module.formFields();
+        // What each multi-line editor showed after its last change, and where one of its lines starts.
+        this.shown = new Map();
+        this.knownLines = new Map();
+        this.bindFields();
+        this.bindTabs();
+        this.bindCommands();
+        this.bindDrop();
+    }
+
+    log(entry) {
+        const item = document.createElement('li');
+        item.textContent = entry;
+        const log = byId('L1');
+        log.append(item);
+        log.scrollTop = log.scrollHeight;
+    }
+
+    showError(message) {
+        byId('error').textContent = message;
+    }
+
+    // What a call of the session answered; a failure is shown and null returned.
+    checked(answer) {
+        if (answer?.error !== undefined) {
+            this.showError(answer.error);
+            return null;
+        }
+        return answer;
+    }
+
+    store(name, value) {
+        try {
+            localStorage.setItem(name, value);
+            return true;
+        } catch {
+            return false;
+        }
+    }
+
+    scheduleUpdate() {
+        if (this.pendingUpdate)
+            return;
+        this.pendingUpdate = true;
+        queueMicrotask(() => this.update());
+    }
+
+    update() {
+        this.pendingUpdate = false;
+        const update = this.checked(this.session.liveUpdate());
+        if (update)
+            this.sheet.apply(update);
+        this.showName();
+        this.keepSoon();
+    }
+
+    editor(field) {
+        const element = byId(field.editor);
+        if (!element)
+            throw new Error(`the form has no editor ${field.editor}`);
+        return element;
+    }
+
+    // Every editor shows the record; the groups of the mode not chosen take no input.
+    show() {
+        for (const field of this.fields) {
+            const element = this.editor(field);
+            switch (field.kind) {
+            case 'flag':
+                element.checked = this.session.flag(field.editor);
+                break;
+            case 'choice':
+                element.checked = this.session.flag(field.editor);
+                byId(field.offEditor).checked = !element.checked;
+                break;
+            case 'font':
+                this.showFont(element, this.session.text(field.editor));
+                break;
+            default: {
+                const text = this.session.text(field.editor);
+                if (element.value !== text)
+                    element.value = text;
+                if (field.kind === 'text') {
+                    this.shown.set(field.editor, text);
+                    this.knownLines.delete(field.editor);
+                }
+            }
+            }
+        }
+        this.showModes();
+        this.showPicture();
+    }
+
+    // The settings file's name, marked while the form has changes it lacks, as the window's caption.
+    showName() {
+        const name = `${this.session.displayName()}${this.session.modified() ? '*' : ''}`;
+        byId('file-name').textContent = name;
+        document.title = `${name} - ${this.productName}`;
+    }
+
+    showFont(select, font) {
+        const choices = [['', BandChoice]];
+        if (font)
+            choices.push([font, font]);
+        select.replaceChildren(...choices.map(([value, text]) => new Option(text, value, false, value === font)));
+        const sample = byId('FontSample');
+        sample.textContent = this.session.fontSample();
+        sample.hidden = sample.textContent === '';
+    }
+
+    showModes() {
+        for (const group of document.querySelectorAll('fieldset[data-mode]'))
+            group.disabled = !byId(group.dataset.mode).checked;
+    }
+
+    showPicture() {
+        byId('Memo3').textContent = this.session.pictureView();
+        byId('Edit2').value = this.session.text('Edit2');
+    }
+
+    bindFields() {
+        for (const field of this.fields) {
+            const element = this.editor(field);
+            switch (field.kind) {
+            case 'line':
+            case 'text':
+                this.bindText(field, element);
+                break;
+            case 'flag':
+                element.addEventListener('change', () => this.session.setFlag(field.editor, element.checked));
+                break;
+            case 'choice':
+                for (const id of [field.editor, field.offEditor]) {
+                    byId(id).addEventListener('change', (event) => {
+                        this.session.setFlag(id, event.target.checked);
+                        this.showModes();
+                    });
+                }
+                break;
+            case 'font':
+                element.addEventListener('change', () => {
+                    this.session.enter(field.editor, element.value);
+                    this.showFont(element, element.value);
+                });
+                break;
+            }
+        }
+        // The fill buttons set the title's fill to their byte.
+        for (const button of byId('GroupBox2').querySelectorAll('button[data-glyph]'))
+            button.addEventListener('click', () => this.enter('Memo2', button.dataset.glyph));
+    }
+
+    bindText(field, element) {
+        if (field.limit > 0)
+            element.maxLength = field.limit;
+        if (field.dangerColumn > 0) {
+            element.style.setProperty('--danger', field.dangerColumn);
+            element.classList.add('danger');
+        }
+        element.addEventListener('input', () => (field.kind === 'text' ? this.enteredLines(field, element)
+            : this.entered(field, element)));
+        // A fill of one byte is replaced by the next one typed.
+        if (field.limit === 1)
+            element.addEventListener('focus', () => element.select());
+    }
+
+    enter(editor, text) {
+        const element = byId(editor);
+        element.value = text;
+        element.dispatchEvent(new Event('input'));
+    }
+
+    entered(field, element) {
+        const entered = this.checked(this.session.enter(field.editor, element.value));
+        if (!entered)
+            return;
+        if (entered.changed) {
+            const caret = element.selectionStart + entered.text.length - element.value.length;
+            element.value = entered.text;
+            if (document.activeElement === element)
+                element.setSelectionRange(Math.max(caret, 0), Math.max(caret, 0));
+        }
+        if (field.limit === 1 && document.activeElement === element)
+            element.select();
+        this.showError(entered.notice);
+    }
+
+    // A multi-line editor tells the session only the lines that changed, so
+    // that a key costs the same in a text of any length.
+    enteredLines(field, element) {
+        const old = this.shown.get(field.editor) ?? '';
+        const now = element.value;
+        const [head, tail] = changedRange(old, now, element.selectionEnd);
+        const start = head === 0 ? 0 : now.lastIndexOf('\n', head - 1) + 1;
+        const first = this.lineOf(field.editor, old, start);
+        const oldEnd = old.indexOf('\n', old.length - tail);
+        const end = now.indexOf('\n', now.length - tail);
+        const removedEnd = oldEnd < 0 ? old.length : oldEnd;
+        const addedEnd = end < 0 ? now.length : end;
+        const entered = this.checked(this.session.replaceLines(field.editor, first,
+            1 + countBreaks(old, start, removedEnd), now.slice(start, addedEnd)));
+        if (entered?.changed) {
+            const fromEnd = addedEnd - element.selectionEnd;
+            element.setRangeText(entered.text, start, addedEnd);
+            const caret = Math.max(start, start + entered.text.length - fromEnd);
+            element.setSelectionRange(caret, caret);
+        }
+        this.shown.set(field.editor, element.value);
+        if (entered)
+            this.showError(entered.notice);
+    }
+
+    // The line that starts at `start` of `text`, counted from the one last
+    // found, whose start is before any change.
+    lineOf(editor, text, start) {
+        const known = this.knownLines.get(editor) ?? { at: 0, line: 0 };
+        const line = start >= known.at ? known.line + countBreaks(text, known.at, start)
+            : known.line - countBreaks(text, start, known.at);
+        this.knownLines.set(editor, { at: start, line });
+        return line;
+    }
+
+    bindTabs() {
+        const tabs = Array.from(document.querySelectorAll('[role="tab"]'));
+        const choose = (tab) => {
+            for (const other of tabs) {
+                const chosen = other === tab;
+                other.setAttribute('aria-selected', String(chosen));
+                other.tabIndex = chosen ? 0 : -1;
+                byId(other.getAttribute('aria-controls')).hidden = !chosen;
+            }
+        };
+        for (const tab of tabs) {
+            tab.addEventListener('click', () => choose(tab));
+            tab.addEventListener('keydown', (event) => {
+                const at = tabs.indexOf(tab);
+                const to = { ArrowRight: at + 1, ArrowLeft: at - 1, Home: 0, End: tabs.length - 1 }[event.key];
+                if (to === undefined)
+                    return;
+                event.preventDefault();
+                const next = tabs[(to + tabs.length) % tabs.length];
+                choose(next);
+                next.focus();
+            });
+        }
+        // An access key chooses its tab, as in the window.
+        for (const tab of tabs)
+            tab.addEventListener('focus', () => choose(tab));
+    }
+
+    // Before a file replaces the form: the session's question, answered in a dialog.
+    async mayDropChanges() {
+        const question = this.session.question();
+        if (!question)
+            return true;
+        const dialog = byId('question');
+        byId('question-text').textContent = question;
+        dialog.returnValue = 'cancel';
+        dialog.showModal();
+        await new Promise((resolve) => dialog.addEventListener('close', resolve, { once: true }));
+        return dialog.returnValue === 'discard' || (dialog.returnValue === 'save' && this.saveSettings());
+    }
+
+    saveSettings() {
+        const saved = this.checked(this.session.saveSettings());
+        if (!saved)
+            return false;
+        download(saved, false);
+        this.showName();
+        this.keepNow();
+        return true;
+    }
+
+    exportSheet(format, binary) {
+        const file = this.checked(this.session.export(format));
+        if (file)
+            download(file, binary);
+    }
+
+    async openSettings(file) {
+        if (!(await this.mayDropChanges()))
+            return;
+        const opened = this.checked(this.session.openSettings(await readFile(file)));
+        if (!opened?.loaded)
+            return;
+        this.showError('');
+        this.show();
+        this.keepNow();
+    }
+
+    async openPicture(file, pictureMode) {
+        const opened = this.checked(this.session.openPicture(await readFile(file), pictureMode));
+        if (!opened)
+            return;
+        this.showError('');
+        this.show();
+        this.keepNow();
+    }
+
+    bindCommands() {
+        const formats = this.module.exporters();
+        const exporter = (name) => formats.find((format) => format.name === name);
+        const settingsInput = byId('open-settings');
+        const pictureInput = byId('open-picture');
+        const takeFile = (input, use) => input.addEventListener('change', () => {
+            const file = input.files[0];
+            input.value = '';
+            if (file)
+                use(file);
+        });
+        takeFile(settingsInput, (file) => this.openSettings(file));
+        takeFile(pictureInput, (file) => this.openPicture(file, false));
+
+        const commands = {
+            BitBtn4: () => this.exportSheet('nfo', exporter('nfo').binary),
+            BitBtn3: () => settingsInput.click(),
+            BitBtn1: () => this.saveSettings(),
+            BitBtn6: () => this.checked(this.session.make()),
+            SaveSheetAs: () => byId('formats').showModal(),
+            Button17: () => pictureInput.click(),
+            Button19: () => byId('picker').showModal(),
+            ButtonDizSave: () => this.exportSheet('diz', false),
+            ButtonDizPreview: () => {
+                const diz = this.checked(this.session.dizText());
+                if (diz) {
+                    byId('diz-text').textContent = diz.text;
+                    byId('diz').showModal();
+                }
+            },
+        };
+        for (const [id, run] of Object.entries(commands))
+            byId(id).addEventListener('click', run);
+
+        // "Save sheet as...": every format of the exporter table.
+        byId('formats-title').textContent = byId('SaveSheetAs').textContent;
+        const list = byId('format-list');
+        for (const format of formats) {
+            const button = document.createElement('button');
+            button.value = format.name;
+            button.dataset.format = format.name;
+            button.textContent = `${format.description} (.${format.extension})`;
+            list.append(button);
+        }
+        const cancel = document.createElement('button');
+        cancel.value = '';
+        cancel.textContent = 'Cancel';
+        list.append(cancel);
+        byId('formats').addEventListener('close', () => {
+            const chosen = exporter(byId('formats').returnValue);
+            byId('formats').returnValue = '';
+            if (chosen)
+                this.exportSheet(chosen.name, chosen.binary);
+        });
+
+        // "&Other ASCII": the picker's fifteen bytes are the Title tab's; closed
+        // without one, the release fill is a single space.
+        const picker = byId('picker');
+        const grid = byId('picker-grid');
+        for (const button of byId('GroupBox2').querySelectorAll('button[data-glyph]')) {
+            const pick = button.cloneNode(true);
+            pick.id = `pick-${button.id}`;
+            pick.addEventListener('click', () => {
+                picker.returnValue = pick.dataset.glyph;
+                picker.close(pick.dataset.glyph);
+            });
+            grid.append(pick);
+        }
+        picker.addEventListener('close', () => {
+            this.enter('Edit19', picker.returnValue || ' ');
+            picker.returnValue = '';
+            byId('Edit19').focus();
+        });
+    }
+
+    bindDrop() {
+        document.addEventListener('dragover', (event) => event.preventDefault());
+        document.addEventListener('drop', (event) => {
+            event.preventDefault();
+            const file = event.dataTransfer?.files[0];
+            if (!file)
+                return;
+            if (this.module.isArtFile(file.name))
+                this.openPicture(file, true);
+            else
+                this.openSettings(file);
+        });
+    }
+
+    // The form over a reload: kept soon after a change, and as the page goes.
+    keepSoon() {
+        clearTimeout(this.keepTimer);
+        this.keepTimer = setTimeout(() => this.keepNow(), 500);
+    }
+
+    keepNow() {
+        clearTimeout(this.keepTimer);
+        const snapshot = this.checked(this.session.snapshot());
+        if (!snapshot)
+            return;
+        const asText = (file) => file && { name: file.name, bytes: bytesToText(file.bytes) };
+        const kept = JSON.stringify({ record: asText(snapshot.record), settings: asText(snapshot.settings),
+            picture: asText(snapshot.picture) });
+        if (!this.store(StoredForm, kept)) {
+            // A form kept from before would come back in place of this one.
+            localStorage.removeItem(StoredForm);
+            if (!this.toldTooLarge)
+                this.showError('This form is too large for the browser to keep it over a reload: save its settings file.');
+            this.toldTooLarge = true;
+        }
+    }
+
+    restore() {
+        const kept = JSON.parse(localStorage.getItem(StoredForm) ?? 'null');
+        if (!kept)
+            return;
+        const asBytes = (file) => file && { name: file.name, bytes: textToBytes(file.bytes) };
+        this.checked(this.session.restore({ record: asBytes(kept.record), settings: asBytes(kept.settings),
+            picture: asBytes(kept.picture) }));
+    }
+
+    start() {
+        this.restore();
+        this.show();
+        this.update();
+        addEventListener('pagehide', () => this.keepNow());
+        byId('form').inert = false;
+        document.body.dataset.ready = 'true';
+        performance.mark('plakarto-ready');
+    }
+}
+
+PlakartoModule()
+    .then((module) => new TPage(module).start())
+    .catch((error) => {
+        byId('error').textContent = `The page could not start: ${error.message}`;
+    });
