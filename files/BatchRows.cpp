@@ -303,6 +303,7 @@ std::vector<const TSettingsKey*> PatternKeys(std::string_view pattern)
 
 std::string ExpandPattern(std::string_view pattern, const TNfoProject& project)
 {
+    PatternKeys(pattern); // a brace left open or a key of no one-line field gives no name
     std::string path;
     const std::size_t firstKey = pattern.find('{');
     std::size_t done = 0;

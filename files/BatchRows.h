@@ -56,8 +56,8 @@ std::vector<const TSettingsKey*> PatternKeys(std::string_view pattern);
 /// its characters as UTF-8, with those a file name cannot hold (a slash, a
 /// control character, <>:"\|?*), a value of dots only and the dot that would
 /// start a hidden file's name turned into "_".
-/// Throws TBatchRowsError when the name would not be a file inside the folder
-/// the pattern names.
+/// Throws TBatchRowsError for a pattern PatternKeys refuses, and when the name
+/// would not be a file inside the folder the pattern names.
 std::string ExpandPattern(std::string_view pattern, const TNfoProject& project);
 
 } // namespace nfo

@@ -74,3 +74,14 @@ TEST(ExpandPattern, ValuesNeverMakeHiddenFiles)
     EXPECT_EQ(ExpandPattern("out/v{Release-ProgramName}", project), "out/v.NET Tool");
     EXPECT_EQ(ExpandPattern("out/.{Release-Version}", project), "out/.1.0");
 }
+
+TEST(ExpandPattern, RefusesWhatPatternKeysRefuses)
+{
+    const TNfoProject project;
+    EXPECT_EQ(test::ErrorOf<TBatchRowsError>([&] { ExpandPattern("/tmp/{Release-Version", project); }),
+              "the pattern \"/tmp/{Release-Version\" leaves a brace open");
+    EXPECT_EQ(test::ErrorOf<TBatchRowsError>([&] { ExpandPattern("{Release-Verison}.NFO", project); }),
+              "the pattern \"{Release-Verison}.NFO\" names \"Release-Verison\", which is no one-line settings key");
+    EXPECT_EQ(test::ErrorOf<TBatchRowsError>([&] { ExpandPattern("{Information-Text}.NFO", project); }),
+              "the pattern \"{Information-Text}.NFO\" names \"Information-Text\", which is no one-line settings key");
+}
