@@ -322,6 +322,9 @@ std::string ExpandPattern(std::string_view pattern, const TNfoProject& project)
         // A value that starts a name would make ".NET Tool.NFO" a hidden file.
         if (value.starts_with('.') && (path.empty() || path.ends_with('/')))
             value[0] = '_';
+        // Nor may an empty one leave "{Release-ProgramName}.NFO" as ".NFO".
+        if (value.empty() && (path.empty() || path.ends_with('/')) && pattern.substr(close + 1).starts_with('.'))
+            value = "_";
         path += Cp437ToUtf8(value);
         done = close + 1;
     }

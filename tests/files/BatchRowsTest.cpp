@@ -75,6 +75,16 @@ TEST(ExpandPattern, ValuesNeverMakeHiddenFiles)
     EXPECT_EQ(ExpandPattern("out/.{Release-Version}", project), "out/.1.0");
 }
 
+TEST(ExpandPattern, EmptyValuesNeverMakeHiddenFiles)
+{
+    TNfoProject project;
+    project.Version = "1.0";
+    EXPECT_EQ(ExpandPattern("out/{Release-ProgramName}.NFO", project), "out/_.NFO");
+    EXPECT_EQ(ExpandPattern("{Release-ProgramName}{Release-Size}.diz", project), "_.diz");
+    EXPECT_EQ(ExpandPattern("{Release-ProgramName}.{Release-Version}", project), "_.1.0");
+    EXPECT_EQ(ExpandPattern("out/{Release-ProgramName}-{Release-Version}.NFO", project), "out/-1.0.NFO");
+}
+
 TEST(ExpandPattern, RefusesWhatPatternKeysRefuses)
 {
     const TNfoProject project;
