@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, BatchRowsCases, ::testing::Values(
               {}, "r.csv:4: a quoted field is not closed"},
     TRowsCase{"CsvRowsStartWhereTheyStart", "r.csv", "Information-Text,Release-Version\n\"a\nb\",1\n\nc,2\n",
               {"2: Information-Text=a\nb; Release-Version=1;", "5: Information-Text=c; Release-Version=2;"}},
+    // A lone CR ends a row too, and the next starts on the same line.
+    TRowsCase{"CsvRowsAfterALoneCrStartWhereTheyStart", "r.csv",
+              "Information-Text,Release-Version\r\"a\nb\",1\rc,2\n",
+              {"1: Information-Text=a\nb; Release-Version=1;", "2: Information-Text=c; Release-Version=2;"}},
     TRowsCase{"CsvStrayQuote", "r.csv", "Release-Version\n1\"2\n", {},
               "r.csv:2: a stray quote: a field with quotes must be quoted whole, with each quote inside doubled (\"\")"},
     TRowsCase{"CsvUnknownHeaderSaysTheNearest", "r.csv", "Release-Verison\n1\n", {},
