@@ -299,6 +299,23 @@ TEST(BannerFontTest, OffersOnlyFontsThatLoadAndDrawWhole)
               std::vector<std::string>{Padded(std::string(38, ' ') + "AB")});
 }
 
+// libcaca reads bytes that are no UTF-8 together with the line break after
+// them, so the ASCII glyphs it would draw are not those read line by line to
+// offer the font (here "C" would be drawn as "D", "~" as "?").
+TEST(BannerFontTest, RefusesFontsWhoseAsciiGlyphsAreNoUtf8)
+{
+    nfo::test::TTempDir dir;
+    const std::vector<std::string> folders{dir.Path("")};
+    std::string font = TinyFont();
+    font.replace(font.find("B@@"), 3, "B\xFE@@");
+    Spit(dir.Path("latin1.flf"), font);
+
+    EXPECT_EQ(OfferedBannerFonts(folders), std::vector<std::string>{"term"});
+    const std::string message = ErrorOf([&] { TBannerFont::Load("latin1", folders); });
+    EXPECT_NE(message.find("\"latin1\" (" + dir.Path("latin1.flf") + ") is not a usable"), message.npos) << message;
+    EXPECT_NE(message.find("no UTF-8"), message.npos) << message;
+}
+
 namespace {
 
 // Every code page 437 byte but the blank, in titles of a few characters.
