@@ -40,6 +40,14 @@ void Check(bool condition, const char* what)
     std::abort();
 }
 
+void CheckEqual(std::size_t actual, std::size_t expected, const char* what)
+{
+    if (actual == expected)
+        return;
+    std::fprintf(stderr, "export: %s: %zu where %zu\n", what, actual, expected);
+    std::abort();
+}
+
 // Pictures larger than this are checked for their markup, not pixel by pixel.
 constexpr std::size_t PixelsPerRun = 300'000;
 
@@ -117,7 +125,7 @@ void CheckHtml(const std::string& html, const TSheet& sheet, const TExportOption
     Check(text == ShownRows(sheet.Lines), "the page shows other text than the sheet");
 
     const std::vector<const TMarkupNode*> links = Elements(*tree, "a");
-    Check(links.size() == sheet.Links, "the page links other addresses than the sheet shows");
+    CheckEqual(links.size(), sheet.Links, "the page links other addresses than the sheet shows");
     for (const TMarkupNode* link : links) {
         const std::string* target = link->Attribute("href");
         Check(target && fuzz::OpensWhatItShows(*target, link->AllText()), "a link opens what it does not show");
@@ -298,7 +306,7 @@ void CheckSvg(const std::string& svg, const TSheet& sheet)
 
     // Each link covers the address it opens.
     const std::vector<const TMarkupNode*> links = Elements(*tree, "a");
-    Check(links.size() == sheet.Links, "the picture links other addresses than the sheet shows");
+    CheckEqual(links.size(), sheet.Links, "the picture links other addresses than the sheet shows");
     for (const TMarkupNode* link : links) {
         const std::string* target = link->Attribute("href");
         const std::vector<const TMarkupNode*> areas = Elements(*link, "rect");
@@ -328,8 +336,9 @@ void CheckSvg(const std::string& svg, const TSheet& sheet)
         }
 }
 
-// A PDF literal string at `pos`, just after its "(", read.
-std::string PdfString(std::string_view pdf, std::size_t pos)
+// A PDF literal string at `pos`, just after its "(", read; `end` is set to
+// its closing ")".
+std::string PdfString(std::string_view pdf, std::size_t pos, std::size_t* end = nullptr)
 {
     std::string text;
     for (int depth = 0; pos < pdf.size(); ++pos) {
@@ -350,12 +359,43 @@ std::string PdfString(std::string_view pdf, std::size_t pos)
         } else if (c == '(') {
             ++depth;
         } else if (c == ')' && depth-- == 0) {
+            if (end)
+                *end = pos;
             return text;
         }
         text += c;
     }
     Check(false, "a string is not closed");
     return text;
+}
+
+// The PDF's objects with the insides of its strings, streams and comments
+// blanked, byte for byte, so that what a title or a font holds is not read
+// as the file's structure.
+std::string Skeleton(std::string_view pdf)
+{
+    std::string skeleton(pdf);
+    const auto blank = [&](std::size_t from, std::size_t to) {
+        std::fill(skeleton.begin() + static_cast<std::ptrdiff_t>(from), skeleton.begin() + static_cast<std::ptrdiff_t>(to), ' ');
+    };
+    for (std::size_t pos = 0; pos < pdf.size(); ++pos) {
+        if (pdf[pos] == '(') {
+            std::size_t end = 0;
+            PdfString(pdf, pos + 1, &end);
+            blank(pos + 1, end);
+            pos = end;
+        } else if (pdf[pos] == '%') {
+            const std::size_t end = std::min(pdf.find('\n', pos), pdf.size());
+            blank(pos, end);
+            pos = end;
+        } else if (pdf.compare(pos, 7, "stream\n") == 0 && pos > 0 && pdf[pos - 1] != 'd') {
+            const std::size_t end = pdf.find("endstream", pos);
+            Check(end != std::string_view::npos, "a stream is not closed");
+            blank(pos + 7, end);
+            pos = end + 8;
+        }
+    }
+    return skeleton;
 }
 
 std::size_t Count(std::string_view text, std::string_view what)
@@ -396,27 +436,30 @@ void CheckPdf(const std::string& pdf, const TSheet& sheet, const TExportOptions&
         }
     }
 
+    const std::string skeleton = Skeleton(pdf);
+
     // The pages: a row never cut, each as wide as the sheet.
     const std::size_t rows = std::max<std::size_t>(sheet.Lines.size(), 1);
     const std::size_t pageRows = options.PageRows > 0 ? std::min<std::size_t>(options.PageRows, PdfMaxPageRows)
                                                       : static_cast<std::size_t>(PdfMaxPageRows);
-    Check(Count(pdf, "/Type /Page ") == (rows + pageRows - 1) / pageRows, "the PDF has other pages than the sheet's");
+    CheckEqual(Count(skeleton, "/Type /Page "), (rows + pageRows - 1) / pageRows, "the PDF has other pages than the sheet's");
     std::size_t height = 0;
-    for (std::size_t at = pdf.find("/MediaBox [ 0 0 "); at != std::string::npos; at = pdf.find("/MediaBox [ 0 0 ", at + 1)) {
+    for (std::size_t at = skeleton.find("/MediaBox [ 0 0 "); at != std::string::npos;
+         at = skeleton.find("/MediaBox [ 0 0 ", at + 1)) {
         char* end = nullptr;
-        Check(std::strtoul(pdf.c_str() + at + 16, &end, 10) == sheet.Grid.Columns * ConsoleCellWidth,
-              "a page is not as wide as the sheet");
+        CheckEqual(std::strtoul(pdf.c_str() + at + 16, &end, 10), sheet.Grid.Columns * ConsoleCellWidth,
+                   "a page is not as wide as the sheet");
         const std::size_t pageHeight = std::strtoul(end, nullptr, 10);
         Check(pageHeight % ConsoleCellHeight == 0 && pageHeight <= pageRows * ConsoleCellHeight,
               "a page is not rows high");
         height += pageHeight;
     }
-    Check(height == rows * ConsoleCellHeight, "the pages are not the sheet's rows");
+    CheckEqual(height, rows * ConsoleCellHeight, "the pages are not the sheet's rows");
 
     std::size_t links = 0;
-    for (std::size_t at = pdf.find("/URI ("); at != std::string::npos; at = pdf.find("/URI (", at + 1), ++links)
+    for (std::size_t at = skeleton.find("/URI ("); at != std::string::npos; at = skeleton.find("/URI (", at + 1), ++links)
         Check(fuzz::IsLinkTarget(PdfString(pdf, at + 6)), "a link opens no web, FTP or mail address");
-    Check(links == sheet.Links, "the PDF links other addresses than the sheet shows");
+    CheckEqual(links, sheet.Links, "the PDF links other addresses than the sheet shows");
 }
 
 } // namespace
