@@ -233,21 +233,18 @@ char32_t TagCode(const std::string& tag)
     return code;
 }
 
-bool IsUtf8(std::string_view text)
-{
-    for (std::size_t pos = 0; pos < text.size();)
-        if (!NextUtf8(text, pos))
-            return false;
-    return true;
-}
-
 // Whether libcaca's reading of this line of a font's text can reach beyond
 // it: an escape sequence can move its cursor to other rows or end the
 // reading, a form feed starts a new frame, and bytes that are no UTF-8 are
 // read together with the bytes after them, line break and all.
 bool ReachesBeyondItsLine(std::string_view line)
 {
-    return line.find_first_of("\x1B\f") != line.npos || !IsUtf8(line);
+    if (line.find_first_of("\x1B\f") != line.npos)
+        return true;
+    for (std::size_t pos = 0; pos < line.size();)
+        if (!NextUtf8(line, pos))
+            return true;
+    return false;
 }
 
 // Checks that the file at `path` is a font libcaca can take, reading it whole
@@ -299,8 +296,8 @@ std::optional<char32_t> ScanFont(const std::string& path, std::string* kept = nu
             keep();
             // Read on with the rows after it, such a row would have libcaca
             // draw other ASCII glyphs than those checked here.
-            if (glyph < AsciiGlyphs && !IsUtf8(reader.Raw()))
-                throw TNotAFont{"a row of its ASCII glyphs is no UTF-8"};
+            if (glyph < AsciiGlyphs && ReachesBeyondItsLine(reader.Raw()))
+                throw TNotAFont{"a row of its ASCII glyphs holds an escape, a form feed or bytes that are no UTF-8"};
             if (glyph < AsciiGlyphs && !outside)
                 outside = FirstCharOutsideCp437(*line, font);
         }

@@ -300,20 +300,28 @@ TEST(BannerFontTest, OffersOnlyFontsThatLoadAndDrawWhole)
 }
 
 // libcaca reads bytes that are no UTF-8 together with the line break after
-// them, so the ASCII glyphs it would draw are not those read line by line to
-// offer the font (here "C" would be drawn as "D", "~" as "?").
-TEST(BannerFontTest, RefusesFontsWhoseAsciiGlyphsAreNoUtf8)
+// them, and starts a new frame at a form feed, so the ASCII glyphs it would
+// draw are not those read line by line to offer the font (here "C" would be
+// drawn as "D", and "A" as "d").
+TEST(BannerFontTest, RefusesFontsWhoseAsciiGlyphsReachIntoTheRowsAfter)
 {
     nfo::test::TTempDir dir;
     const std::vector<std::string> folders{dir.Path("")};
-    std::string font = TinyFont();
-    font.replace(font.find("B@@"), 3, "B\xFE@@");
-    Spit(dir.Path("latin1.flf"), font);
+    const std::pair<std::string, std::string> rows[] = {{"latin1", "B\xFE@@"}, {"formfeed", "B@@\f"}};
+    for (const auto& [name, row] : rows) {
+        std::string font = TinyFont();
+        font.replace(font.find("B@@"), 3, row);
+        Spit(dir.Path(name + ".flf"), font);
+    }
 
     EXPECT_EQ(OfferedBannerFonts(folders), std::vector<std::string>{"term"});
-    const std::string message = ErrorOf([&] { TBannerFont::Load("latin1", folders); });
-    EXPECT_NE(message.find("\"latin1\" (" + dir.Path("latin1.flf") + ") is not a usable"), message.npos) << message;
-    EXPECT_NE(message.find("no UTF-8"), message.npos) << message;
+    for (const auto& font : rows) {
+        const std::string& name = font.first;
+        const std::string message = ErrorOf([&] { TBannerFont::Load(name, folders); });
+        EXPECT_NE(message.find("\"" + name + "\" (" + dir.Path(name + ".flf") + ") is not a usable"), message.npos)
+            << message;
+        EXPECT_NE(message.find("a row of its ASCII glyphs"), message.npos) << message;
+    }
 }
 
 namespace {
