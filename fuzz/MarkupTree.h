@@ -5,6 +5,7 @@
 // the four the exports escape with, no ">" in text, elements closed in order.
 // What the input's bytes could turn into markup fails to read.
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -169,10 +170,12 @@ private:
         while (FPos < FMarkup.size() && FMarkup[FPos] != end) {
             const char c = FMarkup[FPos];
             if (c == '<' || c == '>')
-                MarkupFault("an angle bracket or quote that is not markup", FMarkup, FPos);
+                MarkupFault("an angle bracket that is not markup", FMarkup, FPos);
             if (c != '&') {
-                text += c;
-                ++FPos;
+                // Plain text runs long in the embedded font.
+                const std::size_t run = std::min(FMarkup.find_first_of(end == '"' ? "<>&\"" : "<>&", FPos), FMarkup.size());
+                text.append(FMarkup.substr(FPos, run - FPos));
+                FPos = run;
                 continue;
             }
             bool known = false;
