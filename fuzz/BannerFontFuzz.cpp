@@ -36,26 +36,41 @@ void Check(bool condition, const char* what)
 // parsed in milliseconds.
 constexpr std::size_t MostFontBytes = 64 << 10;
 
-std::size_t UnpackedSize(const std::string& path)
+// The file as libcaca unpacks it, up to just beyond MostFontBytes.
+std::string Unpacked(const std::string& path)
 {
+    std::string text;
     caca_file_t* file = caca_file_open(path.c_str(), "r");
     if (!file)
-        return 0;
-    std::size_t total = 0;
+        return text;
     char chunk[16384];
-    for (std::size_t got; total <= MostFontBytes && (got = caca_file_read(file, chunk, sizeof chunk)) > 0;)
-        total += got;
+    for (std::size_t got; text.size() <= MostFontBytes && (got = caca_file_read(file, chunk, sizeof chunk)) > 0;)
+        text.append(chunk, got);
     caca_file_close(file);
-    return total;
+    return text;
 }
 
-// The glyph height the header gives, as libcaca reads it.
-unsigned GlyphHeight(std::string_view font)
+struct THeader {
+    unsigned Height = 0;
+    unsigned MaxLength = 0;
+};
+
+// The glyph height and width the header gives, as libcaca reads them.
+THeader ReadHeader(std::string_view font)
 {
-    const std::string header(font.substr(0, font.find('\n')));
-    unsigned height = 0;
-    return std::sscanf(header.c_str(), "%*[ft]lf2a%*6s %u", &height) == 1 ? height : 0;
+    const std::string line(font.substr(0, font.find('\n')));
+    THeader header;
+    std::sscanf(line.c_str(), "%*[ft]lf2a%*6s %u %*u %u", &header.Height, &header.MaxLength);
+    return header;
 }
+
+// A font loaded stays loaded for the run, as in the program: some 40 kB under
+// the sanitizers, more for a wide one, which libcaca holds as (longest line) x
+// (lines) cells. Only so many are loaded and drawn, so that minutes of fuzzing
+// stay far within the memory allowed; fonts beyond either bound are still
+// offered or not, and those not offered still refused.
+constexpr unsigned long MostFontsLoaded = 4000;
+constexpr std::size_t MostCellsLoaded = 64 << 10;
 
 const std::string& Folder()
 {
@@ -115,25 +130,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string& Path;
         ~TRemove() { std::filesystem::remove(Path); }
     } remove{path};
-    if (UnpackedSize(path) > MostFontBytes)
+    const std::string text = Unpacked(path);
+    if (text.size() > MostFontBytes)
         return 0;
 
     const std::vector<std::string> offered = OfferedBannerFonts({Folder()});
     const bool isOffered = std::find(offered.begin(), offered.end(), name) != offered.end();
+    const THeader header = ReadHeader(text);
+    static unsigned long loaded = 0;
+    std::size_t lines = 0, longest = header.MaxLength;
+    for (std::size_t start = 0; start < text.size(); ++lines) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    if (isOffered && (loaded >= MostFontsLoaded || lines * longest > MostCellsLoaded))
+        return 0;
     const TBannerFont* font = nullptr;
     try {
         font = &TBannerFont::Load(name, {Folder()});
+        ++loaded;
     } catch (const TBannerFontError&) {
     }
     Check(isOffered == (font != nullptr), "a font is offered that does not load, or loads and is not offered");
     if (!font)
         return 0;
 
-    const unsigned height = GlyphHeight(bytes);
     for (std::string_view title : Titles) {
         try {
-            CheckBanner(font->Rows(title), title, height);
-            CheckBanner(font->TitleRows(title), title, height);
+            CheckBanner(font->Rows(title), title, header.Height);
+            CheckBanner(font->TitleRows(title), title, header.Height);
             font->Width(title);
         } catch (const TBannerFontError&) {
             // An offered font draws ASCII in code page 437; a glyph beyond it
