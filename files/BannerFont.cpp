@@ -120,6 +120,9 @@ public:
             FPos = 0;
             char chunk[65536];
             std::size_t got = caca_file_read(FFile, chunk, sizeof chunk);
+            // zlib's -1 for a packed file it cannot unpack, as libcaca passes it on.
+            if (got > sizeof chunk)
+                throw TNotAFont{"it cannot be unpacked"};
             FTotal += got;
             if (FTotal > FontFileLimit)
                 throw TNotAFont{"it unpacks to more than " + std::to_string(FontFileLimit >> 20) + " MB"};
