@@ -32,9 +32,9 @@ void Check(bool condition, const char* what)
 }
 
 // libcaca takes minutes under the sanitizers to parse a font of a megabyte,
-// which a few kilobytes of gzip unpack to; a font of our own fuzzed size is
-// parsed in milliseconds.
-constexpr std::size_t MostFontBytes = 64 << 10;
+// which a few kilobytes of gzip unpack to; a quarter of that is read in tens
+// of milliseconds, and unpacks over more than one read of a font.
+constexpr std::size_t MostFontBytes = 256 << 10;
 
 // The file as libcaca unpacks it, up to just beyond MostFontBytes.
 std::string Unpacked(const std::string& path)
@@ -44,7 +44,9 @@ std::string Unpacked(const std::string& path)
     if (!file)
         return text;
     char chunk[16384];
-    for (std::size_t got; text.size() <= MostFontBytes && (got = caca_file_read(file, chunk, sizeof chunk)) > 0;)
+    // A read past the chunk is zlib's -1: the font is refused as it is.
+    for (std::size_t got; text.size() <= MostFontBytes && (got = caca_file_read(file, chunk, sizeof chunk)) > 0 &&
+                          got <= sizeof chunk;)
         text.append(chunk, got);
     caca_file_close(file);
     return text;
