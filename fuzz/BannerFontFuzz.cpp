@@ -67,21 +67,32 @@ THeader ReadHeader(std::string_view font)
 }
 
 // A font loaded stays loaded for the run, as in the program: some 40 kB under
-// the sanitizers, more for a wide one, which libcaca holds as (longest line) x
-// (lines) cells. Only so many are loaded and drawn, so that minutes of fuzzing
-// stay far within the memory allowed; fonts beyond either bound are still
-// offered or not, and those not offered still refused.
-constexpr unsigned long MostFontsLoaded = 4000;
-constexpr std::size_t MostCellsLoaded = 64 << 10;
+// the sanitizers, and 16 bytes for each of the (longest line) x (lines) cells
+// libcaca holds it in. Only so many are loaded and drawn, so that minutes of
+// fuzzing stay far within the memory allowed; fonts beyond the bounds are
+// still offered or not, and those not offered still refused.
+constexpr std::size_t MostFontsLoaded = 4000;
+constexpr std::size_t MostCellsLoaded = 16 << 20;
+constexpr std::size_t MostCellsOfAFont = 256 << 10;
 
+// The font folder of the run, gone at its end.
 const std::string& Folder()
 {
-    static const std::string folder = [] {
-        char name[] = "/tmp/fuzz-banner-font-XXXXXX";
-        Check(mkdtemp(name) != nullptr, "no folder for the fonts");
-        return std::string(name);
-    }();
-    return folder;
+    static const struct TFolder {
+        std::string Path;
+        TFolder()
+        {
+            char name[] = "/tmp/fuzz-banner-font-XXXXXX";
+            Check(mkdtemp(name) != nullptr, "no folder for the fonts");
+            Path = name;
+        }
+        ~TFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(Path, ignored);
+        }
+    } folder;
+    return folder.Path;
 }
 
 bool IsBlank(const std::string& row)
@@ -139,19 +150,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> offered = OfferedBannerFonts({Folder()});
     const bool isOffered = std::find(offered.begin(), offered.end(), name) != offered.end();
     const THeader header = ReadHeader(text);
-    static unsigned long loaded = 0;
+    static std::size_t fontsLoaded = 0, cellsLoaded = 0;
     std::size_t lines = 0, longest = header.MaxLength;
     for (std::size_t start = 0; start < text.size(); ++lines) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         longest = std::max(longest, end - start);
         start = end + 1;
     }
-    if (isOffered && (loaded >= MostFontsLoaded || lines * longest > MostCellsLoaded))
+    const std::size_t cells = lines * longest;
+    if (isOffered && (fontsLoaded >= MostFontsLoaded || cells > MostCellsOfAFont ||
+                      cellsLoaded + cells > MostCellsLoaded))
         return 0;
     const TBannerFont* font = nullptr;
     try {
         font = &TBannerFont::Load(name, {Folder()});
-        ++loaded;
+        ++fontsLoaded;
+        cellsLoaded += cells;
     } catch (const TBannerFontError&) {
     }
     Check(isOffered == (font != nullptr), "a font is offered that does not load, or loads and is not offered");

@@ -30,7 +30,8 @@ void Check(bool condition, const char* what)
         return;
     std::fprintf(stderr, "FILE_ID.DIZ: %s\n", what);
     if (Reported)
-        std::fprintf(stderr, "name \"%s\" version \"%s\" group \"%s\" date \"%s\"\ninformation \"%s\"\nDIZ text \"%s\"\n",
+        std::fprintf(stderr,
+                     "name \"%s\" version \"%s\" group \"%s\" date \"%s\"\ninformation \"%s\"\nDIZ text \"%s\"\n",
                      fuzz::Printable(Reported->ProgramName).c_str(), fuzz::Printable(Reported->Version).c_str(),
                      fuzz::Printable(Reported->ByGroup).c_str(), fuzz::Printable(Reported->Date).c_str(),
                      fuzz::Printable(Reported->InformationText).c_str(), fuzz::Printable(Reported->DizText).c_str());

@@ -144,9 +144,8 @@ void CheckHtml(const std::string& html, const TSheet& sheet, const TExportOption
     }
 
     const std::vector<const TMarkupNode*> titles = Elements(*tree, "title");
-    Check(titles.size() == 1 && titles.front()->AllText() ==
-                                    (options.Sheet.Name.empty() ? std::string(ProductCaption) : Shown(options.Sheet.Name)),
-          "the page's title is not the sheet's name");
+    const std::string name = options.Sheet.Name.empty() ? std::string(ProductCaption) : Shown(options.Sheet.Name);
+    Check(titles.size() == 1 && titles.front()->AllText() == name, "the page's title is not the sheet's name");
 
     // The title's rows are one picture, named as the sheet's title.
     const std::vector<const TMarkupNode*> pictures = Elements(*tree, "span");
@@ -387,7 +386,8 @@ std::string Skeleton(std::string_view pdf)
 {
     std::string skeleton(pdf);
     const auto blank = [&](std::size_t from, std::size_t to) {
-        std::fill(skeleton.begin() + static_cast<std::ptrdiff_t>(from), skeleton.begin() + static_cast<std::ptrdiff_t>(to), ' ');
+        std::fill(skeleton.begin() + static_cast<std::ptrdiff_t>(from),
+                  skeleton.begin() + static_cast<std::ptrdiff_t>(to), ' ');
     };
     for (std::size_t pos = 0; pos < pdf.size(); ++pos) {
         if (pdf[pos] == '(') {
@@ -428,7 +428,8 @@ void CheckPdf(const std::string& pdf, const TSheet& sheet, const TExportOptions&
     const std::size_t startxref = pdf.rfind("startxref");
     Check(startxref != std::string::npos, "the PDF has no cross-reference table");
     const std::size_t xref = std::strtoul(pdf.c_str() + startxref + 9, nullptr, 10);
-    Check(xref < pdf.size() && pdf.compare(xref, 5, "xref\n") == 0, "the cross-reference table is not where it is said to be");
+    Check(xref < pdf.size() && pdf.compare(xref, 5, "xref\n") == 0,
+          "the cross-reference table is not where it is said to be");
     std::size_t pos = xref + 5;
     while (pdf.compare(pos, 7, "trailer") != 0) {
         char* end = nullptr;
@@ -453,7 +454,8 @@ void CheckPdf(const std::string& pdf, const TSheet& sheet, const TExportOptions&
     const std::size_t rows = std::max<std::size_t>(sheet.Lines.size(), 1);
     const std::size_t pageRows = options.PageRows > 0 ? std::min<std::size_t>(options.PageRows, PdfMaxPageRows)
                                                       : static_cast<std::size_t>(PdfMaxPageRows);
-    CheckEqual(Count(skeleton, "/Type /Page "), (rows + pageRows - 1) / pageRows, "the PDF has other pages than the sheet's");
+    CheckEqual(Count(skeleton, "/Type /Page "), (rows + pageRows - 1) / pageRows,
+               "the PDF has other pages than the sheet's");
     std::size_t height = 0;
     for (std::size_t at = skeleton.find("/MediaBox [ 0 0 "); at != std::string::npos;
          at = skeleton.find("/MediaBox [ 0 0 ", at + 1)) {
@@ -468,7 +470,8 @@ void CheckPdf(const std::string& pdf, const TSheet& sheet, const TExportOptions&
     CheckEqual(height, rows * ConsoleCellHeight, "the pages are not the sheet's rows");
 
     std::size_t links = 0;
-    for (std::size_t at = skeleton.find("/URI ("); at != std::string::npos; at = skeleton.find("/URI (", at + 1), ++links)
+    for (std::size_t at = skeleton.find("/URI ("); at != std::string::npos;
+         at = skeleton.find("/URI (", at + 1), ++links)
         Check(fuzz::IsLinkTarget(PdfString(pdf, at + 6)), "a link opens no web, FTP or mail address");
     CheckEqual(links, sheet.Links, "the PDF links other addresses than the sheet shows");
 }

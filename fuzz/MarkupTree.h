@@ -173,7 +173,8 @@ private:
                 MarkupFault("an angle bracket that is not markup", FMarkup, FPos);
             if (c != '&') {
                 // Plain text runs long in the embedded font.
-                const std::size_t run = std::min(FMarkup.find_first_of(end == '"' ? "<>&\"" : "<>&", FPos), FMarkup.size());
+                const std::string_view stops = end == '"' ? "<>&\"" : "<>&";
+                const std::size_t run = std::min(FMarkup.find_first_of(stops, FPos), FMarkup.size());
                 text.append(FMarkup.substr(FPos, run - FPos));
                 FPos = run;
                 continue;
