@@ -120,6 +120,9 @@ public:
             FPos = 0;
             char chunk[65536];
             std::size_t got = caca_file_read(FFile, chunk, sizeof chunk);
+            // zlib's -1 for a packed file it cannot unpack, as libcaca passes it on.
+            if (got > sizeof chunk)
+                throw TNotAFont{"it cannot be unpacked"};
             FTotal += got;
             if (FTotal > FontFileLimit)
                 throw TNotAFont{"it unpacks to more than " + std::to_string(FontFileLimit >> 20) + " MB"};
@@ -294,6 +297,10 @@ std::optional<char32_t> ScanFont(const std::string& path, std::string* kept = nu
             CheckGlyphRow(*line);
             countRow(*line);
             keep();
+            // Read on with the rows after it, such a row would have libcaca
+            // draw other ASCII glyphs than those checked here.
+            if (glyph < AsciiGlyphs && ReachesBeyondItsLine(reader.Raw()))
+                throw TNotAFont{"a row of its ASCII glyphs holds an escape, a form feed or bytes that are no UTF-8"};
             if (glyph < AsciiGlyphs && !outside)
                 outside = FirstCharOutsideCp437(*line, font);
         }

@@ -88,12 +88,13 @@ std::vector<TBatchRow> ParseCsv(std::string_view bytes, const std::string& name)
     const std::unique_ptr<csv_parser, void (*)(csv_parser*)> owner(&parser, csv_free);
     csv_set_space_func(&parser, NoSpace);
     TCsvReader reader;
-    // Fed a line at a time: a row starts on the first line with anything on
-    // it after the row before has ended, which gives each row its line number
-    // (a quoted field may go on over later lines).
+    // Fed up to a line break at a time: a row starts on the first line with
+    // anything on it after the row before has ended, which gives each row its
+    // line number (a quoted field may go on over later lines). A lone CR ends
+    // a row as a line feed does, but lines are counted by line feeds.
     int line = 1;
-    for (std::size_t start = 0; start < bytes.size(); ++line) {
-        const std::size_t end = std::min(bytes.find('\n', start), bytes.size() - 1) + 1;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size() - 1) + 1;
         const std::string_view piece = bytes.substr(start, end - start);
         if (reader.BetweenRows && piece.find_first_not_of("\r\n") != std::string_view::npos) {
             reader.RowLine = line;
@@ -102,6 +103,8 @@ std::vector<TBatchRow> ParseCsv(std::string_view bytes, const std::string& name)
         if (csv_parse(&parser, piece.data(), piece.size(), TCsvReader::Field, TCsvReader::RowEnd, &reader) !=
             piece.size())
             throw TBatchRowsError(Where(name, line) + CsvError(csv_error(&parser)));
+        if (piece.back() == '\n')
+            ++line;
         start = end;
     }
     if (csv_fini(&parser, TCsvReader::Field, TCsvReader::RowEnd, &reader) != 0)
@@ -303,6 +306,7 @@ std::vector<const TSettingsKey*> PatternKeys(std::string_view pattern)
 
 std::string ExpandPattern(std::string_view pattern, const TNfoProject& project)
 {
+    PatternKeys(pattern); // a brace left open or a key of no one-line field gives no name
     std::string path;
     const std::size_t firstKey = pattern.find('{');
     std::size_t done = 0;
@@ -321,6 +325,9 @@ std::string ExpandPattern(std::string_view pattern, const TNfoProject& project)
         // A value that starts a name would make ".NET Tool.NFO" a hidden file.
         if (value.starts_with('.') && (path.empty() || path.ends_with('/')))
             value[0] = '_';
+        // Nor may an empty one leave "{Release-ProgramName}.NFO" as ".NFO".
+        if (value.empty() && (path.empty() || path.ends_with('/')) && pattern.substr(close + 1).starts_with('.'))
+            value = "_";
         path += Cp437ToUtf8(value);
         done = close + 1;
     }

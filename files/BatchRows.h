@@ -55,9 +55,10 @@ std::vector<const TSettingsKey*> PatternKeys(std::string_view pattern);
 /// The file name `pattern` gives `project`: each {KEY} replaced by its value,
 /// its characters as UTF-8, with those a file name cannot hold (a slash, a
 /// control character, <>:"\|?*), a value of dots only and the dot that would
-/// start a hidden file's name turned into "_".
-/// Throws TBatchRowsError when the name would not be a file inside the folder
-/// the pattern names.
+/// start a hidden file's name turned into "_", and an empty value that would
+/// leave the pattern's dot after it to start a name given as "_".
+/// Throws TBatchRowsError for a pattern PatternKeys refuses, and when the name
+/// would not be a file inside the folder the pattern names.
 std::string ExpandPattern(std::string_view pattern, const TNfoProject& project);
 
 } // namespace nfo

@@ -59,11 +59,30 @@ cairo_status_t AppendPdfData(void* closure, const unsigned char* data, unsigned 
     return CAIRO_STATUS_SUCCESS;
 }
 
+// Whether the parentheses of `text` pair up in order, as a PDF string may
+// hold them as they are.
+bool ParenthesesNest(std::string_view text)
+{
+    int depth = 0;
+    for (const char c : text)
+        if ((c == '(' ? ++depth : c == ')' ? --depth : depth) < 0)
+            return false;
+    return depth == 0;
+}
+
 // The link attributes of cairo's tag syntax: a quoted string with ' and \ escaped.
+// cairo 1.16 puts the address into a PDF string as it is, where a parenthesis
+// that pairs with none would end the string or open one that never ends: those
+// go percent-encoded, which a web server reads alike.
 std::string LinkAttributes(const TUrl& url, double top)
 {
+    const bool encodeParentheses = !ParenthesesNest(url.Target);
     std::string attributes = "uri='";
     for (const char c : url.Target) {
+        if (encodeParentheses && (c == '(' || c == ')')) {
+            attributes += c == '(' ? "%28" : "%29";
+            continue;
+        }
         if (c == '\'' || c == '\\')
             attributes += '\\';
         attributes += c;

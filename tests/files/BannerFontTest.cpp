@@ -299,6 +299,55 @@ TEST(BannerFontTest, OffersOnlyFontsThatLoadAndDrawWhole)
               std::vector<std::string>{Padded(std::string(38, ' ') + "AB")});
 }
 
+// A packed font whose data breaks after its first reads: zlib's error came
+// back from libcaca as a read of (size_t)-1 bytes, and took the font list down.
+TEST(BannerFontTest, RefusesPackedFontsThatCannotBeUnpacked)
+{
+    nfo::test::TTempDir dir;
+    const std::vector<std::string> folders{dir.Path("")};
+    Spit(dir.Path("good.flf"), TinyFont());
+    gzFile packed = gzopen(dir.Path("broken.tlf").c_str(), "wb9");
+    ASSERT_NE(packed, nullptr);
+    std::string glyphs = TinyFont();
+    while (glyphs.size() < 100'000)
+        glyphs += "300\nX@@\n";
+    ASSERT_EQ(gzwrite(packed, glyphs.data(), static_cast<unsigned>(glyphs.size())), static_cast<int>(glyphs.size()));
+    ASSERT_EQ(gzclose(packed), Z_OK);
+    std::string bytes = test::Slurp(dir.Path("broken.tlf"));
+    bytes[bytes.size() - 8] ^= 0xFF; // the check sum of the unpacked data
+    Spit(dir.Path("broken.tlf"), bytes);
+
+    EXPECT_EQ(OfferedBannerFonts(folders), (std::vector<std::string>{"good", "term"}));
+    const std::string message = ErrorOf([&] { TBannerFont::Load("broken", folders); });
+    EXPECT_NE(message.find("\"broken\" (" + dir.Path("broken.tlf") + ") is not a usable"), message.npos) << message;
+    EXPECT_NE(message.find("cannot be unpacked"), message.npos) << message;
+}
+
+// libcaca reads bytes that are no UTF-8 together with the line break after
+// them, and starts a new frame at a form feed, so the ASCII glyphs it would
+// draw are not those read line by line to offer the font (here "C" would be
+// drawn as "D", and "A" as "d").
+TEST(BannerFontTest, RefusesFontsWhoseAsciiGlyphsReachIntoTheRowsAfter)
+{
+    nfo::test::TTempDir dir;
+    const std::vector<std::string> folders{dir.Path("")};
+    const std::pair<std::string, std::string> rows[] = {{"latin1", "B\xFE@@"}, {"formfeed", "B@@\f"}};
+    for (const auto& [name, row] : rows) {
+        std::string font = TinyFont();
+        font.replace(font.find("B@@"), 3, row);
+        Spit(dir.Path(name + ".flf"), font);
+    }
+
+    EXPECT_EQ(OfferedBannerFonts(folders), std::vector<std::string>{"term"});
+    for (const auto& font : rows) {
+        const std::string& name = font.first;
+        const std::string message = ErrorOf([&] { TBannerFont::Load(name, folders); });
+        EXPECT_NE(message.find("\"" + name + "\" (" + dir.Path(name + ".flf") + ") is not a usable"), message.npos)
+            << message;
+        EXPECT_NE(message.find("a row of its ASCII glyphs"), message.npos) << message;
+    }
+}
+
 namespace {
 
 // Every code page 437 byte but the blank, in titles of a few characters.

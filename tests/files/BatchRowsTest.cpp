@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, BatchRowsCases, ::testing::Values(
               {}, "r.csv:4: a quoted field is not closed"},
     TRowsCase{"CsvRowsStartWhereTheyStart", "r.csv", "Information-Text,Release-Version\n\"a\nb\",1\n\nc,2\n",
               {"2: Information-Text=a\nb; Release-Version=1;", "5: Information-Text=c; Release-Version=2;"}},
+    // A lone CR ends a row too, and the next starts on the same line.
+    TRowsCase{"CsvRowsAfterALoneCrStartWhereTheyStart", "r.csv",
+              "Information-Text,Release-Version\r\"a\nb\",1\rc,2\n",
+              {"1: Information-Text=a\nb; Release-Version=1;", "2: Information-Text=c; Release-Version=2;"}},
     TRowsCase{"CsvStrayQuote", "r.csv", "Release-Version\n1\"2\n", {},
               "r.csv:2: a stray quote: a field with quotes must be quoted whole, with each quote inside doubled (\"\")"},
     TRowsCase{"CsvUnknownHeaderSaysTheNearest", "r.csv", "Release-Verison\n1\n", {},
@@ -73,4 +77,25 @@ TEST(ExpandPattern, ValuesNeverMakeHiddenFiles)
     // A dot inside a name, or one the pattern writes itself, is as it was.
     EXPECT_EQ(ExpandPattern("out/v{Release-ProgramName}", project), "out/v.NET Tool");
     EXPECT_EQ(ExpandPattern("out/.{Release-Version}", project), "out/.1.0");
+}
+
+TEST(ExpandPattern, EmptyValuesNeverMakeHiddenFiles)
+{
+    TNfoProject project;
+    project.Version = "1.0";
+    EXPECT_EQ(ExpandPattern("out/{Release-ProgramName}.NFO", project), "out/_.NFO");
+    EXPECT_EQ(ExpandPattern("{Release-ProgramName}{Release-Size}.diz", project), "_.diz");
+    EXPECT_EQ(ExpandPattern("{Release-ProgramName}.{Release-Version}", project), "_.1.0");
+    EXPECT_EQ(ExpandPattern("out/{Release-ProgramName}-{Release-Version}.NFO", project), "out/-1.0.NFO");
+}
+
+TEST(ExpandPattern, RefusesWhatPatternKeysRefuses)
+{
+    const TNfoProject project;
+    EXPECT_EQ(test::ErrorOf<TBatchRowsError>([&] { ExpandPattern("/tmp/{Release-Version", project); }),
+              "the pattern \"/tmp/{Release-Version\" leaves a brace open");
+    EXPECT_EQ(test::ErrorOf<TBatchRowsError>([&] { ExpandPattern("{Release-Verison}.NFO", project); }),
+              "the pattern \"{Release-Verison}.NFO\" names \"Release-Verison\", which is no one-line settings key");
+    EXPECT_EQ(test::ErrorOf<TBatchRowsError>([&] { ExpandPattern("{Information-Text}.NFO", project); }),
+              "the pattern \"{Information-Text}.NFO\" names \"Information-Text\", which is no one-line settings key");
 }

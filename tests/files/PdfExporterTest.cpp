@@ -197,4 +197,15 @@ TEST(PdfExporterTest, LinksLieOnTheirAddressesCells)
                                {3, "ftp://d.example", {0, 0, 120, 16}}}));
 }
 
+// A parenthesis of an address that pairs with none would end the PDF's string
+// of its link, or open one that never ends: it is percent-encoded, as a web
+// server reads it alike.
+TEST(PdfExporterTest, ParenthesesOfAnAddressKeepItsLinkSound)
+{
+    const PdfFile pdf("(http://a.example/(b http://c.example/d)e http://f.example/g)(h)\r\n");
+    EXPECT_EQ(pdf.Links(), (std::vector<TPdfLink>{{1, "http://a.example/%28b", {8, 0, 160, 16}},
+                               {1, "http://c.example/d%29e", {168, 0, 328, 16}},
+                               {1, "http://f.example/g%29%28h", {336, 0, 504, 16}}}));
+}
+
 } // namespace
