@@ -1,6 +1,7 @@
 #include "ui/Dialogs.h"
 
-#include <QFile>
+#include "ui/Strings.h"
+
 
 #include <QApplication>
 #include <QDialog>
@@ -45,21 +46,19 @@ QString RunFileDialog(QWidget* parent, const TFileRequest& request, QFileDialog:
 
 TFileRequest RequestOf(const nfo::app::TFileDialog& dialog)
 {
-    const auto text = [](const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); };
-    const auto path = [](const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); };
     TFileRequest request;
-    request.Title = text(dialog.Title);
+    request.Title = Utf8Text(dialog.Title);
     QStringList filters;
     for (const auto& filter : dialog.Filters) {
         QStringList patterns;
         for (const std::string& pattern : filter.Patterns)
-            patterns << text(pattern);
-        filters << QStringLiteral("%1 (%2)").arg(text(filter.Description), patterns.join(QLatin1Char(' ')));
+            patterns << Utf8Text(pattern);
+        filters << QStringLiteral("%1 (%2)").arg(Utf8Text(filter.Description), patterns.join(QLatin1Char(' ')));
     }
     request.Filter = filters.join(QStringLiteral(";;"));
-    request.Folder = path(dialog.Folder);
-    request.InitialName = path(dialog.InitialName);
-    request.DefaultSuffix = text(dialog.DefaultSuffix);
+    request.Folder = FileNameText(dialog.Folder);
+    request.InitialName = FileNameText(dialog.InitialName);
+    request.DefaultSuffix = Utf8Text(dialog.DefaultSuffix);
     request.ConfirmOverwrite = dialog.ConfirmOverwrite;
     return request;
 }

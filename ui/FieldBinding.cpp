@@ -1,12 +1,12 @@
 #include "ui/FieldBinding.h"
 
 #include "ui/Cp437Edit.h"
+#include "ui/Strings.h"
 
 #include "app/FormFields.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 
 using nfo::app::TFieldKind;
@@ -125,7 +125,7 @@ void TFieldBinding::Show()
             ShowFont(*static_cast<QComboBox*>(editor), record.*key.Text);
             break;
         case TFieldKind::PicturePath:
-            static_cast<QLineEdit*>(editor)->setText(QFile::decodeName(QByteArray::fromStdString(record.*key.Text)));
+            static_cast<QLineEdit*>(editor)->setText(nfo::ui::FileNameText(record.*key.Text));
             break;
         }
     }

@@ -1,6 +1,7 @@
 #include "ui/ProgramSettingsStore.h"
 
-#include <QFile>
+#include "ui/Strings.h"
+
 #include <QSettings>
 #include <QStringList>
 
@@ -8,25 +9,9 @@ namespace nfo::ui {
 
 namespace {
 
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Paths are the file system's bytes; QSettings keeps them as the desktop names them.
-QString PathText(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string PathBytes(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
 QSettings Store()
 {
-    return QSettings(Text(app::ProgramSettingsOrganisation), Text(app::ProgramSettingsProgram));
+    return QSettings(Utf8Text(app::ProgramSettingsOrganisation), Utf8Text(app::ProgramSettingsProgram));
 }
 
 } // namespace
@@ -36,11 +21,11 @@ app::TProgramSettings LoadProgramSettings()
     const QSettings store = Store();
     app::TProgramSettings settings;
     for (std::size_t kind = 0; kind < app::FolderKinds; ++kind)
-        settings.Folders[kind] = PathBytes(store.value(Text(app::FolderKeys[kind])).toString());
-    for (const QString& file : store.value(Text(app::RecentFilesKey)).toStringList().mid(0, app::MaxRecentFiles))
-        settings.RecentFiles.push_back(PathBytes(file));
-    settings.FollowForm = store.value(Text(app::FollowFormKey), false).toBool();
-    settings.ContactAddress = store.value(Text(app::ContactAddressKey)).toString().toStdString();
+        settings.Folders[kind] = FileNameBytes(store.value(Utf8Text(app::FolderKeys[kind])).toString());
+    for (const QString& file : store.value(Utf8Text(app::RecentFilesKey)).toStringList().mid(0, app::MaxRecentFiles))
+        settings.RecentFiles.push_back(FileNameBytes(file));
+    settings.FollowForm = store.value(Utf8Text(app::FollowFormKey), false).toBool();
+    settings.ContactAddress = store.value(Utf8Text(app::ContactAddressKey)).toString().toStdString();
     return settings;
 }
 
@@ -52,17 +37,17 @@ void StoreProgramSettings(const app::TProgramSettings& settings)
     // meanwhile is kept.
     for (std::size_t kind = 0; kind < app::FolderKinds; ++kind)
         if (settings.Folders[kind] != stored.Folders[kind])
-            store.setValue(Text(app::FolderKeys[kind]), PathText(settings.Folders[kind]));
+            store.setValue(Utf8Text(app::FolderKeys[kind]), FileNameText(settings.Folders[kind]));
     if (settings.RecentFiles != stored.RecentFiles) {
         QStringList files;
         for (const std::string& file : settings.RecentFiles)
-            files << PathText(file);
-        store.setValue(Text(app::RecentFilesKey), files);
+            files << FileNameText(file);
+        store.setValue(Utf8Text(app::RecentFilesKey), files);
     }
     if (settings.FollowForm != stored.FollowForm)
-        store.setValue(Text(app::FollowFormKey), settings.FollowForm);
+        store.setValue(Utf8Text(app::FollowFormKey), settings.FollowForm);
     if (settings.ContactAddress != stored.ContactAddress)
-        store.setValue(Text(app::ContactAddressKey), QString::fromStdString(settings.ContactAddress));
+        store.setValue(Utf8Text(app::ContactAddressKey), QString::fromStdString(settings.ContactAddress));
 }
 
 } // namespace nfo::ui

@@ -7,8 +7,10 @@
 #include "ui/FieldBinding.h"
 #include "ui/FileDrop.h"
 #include "ui/Look.h"
+#include "ui/PictureRead.h"
 #include "ui/Pictures.h"
 #include "ui/ProgramSettingsStore.h"
+#include "ui/Strings.h"
 #include "ui/TAboutPage.h"
 #include "ui/TFRM_ASCII.h"
 #include "ui/TFrm_Preview.h"
@@ -24,9 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -38,31 +38,17 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include <chrono>
-#include <future>
 #include <vector>
 
+using nfo::ui::FileNameBytes;
+using nfo::ui::FileNameText;
 using nfo::ui::TDialogs;
+using nfo::ui::Utf8Text;
 
 namespace {
 
 constexpr auto StatusNotice = "Fill in the tabs, press \"Start\", then save your NFO file.";
 constexpr auto ProgramTitle = "Vorlane Plakarto";
-
-std::string FileNameBytes(const QString& name)
-{
-    return QFile::encodeName(name).toStdString();
-}
-
-QString FileNameText(const std::string& name)
-{
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
-
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -337,7 +323,7 @@ void TForm1::Log(const QString& message)
 
 void TForm1::Log(std::string_view message)
 {
-    Log(Text(message));
+    Log(Utf8Text(message));
 }
 
 void TForm1::Progress(int step)
@@ -368,26 +354,7 @@ void TForm1::StoreProgramSettings(const nfo::app::TProgramSettings& settings)
 
 nfo::app::TPictureRead TForm1::ReadPicture(const std::string& path)
 {
-    // A picture can take seconds to play: meanwhile the window paints and its
-    // timers run, but takes no input that could start another command.
-    std::future<nfo::app::TPictureRead> read =
-        std::async(std::launch::async, [path] { return nfo::app::ReadPictureAt(path); });
-    const auto ready = [&read] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
-    if (!ready()) {
-        FReadingPicture = true;
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-        QEventLoop loop;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (ready())
-                loop.quit();
-        });
-        poll.start(10);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        QApplication::restoreOverrideCursor();
-        FReadingPicture = false;
-    }
-    return read.get();
+    return nfo::ui::ReadPictureWhilePainting(path, FReadingPicture);
 }
 
 void TForm1::ShowError(const QString& message)
@@ -426,7 +393,7 @@ void TForm1::BitBtn4Click()
     TDialogs::Guard(this, [this] {
         MakeDocument(true);
         std::string path = FSession.NfoFileFor(FileNameBytes(TDialogs::AskSaveFileName(this, nfo::ui::RequestOf(FSession.SaveNfoDialog()))));
-        if (const auto question = FSession.BeforeReplacing(path); question && !TDialogs::AskReplace(this, Text(question->Text)))
+        if (const auto question = FSession.BeforeReplacing(path); question && !TDialogs::AskReplace(this, Utf8Text(question->Text)))
             path.clear();
         FSession.SaveNfo(path);
     });
@@ -742,7 +709,7 @@ bool TForm1::MayDropChanges(nfo::app::TDropReason reason)
     const std::optional<nfo::app::TQuestion> question = FSession.BeforeDropping(reason);
     if (!question)
         return true;
-    switch (TDialogs::AskSaveChanges(this, Text(question->Text))) {
+    switch (TDialogs::AskSaveChanges(this, Utf8Text(question->Text))) {
     case nfo::ui::TSaveAnswer::Save:
         // A cancelled or failed save keeps the inputs.
         return SaveSettings();

@@ -3,6 +3,7 @@
 #include "ui/Cp437Edit.h"
 #include "ui/Dialogs.h"
 #include "ui/Look.h"
+#include "ui/Strings.h"
 #include "ui_TFrm_Preview.h"
 
 #include "core/Cp437.h"
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -169,7 +169,7 @@ void TFrm_Preview::SaveAsExecute()
         const QString name = TDialogs::AskSaveFileName(this, nfo::ui::RequestOf(nfo::app::ExportDialog("Save as", preferred)));
         if (name.isEmpty())
             return;
-        const std::string path = QFile::encodeName(name).toStdString();
+        const std::string path = nfo::ui::FileNameBytes(name);
         // Every row ends its line, as in the saved sheet, so that a last empty
         // row is drawn too. The same encoders as plakarto-cli's, so both give
         // the same file.
