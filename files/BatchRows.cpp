@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 
 namespace nfo {
@@ -248,6 +247,49 @@ std::vector<TBatchRow> ParseJsonLines(std::string_view bytes, const std::string&
     return rows;
 }
 
+// A path's folders and name as the lexical rules of the file system read
+// them: "." and empty parts dropped, ".." taking back the part before it
+// (kept at the start of a relative path, dropped at the root).
+struct TPathParts {
+    bool Absolute = false;
+    std::vector<std::string_view> Parts;
+
+    std::string Text() const
+    {
+        std::string text = Absolute ? "/" : "";
+        for (const std::string_view part : Parts)
+            (text += part) += '/';
+        if (!Parts.empty())
+            text.pop_back();
+        return text.empty() ? "." : text;
+    }
+};
+
+TPathParts NormalParts(std::string_view path)
+{
+    TPathParts parts;
+    parts.Absolute = path.starts_with('/');
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (part.empty() || part == ".")
+            continue;
+        if (part == ".." && !parts.Parts.empty() && parts.Parts.back() != "..")
+            parts.Parts.pop_back();
+        else if (part != ".." || !parts.Absolute)
+            parts.Parts.push_back(part);
+    }
+    return parts;
+}
+
+// The folder part of `path`: all before its last slash.
+std::string_view ParentOf(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
 } // namespace
 
 const std::string* TBatchRow::ValueOf(const TSettingsKey& entry) const
@@ -334,13 +376,14 @@ std::string ExpandPattern(std::string_view pattern, const TNfoProject& project)
     path += pattern.substr(done);
 
     // Values side by side can still spell "..": the name must stay inside.
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::path(pattern.substr(0, firstKey)).parent_path().lexically_normal();
-    const fs::path name = fs::path(path).lexically_normal();
-    const fs::path inside = name.lexically_relative(folder.empty() ? fs::path(".") : folder);
-    if (!name.has_filename() || inside.empty() || inside == "." || *inside.begin() == "..")
-        throw TBatchRowsError("the name \"" + path + "\" is no file inside the folder \"" +
-                              (folder.empty() ? std::string(".") : folder.string()) + "\"");
+    const TPathParts folder = NormalParts(ParentOf(pattern.substr(0, firstKey)));
+    const TPathParts name = NormalParts(path);
+    const std::string_view last = std::string_view(path).substr(path.rfind('/') + 1);
+    const bool inside = name.Absolute == folder.Absolute && name.Parts.size() > folder.Parts.size() &&
+                        std::equal(folder.Parts.begin(), folder.Parts.end(), name.Parts.begin()) &&
+                        name.Parts[folder.Parts.size()] != "..";
+    if (!inside || last.empty() || last == "." || last == "..")
+        throw TBatchRowsError("the name \"" + path + "\" is no file inside the folder \"" + folder.Text() + "\"");
     return path;
 }
 
