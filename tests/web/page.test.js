@@ -61,6 +61,8 @@ function exampleWith(entries) {
 }
 
 const sheetText = (page) => page.$eval('#sheet', (pre) => pre.textContent);
+// What an editor shows: a line's value, or the text of a multi-line editor (CodeMirror).
+const textOf = (page, editor) => page.$eval(`#${editor}`, (element) => element.CodeMirror?.getValue() ?? element.value);
 
 async function chooseTab(page, editor) {
     await page.evaluate((editor) => {
@@ -78,6 +80,19 @@ async function replaceText(page, editor, text) {
     await page.keyboard.up('Control');
     await page.keyboard.press('Backspace');
     await page.keyboard.type(text);
+}
+
+// Text pasted over the whole text of a multi-line editor, as the clipboard gives it.
+async function pasteText(page, editor, text) {
+    await chooseTab(page, editor);
+    await page.$eval(`#${editor}`, (element, text) => {
+        const editor = element.CodeMirror;
+        editor.focus();
+        editor.execCommand('selectAll');
+        const clipboardData = new DataTransfer();
+        clipboardData.setData('text/plain', text);
+        editor.getInputField().dispatchEvent(new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true }));
+    }, text);
 }
 
 async function openSettings(page, file) {
@@ -222,13 +237,8 @@ test('every download is plakarto-cli\'s file for the same record and picture', a
             }
             for (const [editor, text] of Object.entries(record.typed ?? {}))
                 await replaceText(page, editor, text);
-            for (const [editor, text] of Object.entries(record.paste ?? {})) {
-                await page.$eval(`#${editor}`, (field, text) => {
-                    field.value = text;
-                    field.setSelectionRange(text.length, text.length);
-                    field.dispatchEvent(new InputEvent('input', { inputType: 'insertFromPaste' }));
-                }, text);
-            }
+            for (const [editor, text] of Object.entries(record.paste ?? {}))
+                await pasteText(page, editor, text);
             const expected = cliFiles(record);
             const clicks = {
                 nfo: () => page.click('#BitBtn4'),
@@ -262,7 +272,7 @@ test('the form survives a reload, with what counts as saved', async (t) => {
     await page.waitForSelector('body[data-ready="true"]');
     assert.equal(await page.$eval('#Edit6', (field) => field.value), '2.0');
     // Kept as a settings file keeps it: its lines, the last one closed.
-    assert.equal(await page.$eval('#Memo6', (field) => field.value), 'Run it.\n        That is all.\n');
+    assert.equal(await textOf(page, 'Memo6'), 'Run it.\n        That is all.\n');
     assert.equal(await page.$eval('#Edit1', (field) => field.value), 'VORLANE LANTERN');
     assert.equal(await sheetText(page), before);
     assert.equal(await page.title(), 'release.VRLP* - Vorlane Plakarto');
@@ -311,11 +321,11 @@ test('an art file dropped on the page becomes the title picture', async (t) => {
 
 test('the keyboard alone reaches and fills every field', async (t) => {
     const page = await opened(t);
-    const fields = await page.evaluate(() => Array.from(document.querySelectorAll('#form input.cp437, #form textarea'))
+    const fields = await page.evaluate(() => Array.from(document.querySelectorAll('#form input.cp437, #form .CodeMirror'))
         .map((field) => ({ id: field.id, limit: field.maxLength })));
     const active = () => page.evaluate(() => {
         const element = document.activeElement;
-        return { id: element.id, role: element.getAttribute('role'), type: element.type, checked: element.checked,
+        return { id: element.closest('.CodeMirror')?.id ?? element.id, role: element.getAttribute('role'), type: element.type, checked: element.checked,
             panel: element.closest('[role="tabpanel"]')?.id ?? null };
     });
     await page.keyboard.press('Tab');
@@ -332,7 +342,7 @@ test('the keyboard alone reaches and fills every field', async (t) => {
                 if (now.panel !== panel)
                     break;
                 const field = fields.find((field) => field.id === now.id);
-                if (field && !(await page.$eval(`#${now.id}`, (element) => element.value)).startsWith('k')) {
+                if (field && !(await textOf(page, now.id)).startsWith('k')) {
                     await page.keyboard.down('Control');
                     await page.keyboard.press('a');
                     await page.keyboard.up('Control');
@@ -353,10 +363,10 @@ test('the keyboard alone reaches and fills every field', async (t) => {
         if (index + 1 < tabs.length)
             await page.keyboard.press('ArrowRight');
     }
-    const values = await page.evaluate((ids) => ids.map((id) => [id, document.getElementById(id).value]),
-        fields.map((field) => field.id));
-    for (const [id, value] of values)
+    for (const { id } of fields) {
+        const value = await textOf(page, id);
         assert.ok(value.startsWith('k'), `${id}: "${value}"`);
+    }
     assert.match(await sheetText(page), /kEdit15/);
 });
 
