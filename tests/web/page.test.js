@@ -1,7 +1,8 @@
 'use strict';
 // The page in the system's Chromium, opened from a file URL: typing redraws
 // the sheet and marks the rows it changed, every download is plakarto-cli's
-// file for a table of records, the form survives a reload, a file over
+// file for a table of records, the form survives a reload, a multi-line
+// editor's edits, undone and redone, are the session's, a file over
 // unsaved changes asks first and one that cannot be read leaves the form,
 // the keyboard alone fills the form, axe-core finds nothing, and no request
 // leaves the page.
@@ -82,17 +83,28 @@ async function replaceText(page, editor, text) {
     await page.keyboard.type(text);
 }
 
-// Text pasted over the whole text of a multi-line editor, as the clipboard gives it.
-async function pasteText(page, editor, text) {
+// Text pasted into a multi-line editor, as the clipboard gives it: over its
+// selection, or over all of its text.
+async function pasteText(page, editor, text, { whole = false } = {}) {
     await chooseTab(page, editor);
-    await page.$eval(`#${editor}`, (element, text) => {
+    await page.$eval(`#${editor}`, (element, text, whole) => {
         const editor = element.CodeMirror;
         editor.focus();
-        editor.execCommand('selectAll');
+        if (whole)
+            editor.execCommand('selectAll');
         const clipboardData = new DataTransfer();
         clipboardData.setData('text/plain', text);
         editor.getInputField().dispatchEvent(new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true }));
-    }, text);
+    }, text, whole);
+}
+
+async function press(page, key, { times = 1, modifier } = {}) {
+    if (modifier)
+        await page.keyboard.down(modifier);
+    for (let k = 0; k < times; ++k)
+        await page.keyboard.press(key);
+    if (modifier)
+        await page.keyboard.up(modifier);
 }
 
 async function openSettings(page, file) {
@@ -238,7 +250,7 @@ test('every download is plakarto-cli\'s file for the same record and picture', a
             for (const [editor, text] of Object.entries(record.typed ?? {}))
                 await replaceText(page, editor, text);
             for (const [editor, text] of Object.entries(record.paste ?? {}))
-                await pasteText(page, editor, text);
+                await pasteText(page, editor, text, { whole: true });
             const expected = cliFiles(record);
             const clicks = {
                 nfo: () => page.click('#BitBtn4'),
@@ -276,6 +288,55 @@ test('the form survives a reload, with what counts as saved', async (t) => {
     assert.equal(await page.$eval('#Edit1', (field) => field.value), 'VORLANE LANTERN');
     assert.equal(await sheetText(page), before);
     assert.equal(await page.title(), 'release.VRLP* - Vorlane Plakarto');
+});
+
+test('a multi-line editor is labelled and drawn as the others, tells the session each edit, and one undo takes back what it converted', async (t) => {
+    const page = await opened(t);
+    await openSettings(page, scratchFile('release.VRLP', example));
+    await page.waitForFunction(() => document.getElementById('Edit3').value !== '');
+    // Its label focuses it, as a textarea's would.
+    await page.click('#Label6');
+    assert.equal(await page.evaluate(() => document.activeElement.closest('.CodeMirror')?.id), 'Memo4');
+
+    // Drawn as the line editors are: the cell font, its colours, the border.
+    const look = (selector, ...names) => page.$eval(selector, (element, names) =>
+        names.map((name) => getComputedStyle(element).getPropertyValue(name)), names);
+    const text = ['font-family', 'font-size', 'line-height', 'color'];
+    const box = ['background-color', 'border-top-color', 'border-top-width'];
+    assert.deepEqual([await look('#Memo4 .CodeMirror-line', ...text), await look('#Memo4', ...box)],
+        [await look('#Edit4', ...text), await look('#Edit4', ...box)]);
+
+    await chooseTab(page, 'Memo5');
+    await page.click('#Memo5');
+    const lines = async () => (await textOf(page, 'Memo5')).split('\n');
+    const original = { lines: await lines(), sheet: await sheetText(page) };
+    // After "  * one click ...": a new line has no indent of its own.
+    await press(page, 'Home', { modifier: 'Control' });
+    await press(page, 'ArrowDown', { times: 4 });
+    await press(page, 'End');
+    await press(page, 'Enter');
+    await page.keyboard.type('next…');
+    assert.deepEqual((await lines()).slice(4, 6), [original.lines[4], 'next...']);
+    assert.match(await sheetText(page), /next\.\.\./);
+    const typed = { lines: await lines(), sheet: await sheetText(page) };
+
+    await press(page, 'z', { modifier: 'Control' });
+    assert.deepEqual({ lines: await lines(), sheet: await sheetText(page) }, original);
+    await press(page, 'y', { modifier: 'Control' });
+    assert.deepEqual({ lines: await lines(), sheet: await sheetText(page) }, typed);
+
+    // Two lines joined, and a paste of lines with a tab and a character code page 437 lacks.
+    await press(page, 'ArrowUp', { times: 2, modifier: 'Shift' });
+    await press(page, 'Backspace');
+    await pasteText(page, 'Memo5', 'one\ttwo\nthree ✓ ☺');
+    assert.match(await page.$eval('#error', (error) => error.textContent), /U\+2713/);
+    assert.deepEqual((await lines()).slice(2, 6), ['a log of both.', 'one     two', 'three  ☺', original.lines[5]]);
+
+    // The session's text and the sheet it composes whole after a reload are those the edits left.
+    const edited = { lines: await lines(), sheet: await sheetText(page) };
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.deepEqual({ lines: await lines(), sheet: await sheetText(page) }, edited);
 });
 
 test('a file opened over unsaved changes asks first; one that cannot be read leaves the form', async (t) => {

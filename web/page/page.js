@@ -192,11 +192,11 @@ class TSheet {
 }
 
 // The multi-line editors: Debian's CodeMirror in place of the form's
-// textareas, since it lays out only the lines in view and a key then costs the
-// same in a text of any length. Each edit is told to the session as the whole
-// lines it replaces before the editor shows it, and the editor shows what the
-// session took of them instead, within the same edit, so that one undo takes
-// back both.
+// textareas, since a textarea lays out its whole text on every key and
+// CodeMirror only the lines in view. Each edit is told to the session as the
+// whole lines it replaces before the editor shows it, and the editor shows
+// what the session took of them instead, within the same edit, so that one
+// undo takes back both.
 const EditorKeys = {
     // Tab and Shift+Tab go through the form, as in the window.
     Tab: false,
@@ -230,7 +230,8 @@ class TTextEditor {
         for (const name of ['aria-labelledby', 'title'])
             if (textarea.hasAttribute(name))
                 input.setAttribute(name, textarea.getAttribute(name));
-        wrapper.title = textarea.title;
+        if (textarea.title)
+            wrapper.title = textarea.title;
         this.cm.on('beforeChange', (cm, change) => this.entering(change, enter));
         // Measured again when its tab shows it or it is resized.
         new ResizeObserver(() => this.cm.refresh()).observe(wrapper);
