@@ -367,17 +367,26 @@ test('a file opened over unsaved changes asks first; one that cannot be read lea
 });
 
 test('an art file dropped on the page becomes the title picture', async (t) => {
-    const page = await opened(t);
-    const art = fs.readFileSync(picture).toString('latin1');
-    await page.evaluate((art) => {
-        const transfer = new DataTransfer();
-        transfer.items.add(new File([Uint8Array.from(art, (c) => c.charCodeAt(0))], 'logo.nfo'));
-        document.getElementById('sheet').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
-    }, art);
-    await page.waitForFunction(() => document.getElementById('RadioButton2').checked);
-    assert.equal(await page.$eval('#Edit2', (field) => field.value), 'logo.nfo');
-    assert.equal(await page.$eval('#G2', (group) => group.disabled), false);
-    assert.equal(await page.$eval('#sheet [role="img"]', (title) => title.getAttribute('aria-label')), 'title picture');
+    // On a multi-line editor too, which takes no text from it.
+    for (const target of ['#sheet', '#Memo5 .CodeMirror-lines']) {
+        await t.test(target, async (t) => {
+            const page = await opened(t);
+            await chooseTab(page, 'Memo5');
+            const text = await textOf(page, 'Memo5');
+            const art = fs.readFileSync(picture).toString('latin1');
+            await page.evaluate((art, target) => {
+                const transfer = new DataTransfer();
+                transfer.items.add(new File([Uint8Array.from(art, (c) => c.charCodeAt(0))], 'logo.nfo'));
+                document.querySelector(target).dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+                    cancelable: true }));
+            }, art, target);
+            await page.waitForFunction(() => document.getElementById('RadioButton2').checked);
+            assert.equal(await page.$eval('#Edit2', (field) => field.value), 'logo.nfo');
+            assert.equal(await page.$eval('#G2', (group) => group.disabled), false);
+            assert.equal(await page.$eval('#sheet [role="img"]', (title) => title.getAttribute('aria-label')), 'title picture');
+            assert.equal(await textOf(page, 'Memo5'), text);
+        });
+    }
 });
 
 test('the keyboard alone reaches and fills every field', async (t) => {

@@ -218,6 +218,8 @@ class TTextEditor {
             autocorrect: false,
             autocapitalize: false,
             extraKeys: EditorKeys,
+            // A file dropped on it is opened, as anywhere on the page.
+            allowDropFileTypes: [],
         });
         const wrapper = this.cm.getWrapperElement();
         wrapper.id = textarea.id;
