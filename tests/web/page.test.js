@@ -395,8 +395,8 @@ test('the keyboard alone reaches and fills every field', async (t) => {
         .map((field) => ({ id: field.id, limit: field.maxLength })));
     const active = () => page.evaluate(() => {
         const element = document.activeElement;
-        return { id: element.closest('.CodeMirror')?.id ?? element.id, role: element.getAttribute('role'), type: element.type, checked: element.checked,
-            panel: element.closest('[role="tabpanel"]')?.id ?? null };
+        return { id: element.closest('.CodeMirror')?.id ?? element.id, role: element.getAttribute('role'),
+            type: element.type, checked: element.checked, panel: element.closest('[role="tabpanel"]')?.id ?? null };
     });
     await page.keyboard.press('Tab');
     const tabs = await page.$$eval('[role="tab"]', (all) => all.map((tab) => tab.id));
