@@ -38,15 +38,22 @@ async function keystrokes(page, editor, atLine) {
         const tab = element.closest('[role="tabpanel"]');
         if (tab)
             document.getElementById(tab.getAttribute('aria-labelledby')).click();
-        element.focus();
-        let at = element.value.length;
-        if (atLine !== undefined) {
-            at = 0;
-            for (let line = 0; line < atLine; ++line)
-                at = element.value.indexOf('\n', at) + 1;
-            at += 5;
+        // A multi-line editor of the page is CodeMirror's, the one of the floor a textarea.
+        const lines = element.CodeMirror;
+        if (lines) {
+            lines.focus();
+            lines.setCursor(atLine, 5);
+        } else {
+            element.focus();
+            let at = element.value.length;
+            if (atLine !== undefined) {
+                at = 0;
+                for (let line = 0; line < atLine; ++line)
+                    at = element.value.indexOf('\n', at) + 1;
+                at += 5;
+            }
+            element.setSelectionRange(at, at);
         }
-        element.setSelectionRange(at, at);
         window.keyTimes = [];
         element.addEventListener('keydown', (event) => {
             const start = event.timeStamp;

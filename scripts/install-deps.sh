@@ -15,7 +15,7 @@ apt-get install -y --no-install-recommends \
     clang libclang-rt-14-dev \
     libcsv-dev nlohmann-json3-dev \
     libcairo2-dev poppler-utils qpdf chromium \
-    emscripten
+    emscripten libjs-codemirror terser
 # Machines whose Node.js is not Debian's have its npm already.
 command -v npm >/dev/null || apt-get install -y --no-install-recommends npm
 # The browser edition compiles Debian's own zlib, libpng and libvterm sources;

@@ -26,7 +26,7 @@ ready=$(median ready_ms)
 
 echo "## Browser edition"
 echo
-echo "\`bench/page-bench.js\` in $(chromium --version 2>/dev/null | head -1), headless, median of 5 runs. A key is timed from its keydown to the end of the task queued from the next animation frame (that frame painted), keys spread over the frame; 30 keys a run (letters and Backspace), the first 5 left out. The description's lines are typed in their middle; the program name is a one-line field, whose key recomposes the sheet's head."
+echo "\`bench/page-bench.js\` in $(chromium --version 2>/dev/null | head -1), headless, median of 5 runs. A key is timed from its keydown to the end of the task queued from the next animation frame (that frame painted), keys spread over the frame; 30 keys a run (letters and Backspace), the first 5 left out. The description's lines are typed in their middle, in the page's multi-line editor (CodeMirror, which lays out only the lines in view); the program name is a one-line field, whose key recomposes the sheet's head. Beside it, for comparison, the browser's own textarea alone on a page with the same text, which lays out the whole text on every key."
 echo
 echo "| Measure | Result | Target | Met |"
 echo "|---|---:|---:|---|"

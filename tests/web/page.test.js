@@ -1,7 +1,8 @@
 'use strict';
 // The page in the system's Chromium, opened from a file URL: typing redraws
 // the sheet and marks the rows it changed, every download is plakarto-cli's
-// file for a table of records, the form survives a reload, a file over
+// file for a table of records, the form survives a reload, a multi-line
+// editor's edits, undone and redone, are the session's, a file over
 // unsaved changes asks first and one that cannot be read leaves the form,
 // the keyboard alone fills the form, axe-core finds nothing, and no request
 // leaves the page.
@@ -61,6 +62,8 @@ function exampleWith(entries) {
 }
 
 const sheetText = (page) => page.$eval('#sheet', (pre) => pre.textContent);
+// What an editor shows: a line's value, or the text of a multi-line editor (CodeMirror).
+const textOf = (page, editor) => page.$eval(`#${editor}`, (element) => element.CodeMirror?.getValue() ?? element.value);
 
 async function chooseTab(page, editor) {
     await page.evaluate((editor) => {
@@ -78,6 +81,30 @@ async function replaceText(page, editor, text) {
     await page.keyboard.up('Control');
     await page.keyboard.press('Backspace');
     await page.keyboard.type(text);
+}
+
+// Text pasted into a multi-line editor, as the clipboard gives it: over its
+// selection, or over all of its text.
+async function pasteText(page, editor, text, { whole = false } = {}) {
+    await chooseTab(page, editor);
+    await page.$eval(`#${editor}`, (element, text, whole) => {
+        const editor = element.CodeMirror;
+        editor.focus();
+        if (whole)
+            editor.execCommand('selectAll');
+        const clipboardData = new DataTransfer();
+        clipboardData.setData('text/plain', text);
+        editor.getInputField().dispatchEvent(new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true }));
+    }, text, whole);
+}
+
+async function press(page, key, { times = 1, modifier } = {}) {
+    if (modifier)
+        await page.keyboard.down(modifier);
+    for (let k = 0; k < times; ++k)
+        await page.keyboard.press(key);
+    if (modifier)
+        await page.keyboard.up(modifier);
 }
 
 async function openSettings(page, file) {
@@ -222,13 +249,8 @@ test('every download is plakarto-cli\'s file for the same record and picture', a
             }
             for (const [editor, text] of Object.entries(record.typed ?? {}))
                 await replaceText(page, editor, text);
-            for (const [editor, text] of Object.entries(record.paste ?? {})) {
-                await page.$eval(`#${editor}`, (field, text) => {
-                    field.value = text;
-                    field.setSelectionRange(text.length, text.length);
-                    field.dispatchEvent(new InputEvent('input', { inputType: 'insertFromPaste' }));
-                }, text);
-            }
+            for (const [editor, text] of Object.entries(record.paste ?? {}))
+                await pasteText(page, editor, text, { whole: true });
             const expected = cliFiles(record);
             const clicks = {
                 nfo: () => page.click('#BitBtn4'),
@@ -262,10 +284,59 @@ test('the form survives a reload, with what counts as saved', async (t) => {
     await page.waitForSelector('body[data-ready="true"]');
     assert.equal(await page.$eval('#Edit6', (field) => field.value), '2.0');
     // Kept as a settings file keeps it: its lines, the last one closed.
-    assert.equal(await page.$eval('#Memo6', (field) => field.value), 'Run it.\n        That is all.\n');
+    assert.equal(await textOf(page, 'Memo6'), 'Run it.\n        That is all.\n');
     assert.equal(await page.$eval('#Edit1', (field) => field.value), 'VORLANE LANTERN');
     assert.equal(await sheetText(page), before);
     assert.equal(await page.title(), 'release.VRLP* - Vorlane Plakarto');
+});
+
+test('a multi-line editor is labelled and drawn as the others, tells the session each edit, and one undo takes back what it converted', async (t) => {
+    const page = await opened(t);
+    await openSettings(page, scratchFile('release.VRLP', example));
+    await page.waitForFunction(() => document.getElementById('Edit3').value !== '');
+    // Its label focuses it, as a textarea's would.
+    await page.click('#Label6');
+    assert.equal(await page.evaluate(() => document.activeElement.closest('.CodeMirror')?.id), 'Memo4');
+
+    // Drawn as the line editors are: the cell font, its colours, the border.
+    const look = (selector, ...names) => page.$eval(selector, (element, names) =>
+        names.map((name) => getComputedStyle(element).getPropertyValue(name)), names);
+    const text = ['font-family', 'font-size', 'line-height', 'color'];
+    const box = ['background-color', 'border-top-color', 'border-top-width'];
+    assert.deepEqual([await look('#Memo4 .CodeMirror-line', ...text), await look('#Memo4', ...box)],
+        [await look('#Edit4', ...text), await look('#Edit4', ...box)]);
+
+    await chooseTab(page, 'Memo5');
+    await page.click('#Memo5');
+    const lines = async () => (await textOf(page, 'Memo5')).split('\n');
+    const original = { lines: await lines(), sheet: await sheetText(page) };
+    // After "  * one click ...": a new line has no indent of its own.
+    await press(page, 'Home', { modifier: 'Control' });
+    await press(page, 'ArrowDown', { times: 4 });
+    await press(page, 'End');
+    await press(page, 'Enter');
+    await page.keyboard.type('next…');
+    assert.deepEqual((await lines()).slice(4, 6), [original.lines[4], 'next...']);
+    assert.match(await sheetText(page), /next\.\.\./);
+    const typed = { lines: await lines(), sheet: await sheetText(page) };
+
+    await press(page, 'z', { modifier: 'Control' });
+    assert.deepEqual({ lines: await lines(), sheet: await sheetText(page) }, original);
+    await press(page, 'y', { modifier: 'Control' });
+    assert.deepEqual({ lines: await lines(), sheet: await sheetText(page) }, typed);
+
+    // Two lines joined, and a paste of lines with a tab and a character code page 437 lacks.
+    await press(page, 'ArrowUp', { times: 2, modifier: 'Shift' });
+    await press(page, 'Backspace');
+    await pasteText(page, 'Memo5', 'one\ttwo\nthree ✓ ☺');
+    assert.match(await page.$eval('#error', (error) => error.textContent), /U\+2713/);
+    assert.deepEqual((await lines()).slice(2, 6), ['a log of both.', 'one     two', 'three  ☺', original.lines[5]]);
+
+    // The session's text and the sheet it composes whole after a reload are those the edits left.
+    const edited = { lines: await lines(), sheet: await sheetText(page) };
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.deepEqual({ lines: await lines(), sheet: await sheetText(page) }, edited);
 });
 
 test('a file opened over unsaved changes asks first; one that cannot be read leaves the form', async (t) => {
@@ -296,27 +367,36 @@ test('a file opened over unsaved changes asks first; one that cannot be read lea
 });
 
 test('an art file dropped on the page becomes the title picture', async (t) => {
-    const page = await opened(t);
-    const art = fs.readFileSync(picture).toString('latin1');
-    await page.evaluate((art) => {
-        const transfer = new DataTransfer();
-        transfer.items.add(new File([Uint8Array.from(art, (c) => c.charCodeAt(0))], 'logo.nfo'));
-        document.getElementById('sheet').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
-    }, art);
-    await page.waitForFunction(() => document.getElementById('RadioButton2').checked);
-    assert.equal(await page.$eval('#Edit2', (field) => field.value), 'logo.nfo');
-    assert.equal(await page.$eval('#G2', (group) => group.disabled), false);
-    assert.equal(await page.$eval('#sheet [role="img"]', (title) => title.getAttribute('aria-label')), 'title picture');
+    // On a multi-line editor too, which takes no text from it.
+    for (const target of ['#sheet', '#Memo5 .CodeMirror-lines']) {
+        await t.test(target, async (t) => {
+            const page = await opened(t);
+            await chooseTab(page, 'Memo5');
+            const text = await textOf(page, 'Memo5');
+            const art = fs.readFileSync(picture).toString('latin1');
+            await page.evaluate((art, target) => {
+                const transfer = new DataTransfer();
+                transfer.items.add(new File([Uint8Array.from(art, (c) => c.charCodeAt(0))], 'logo.nfo'));
+                document.querySelector(target).dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+                    cancelable: true }));
+            }, art, target);
+            await page.waitForFunction(() => document.getElementById('RadioButton2').checked);
+            assert.equal(await page.$eval('#Edit2', (field) => field.value), 'logo.nfo');
+            assert.equal(await page.$eval('#G2', (group) => group.disabled), false);
+            assert.equal(await page.$eval('#sheet [role="img"]', (title) => title.getAttribute('aria-label')), 'title picture');
+            assert.equal(await textOf(page, 'Memo5'), text);
+        });
+    }
 });
 
 test('the keyboard alone reaches and fills every field', async (t) => {
     const page = await opened(t);
-    const fields = await page.evaluate(() => Array.from(document.querySelectorAll('#form input.cp437, #form textarea'))
+    const fields = await page.evaluate(() => Array.from(document.querySelectorAll('#form input.cp437, #form .CodeMirror'))
         .map((field) => ({ id: field.id, limit: field.maxLength })));
     const active = () => page.evaluate(() => {
         const element = document.activeElement;
-        return { id: element.id, role: element.getAttribute('role'), type: element.type, checked: element.checked,
-            panel: element.closest('[role="tabpanel"]')?.id ?? null };
+        return { id: element.closest('.CodeMirror')?.id ?? element.id, role: element.getAttribute('role'),
+            type: element.type, checked: element.checked, panel: element.closest('[role="tabpanel"]')?.id ?? null };
     });
     await page.keyboard.press('Tab');
     const tabs = await page.$$eval('[role="tab"]', (all) => all.map((tab) => tab.id));
@@ -332,7 +412,7 @@ test('the keyboard alone reaches and fills every field', async (t) => {
                 if (now.panel !== panel)
                     break;
                 const field = fields.find((field) => field.id === now.id);
-                if (field && !(await page.$eval(`#${now.id}`, (element) => element.value)).startsWith('k')) {
+                if (field && !(await textOf(page, now.id)).startsWith('k')) {
                     await page.keyboard.down('Control');
                     await page.keyboard.press('a');
                     await page.keyboard.up('Control');
@@ -353,10 +433,10 @@ test('the keyboard alone reaches and fills every field', async (t) => {
         if (index + 1 < tabs.length)
             await page.keyboard.press('ArrowRight');
     }
-    const values = await page.evaluate((ids) => ids.map((id) => [id, document.getElementById(id).value]),
-        fields.map((field) => field.id));
-    for (const [id, value] of values)
+    for (const { id } of fields) {
+        const value = await textOf(page, id);
         assert.ok(value.startsWith('k'), `${id}: "${value}"`);
+    }
     assert.match(await sheetText(page), /kEdit15/);
 });
 

@@ -26,35 +26,6 @@ function textToBytes(text) {
     return bytes;
 }
 
-// LF breaks in text[from, to).
-function countBreaks(text, from, to) {
-    let count = 0;
-    for (let at = text.indexOf('\n', from); at >= 0 && at < to; at = text.indexOf('\n', at + 1))
-        ++count;
-    return count;
-}
-
-// The lengths of the start and the end that `old` and `now` share, the end
-// no longer than what follows `caret` in `now`: around the caret, as typing,
-// pasting and deleting leave it, or else found.
-function changedRange(old, now, caret) {
-    const most = Math.min(old.length, now.length);
-    const tail = now.length - caret;
-    const head = caret - Math.max(0, now.length - old.length);
-    if (head >= 0 && head <= old.length - tail && now.startsWith(old.slice(0, head)) && old.endsWith(now.slice(caret)))
-        return [head, tail];
-    const Step = 4096;
-    let same = 0;
-    while (same + Step <= most && old.slice(same, same + Step) === now.slice(same, same + Step))
-        same += Step;
-    while (same < most && old[same] === now[same])
-        ++same;
-    let end = 0;
-    while (end < most - same && old[old.length - 1 - end] === now[now.length - 1 - end])
-        ++end;
-    return [same, end];
-}
-
 function download(file, binary) {
     const blob = new Blob([file.bytes], { type: binary ? 'application/octet-stream' : 'text/plain' });
     const link = document.createElement('a');
@@ -220,6 +191,95 @@ class TSheet {
     }
 }
 
+// The multi-line editors: Debian's CodeMirror in place of the form's
+// textareas, since a textarea lays out its whole text on every key and
+// CodeMirror only the lines in view. Each edit is told to the session as the
+// whole lines it replaces before the editor shows it, and the editor shows
+// what the session took of them instead, within the same edit, so that one
+// undo takes back both.
+const EditorKeys = {
+    // Tab and Shift+Tab go through the form, as in the window.
+    Tab: false,
+    'Shift-Tab': false,
+    // A new line, without the indent of the line before.
+    Enter: (cm) => cm.replaceSelection('\n', 'end', '+input'),
+};
+
+class TTextEditor {
+    // `enter(first, removed, typed)` tells the session that lines [first,
+    // first + removed) are now the lines `typed`, and answers what it took.
+    constructor(textarea, enter) {
+        const labels = Array.from(textarea.labels);
+        this.cm = CodeMirror((wrapper) => textarea.replaceWith(wrapper), {
+            // Its input is a textarea, which takes each input as it comes.
+            inputStyle: 'textarea',
+            lineWrapping: textarea.wrap === 'soft',
+            spellcheck: false,
+            autocorrect: false,
+            autocapitalize: false,
+            extraKeys: EditorKeys,
+            // A file dropped on it is opened, as anywhere on the page.
+            allowDropFileTypes: [],
+        });
+        const wrapper = this.cm.getWrapperElement();
+        wrapper.id = textarea.id;
+        wrapper.classList.add(...textarea.classList);
+        // The form's label, or what names the textarea, names the input.
+        const input = this.cm.getInputField();
+        input.id = `${textarea.id}-input`;
+        for (const label of labels)
+            label.htmlFor = input.id;
+        for (const name of ['aria-labelledby', 'title'])
+            if (textarea.hasAttribute(name))
+                input.setAttribute(name, textarea.getAttribute(name));
+        if (textarea.title)
+            wrapper.title = textarea.title;
+        this.cm.on('beforeChange', (cm, change) => this.entering(change, enter));
+        // Measured again when its tab shows it or it is resized.
+        new ResizeObserver(() => this.cm.refresh()).observe(wrapper);
+    }
+
+    get element() {
+        return this.cm.getWrapperElement();
+    }
+
+    // The text of a loaded record, with nothing before it to undo.
+    show(text) {
+        if (this.cm.getValue() === text)
+            return;
+        this.cm.setValue(text);
+        this.cm.clearHistory();
+    }
+
+    entering(change, enter) {
+        if (change.origin === 'setValue'
+            || (change.text.length === 1 && change.text[0] === '' && CodeMirror.cmpPos(change.from, change.to) === 0))
+            return;
+        const { from, to } = change;
+        const before = this.cm.getLine(from.line).slice(0, from.ch);
+        const after = this.cm.getLine(to.line).slice(to.ch);
+        const typed = before + change.text.join('\n') + after;
+        const entered = enter(from.line, to.line - from.line + 1, typed);
+        // Undo and redo bring back text the session took before.
+        if (!change.update)
+            return;
+        // A failure is shown; the editor keeps the text the session has.
+        if (!entered) {
+            change.cancel();
+            return;
+        }
+        if (!entered.changed)
+            return;
+        // The session's lines in place of those typed, from where they differ
+        // to the text after the caret, which the caret stays before.
+        const text = entered.text;
+        const tail = text.endsWith(after) ? after.length : 0;
+        const head = text.startsWith(before) && before.length + tail <= text.length ? before.length : 0;
+        change.update(CodeMirror.Pos(from.line, head), tail > 0 ? to : CodeMirror.Pos(to.line),
+            text.slice(head, text.length - tail).split('\n'));
+    }
+}
+
 class TPage {
     constructor(module) {
         this.module = module;
@@ -234,9 +294,8 @@ class TPage {
             liveUpdatePending: () => this.scheduleUpdate(),
         });
         this.fields = module.formFields();
-        // What each multi-line editor showed after its last change, and where one of its lines starts.
-        this.shown = new Map();
-        this.knownLines = new Map();
+        // The multi-line editors by their names in the form.
+        this.texts = new Map();
         this.bindFields();
         this.bindTabs();
         this.bindCommands();
@@ -290,7 +349,7 @@ class TPage {
     }
 
     editor(field) {
-        const element = byId(field.editor);
+        const element = this.texts.get(field.editor)?.element ?? byId(field.editor);
         if (!element)
             throw new Error(`the form has no editor ${field.editor}`);
         return element;
@@ -311,14 +370,13 @@ class TPage {
             case 'font':
                 this.showFont(element, this.session.text(field.editor));
                 break;
+            case 'text':
+                this.texts.get(field.editor).show(this.session.text(field.editor));
+                break;
             default: {
                 const text = this.session.text(field.editor);
                 if (element.value !== text)
                     element.value = text;
-                if (field.kind === 'text') {
-                    this.shown.set(field.editor, text);
-                    this.knownLines.delete(field.editor);
-                }
             }
             }
         }
@@ -358,8 +416,10 @@ class TPage {
             const element = this.editor(field);
             switch (field.kind) {
             case 'line':
+                this.bindLine(field, element);
+                break;
             case 'text':
-                this.bindText(field, element);
+                this.bindLines(field, element);
                 break;
             case 'flag':
                 element.addEventListener('change', () => this.session.setFlag(field.editor, element.checked));
@@ -385,18 +445,34 @@ class TPage {
             button.addEventListener('click', () => this.enter('Memo2', button.dataset.glyph));
     }
 
-    bindText(field, element) {
+    bindLine(field, element) {
         if (field.limit > 0)
             element.maxLength = field.limit;
+        this.markDanger(field, element);
+        element.addEventListener('input', () => this.entered(field, element));
+        // A fill of one byte is replaced by the next one typed.
+        if (field.limit === 1)
+            element.addEventListener('focus', () => element.select());
+    }
+
+    // A multi-line editor tells the session only the lines an edit replaced,
+    // so that a key costs the same in a text of any length.
+    bindLines(field, textarea) {
+        const editor = new TTextEditor(textarea, (first, removed, typed) => {
+            const entered = this.checked(this.session.replaceLines(field.editor, first, removed, typed));
+            if (entered)
+                this.showError(entered.notice);
+            return entered;
+        });
+        this.texts.set(field.editor, editor);
+        this.markDanger(field, editor.element);
+    }
+
+    markDanger(field, element) {
         if (field.dangerColumn > 0) {
             element.style.setProperty('--danger', field.dangerColumn);
             element.classList.add('danger');
         }
-        element.addEventListener('input', () => (field.kind === 'text' ? this.enteredLines(field, element)
-            : this.entered(field, element)));
-        // A fill of one byte is replaced by the next one typed.
-        if (field.limit === 1)
-            element.addEventListener('focus', () => element.select());
     }
 
     enter(editor, text) {
@@ -418,41 +494,6 @@ class TPage {
         if (field.limit === 1 && document.activeElement === element)
             element.select();
         this.showError(entered.notice);
-    }
-
-    // A multi-line editor tells the session only the lines that changed, so
-    // that a key costs the same in a text of any length.
-    enteredLines(field, element) {
-        const old = this.shown.get(field.editor) ?? '';
-        const now = element.value;
-        const [head, tail] = changedRange(old, now, element.selectionEnd);
-        const start = head === 0 ? 0 : now.lastIndexOf('\n', head - 1) + 1;
-        const first = this.lineOf(field.editor, old, start);
-        const oldEnd = old.indexOf('\n', old.length - tail);
-        const end = now.indexOf('\n', now.length - tail);
-        const removedEnd = oldEnd < 0 ? old.length : oldEnd;
-        const addedEnd = end < 0 ? now.length : end;
-        const entered = this.checked(this.session.replaceLines(field.editor, first,
-            1 + countBreaks(old, start, removedEnd), now.slice(start, addedEnd)));
-        if (entered?.changed) {
-            const fromEnd = addedEnd - element.selectionEnd;
-            element.setRangeText(entered.text, start, addedEnd);
-            const caret = Math.max(start, start + entered.text.length - fromEnd);
-            element.setSelectionRange(caret, caret);
-        }
-        this.shown.set(field.editor, element.value);
-        if (entered)
-            this.showError(entered.notice);
-    }
-
-    // The line that starts at `start` of `text`, counted from the one last
-    // found, whose start is before any change.
-    lineOf(editor, text, start) {
-        const known = this.knownLines.get(editor) ?? { at: 0, line: 0 };
-        const line = start >= known.at ? known.line + countBreaks(text, known.at, start)
-            : known.line - countBreaks(text, start, known.at);
-        this.knownLines.set(editor, { at: start, line });
-        return line;
     }
 
     bindTabs() {
