@@ -108,6 +108,9 @@ def load(data):
     # Lines 0 to 500 at least, further up to the highest index the file holds,
     # as long as that index is within the file's line count.
     limit = max(LINES_AT_LEAST - 1, line_count)
+    # Beyond the lines every text is read to, the texts together reach no
+    # further than the file has lines, in the order of the texts.
+    room = line_count
     for field, prefix in TEXTS.items():
         prefix = prefix.lower()
         highest = LINES_AT_LEAST - 1
@@ -118,6 +121,12 @@ def load(data):
         lines = [read(prefix + b"%d)" % i) for i in range(highest + 1)]
         while lines and not lines[-1]:
             lines.pop()
+        beyond = max(0, len(lines) - LINES_AT_LEAST)
+        if beyond > room:
+            lines = lines[:LINES_AT_LEAST + room]
+            while lines and not lines[-1]:
+                lines.pop()
+        room -= min(beyond, room)
         record[field] = lines
     if not record["title_fill"]:
         record["title_fill"] = b" "

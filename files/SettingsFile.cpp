@@ -364,19 +364,28 @@ TNfoProject LoadSettings(const TProfile& profile, const std::string& folder, std
     });
 
     // Beyond the lines every text is read to, the texts together reach no
-    // further than the section has lines: a saved text has a line of the file
-    // for each of its own, while far-apart indices of a small file would make
-    // rows out of nothing, text after text.
-    std::size_t room = linesWalked;
-    for (std::size_t k = 0; k < KeyCount; ++k) {
-        if (SettingsKeys[k].Kind != TSettingsKind::Lines)
-            continue;
-        TTextLines& lines = textLines[k];
+    // further than the file has lines: a saved text has a line of the file
+    // for each of its own, while far-apart indices would make rows out of the
+    // same lines again, text after text.
+    const auto beyond = [](TTextLines& lines) {
         const std::size_t extent = lines.Extent();
-        const std::size_t beyond = extent > LoadedLinesAtLeast ? extent - LoadedLinesAtLeast : 0;
-        if (beyond > room)
-            lines.CutAt(LoadedLinesAtLeast + room);
-        room -= std::min(beyond, room);
+        return extent > LoadedLinesAtLeast ? extent - LoadedLinesAtLeast : 0;
+    };
+    std::size_t far = 0;
+    for (std::size_t k = 0; k < KeyCount; ++k)
+        if (SettingsKeys[k].Kind == TSettingsKind::Lines)
+            far += beyond(textLines[k]);
+    // The file has at least the lines walked, so only more needs the count.
+    if (far > linesWalked) {
+        std::size_t room = lineCount ? *lineCount : profile.LineCount();
+        for (std::size_t k = 0; k < KeyCount; ++k) {
+            if (SettingsKeys[k].Kind != TSettingsKind::Lines)
+                continue;
+            const std::size_t reach = beyond(textLines[k]);
+            if (reach > room)
+                textLines[k].CutAt(LoadedLinesAtLeast + room);
+            room -= std::min(reach, room);
+        }
     }
 
     TNfoProject project;

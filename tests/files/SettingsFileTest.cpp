@@ -273,6 +273,44 @@ TEST(SettingsFileTest, TextLinesReadAsLookUpsOfEachKey)
             << line;
 }
 
+// Beyond the 501 lines every text is read to, a text reaches as far as the
+// whole file has lines (the sections before ours count), and the texts share
+// that reach in the order of the key table.
+TEST(SettingsFileTest, FarLinesReachAsFarAsTheFileHasLines)
+{
+    struct Case {
+        const char* name;
+        std::size_t otherSections;
+        std::vector<std::pair<const char*, std::size_t>> lines; // key, index of its one line
+        std::vector<std::size_t> kept;                          // lines each text has then
+    };
+    const Case cases[] = {
+        {"within the file's lines, beyond our section's", 2000, {{"Information-Text", 1500}}, {1501}},
+        {"beyond the file's lines", 1000, {{"Information-Text", 1500}}, {0}},
+        {"two texts share the reach", 2000, {{"Information-Text", 1500}, {"Install-Text", 1500}}, {1501, 1501}},
+        {"a third finds it spent", 2000,
+         {{"Information-Text", 1500}, {"Install-Text", 1500}, {"Greethings-Text", 1500}}, {1501, 1501, 0}},
+    };
+    const auto linesOf = [](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+            ++count;
+        return count;
+    };
+    for (const Case& c : cases) {
+        std::string file;
+        for (std::size_t k = 0; k < c.otherSections; ++k)
+            file += "[Other" + std::to_string(k) + "]\r\n";
+        file += "[Vorlane]\r\n";
+        for (const auto& [key, index] : c.lines)
+            file += std::string(key) + " (" + std::to_string(index) + ")=x\r\n";
+        const TNfoProject project = LoadSettings(TProfile::Parse(file));
+        const std::string* texts[] = {&project.InformationText, &project.InstallText, &project.GreetingsText};
+        for (std::size_t k = 0; k < c.kept.size(); ++k)
+            EXPECT_EQ(linesOf(*texts[k]), c.kept[k]) << c.name << ", text " << k;
+    }
+}
+
 TEST(SettingsFileTest, PicturePathOfNoFileIsKeptAndNamed)
 {
     nfo::test::TTempDir dir;
