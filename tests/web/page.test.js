@@ -364,6 +364,22 @@ test('a file opened over unsaved changes asks first; one that cannot be read lea
     await openSettings(page, picture);
     await page.waitForFunction(() => document.getElementById('error').textContent.includes('is not a settings file'));
     assert.equal(await page.$eval('#Edit3', (field) => field.value), 'Plakarto Lantern');
+
+    // A file that comes in the same task as an answer (before its close event
+    // reaches the page) gets a question of its own, not that answer.
+    await replaceText(page, 'Edit3', 'Edited once more');
+    await openSettings(page, scratchFile('first.VRLP', example));
+    await page.waitForSelector('#question[open]');
+    const second = exampleWith(['Release-ProgramName=Second file']).toString('latin1');
+    await page.evaluate((second) => {
+        document.querySelector('#question button[value="cancel"]').click();
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([Uint8Array.from(second, (c) => c.charCodeAt(0))], 'second.VRLP'));
+        document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, second);
+    await page.waitForSelector('#question[open]');
+    await page.click('#question button[value="discard"]');
+    await page.waitForFunction(() => document.getElementById('Edit3').value === 'Second file');
 });
 
 test('an art file dropped on the page becomes the title picture', async (t) => {

@@ -40,8 +40,14 @@ function download(file, binary) {
     }, 60000);
 }
 
+// A chosen or dropped file's bytes; an error of the form's when the browser
+// cannot read it (gone, or changed since it was chosen).
 async function readFile(file) {
-    return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+    try {
+        return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+    } catch (error) {
+        return { error: `Cannot open ${file.name}: ${error.message}` };
+    }
 }
 
 // The sheet: one block per row, drawn with the export's markup, the title's
@@ -553,10 +559,27 @@ class TPage {
             download(file, binary);
     }
 
-    async openSettings(file) {
+    // Files are taken one at a time, in the order they came: the question
+    // about one, its answer (which reaches the page a task after the dialog
+    // closes) and its reading end before the next file is looked at.
+    takeInTurn(work) {
+        this.fileTurn = (this.fileTurn ?? Promise.resolve()).then(work).catch((error) => this.showError(String(error)));
+        return this.fileTurn;
+    }
+
+    openSettings(file) {
+        return this.takeInTurn(() => this.openSettingsNow(file));
+    }
+
+    openPicture(file, pictureMode) {
+        return this.takeInTurn(() => this.openPictureNow(file, pictureMode));
+    }
+
+    async openSettingsNow(file) {
         if (!(await this.mayDropChanges()))
             return;
-        const opened = this.checked(this.session.openSettings(await readFile(file)));
+        const read = this.checked(await readFile(file));
+        const opened = read && this.checked(this.session.openSettings(read));
         if (!opened?.loaded)
             return;
         this.showError('');
@@ -564,8 +587,9 @@ class TPage {
         this.keepNow();
     }
 
-    async openPicture(file, pictureMode) {
-        const opened = this.checked(this.session.openPicture(await readFile(file), pictureMode));
+    async openPictureNow(file, pictureMode) {
+        const read = this.checked(await readFile(file));
+        const opened = read && this.checked(this.session.openPicture(read, pictureMode));
         if (!opened)
             return;
         this.showError('');
