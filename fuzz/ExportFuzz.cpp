@@ -7,6 +7,7 @@
 
 #include "fuzz/Links.h"
 #include "fuzz/MarkupTree.h"
+#include "fuzz/Printable.h"
 
 #include "core/Composer.h"
 #include "core/ConsoleRenderer.h"
@@ -30,6 +31,7 @@
 namespace {
 
 using namespace nfo;
+using fuzz::IsValidUtf8;
 using fuzz::TMarkupNode;
 
 void Check(bool condition, const char* what)
@@ -74,14 +76,6 @@ std::string ShownRows(std::span<const std::string_view> lines)
     for (std::size_t row = 0; row < lines.size(); ++row)
         text += (row > 0 ? "\n" : "") + Shown(lines[row]);
     return text;
-}
-
-bool IsValidUtf8(std::string_view text)
-{
-    for (std::size_t pos = 0; pos < text.size();)
-        if (!NextUtf8(text, pos))
-            return false;
-    return true;
 }
 
 // The same for markup, but for its style: the export's own rules with the

@@ -19,6 +19,7 @@
 namespace {
 
 using namespace nfo;
+using fuzz::IsValidUtf8;
 
 void Check(bool condition, const char* what, std::string_view pattern, std::string_view name = {})
 {
@@ -73,14 +74,6 @@ std::string Literal(std::string_view pattern)
             text += pattern[i];
     }
     return text;
-}
-
-bool IsValidUtf8(std::string_view text)
-{
-    for (std::size_t pos = 0; pos < text.size();)
-        if (!NextUtf8(text, pos))
-            return false;
-    return true;
 }
 
 void CheckName(std::string_view pattern, const std::string& name)

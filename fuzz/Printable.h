@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Cp437.h"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -22,6 +24,15 @@ inline std::string Printable(std::string_view bytes)
         text += escaped;
     }
     return text;
+}
+
+/// True when `text` is UTF-8 throughout.
+inline bool IsValidUtf8(std::string_view text)
+{
+    for (std::size_t pos = 0; pos < text.size();)
+        if (!NextUtf8(text, pos))
+            return false;
+    return true;
 }
 
 } // namespace nfo::fuzz

@@ -32,10 +32,14 @@ ratio=$(awk -v a="$l1" -v b="$l2" -v c="$l3" 'BEGIN { lo = a; hi = a; if (b < lo
 cd "$ROOT"
 hyperfine -N --warmup 5 --min-runs 50 --export-csv "$work/cli.csv" \
     -n plakarto-cli "$BUILD/plakarto-cli compose examples/release.VRLP -o $work/out.nfo" \
-    -n cp "cp $work/example.nfo $work/copy.nfo" >/dev/null 2>&1
+    -n cp "cp $work/example.nfo $work/copy.nfo" \
+    -n durable "dd if=$work/example.nfo of=$work/durable.nfo conv=fsync status=none" >/dev/null 2>&1
 cli=$(awk -F, '$1 == "plakarto-cli" { printf "%.2f", $2 * 1000 }' "$work/cli.csv")
 cp=$(awk -F, '$1 == "cp" { printf "%.2f", $2 * 1000 }' "$work/cli.csv")
 cli_ratio=$(awk -v a="$cli" -v b="$cp" 'BEGIN { printf "%.2f", a / b }')
+# plakarto-cli flushes what it writes and the folder; cp flushes nothing.
+durable=$(awk -F, '$1 == "durable" { printf "%.2f", $2 * 1000 }' "$work/cli.csv")
+durable_ratio=$(awk -v a="$cli" -v b="$durable" 'BEGIN { printf "%.2f", a / b }')
 
 echo "## Composition and settings"
 echo
@@ -48,3 +52,4 @@ echo "| Compose, time per body line at 1,000 / 10,000 / 100,000 lines | $l1 / $l
 echo "| Read a settings file with four 501-line fields | $settings µs | < 1000 µs | $(verdict "$settings" 1000) |"
 echo "| Big-letter title rows, font loaded: pagga \"ACME\" / mono9, 73 bytes | $banner / $banner_long µs | < 1000 µs | $(verdict "$banner_long" 1000) |"
 echo "| \`plakarto-cli compose\` of the example, whole process | $cli ms (cp: $cp ms) | within 3x of cp | $(verdict "$cli_ratio" 3) (${cli_ratio}x) |"
+echo "| The same copy flushed to the disk (\`dd conv=fsync\`), for comparison: plakarto-cli against it | $durable ms | | ${durable_ratio}x |"
