@@ -6,6 +6,7 @@
 #include "core/Cp437.h"
 #include "core/Layout.h"
 #include "files/FileIo.h"
+#include "files/SharedLibrary.h"
 
 #include <caca.h>
 #include <sys/mman.h>
@@ -27,6 +28,34 @@ namespace nfo {
 detail::TBannerFontSeams detail::BannerFontSeams;
 
 namespace {
+
+// libcaca, opened the first time a font is read.
+struct TCaca {
+    TSharedLibrary Library{"libcaca.so.0"};
+    PLAKARTO_LIBRARY_FUNCTION(caca_canvas_set_figfont);
+    PLAKARTO_LIBRARY_FUNCTION(caca_create_canvas);
+    PLAKARTO_LIBRARY_FUNCTION(caca_file_close);
+    PLAKARTO_LIBRARY_FUNCTION(caca_file_open);
+    PLAKARTO_LIBRARY_FUNCTION(caca_file_read);
+    PLAKARTO_LIBRARY_FUNCTION(caca_flush_figlet);
+    PLAKARTO_LIBRARY_FUNCTION(caca_free_canvas);
+    PLAKARTO_LIBRARY_FUNCTION(caca_get_canvas_chars);
+    PLAKARTO_LIBRARY_FUNCTION(caca_get_canvas_height);
+    PLAKARTO_LIBRARY_FUNCTION(caca_get_canvas_width);
+    PLAKARTO_LIBRARY_FUNCTION(caca_put_figchar);
+    PLAKARTO_LIBRARY_FUNCTION(caca_set_canvas_size);
+    PLAKARTO_LIBRARY_FUNCTION(caca_set_figfont_smush);
+    PLAKARTO_LIBRARY_FUNCTION(caca_set_figfont_width);
+    PLAKARTO_LIBRARY_FUNCTION(caca_utf32_is_fullwidth);
+    PLAKARTO_LIBRARY_FUNCTION(caca_utf8_to_utf32);
+};
+
+const TCaca& Caca()
+{
+    // Never destroyed: fonts kept until the program ends free their canvas through it.
+    static const TCaca* const caca = new TCaca;
+    return *caca;
+}
 
 // libcaca crashes on a glyph width below 2 and spends minutes on a huge one,
 // and it holds a font as a grid of (longest line) x (lines) cells of 8 bytes.
@@ -89,12 +118,12 @@ public:
 // are often zip or gzip files).
 class TFontReader {
 public:
-    explicit TFontReader(const std::string& path) : FFile(caca_file_open(path.c_str(), "r"))
+    explicit TFontReader(const std::string& path) : FFile(Caca().caca_file_open(path.c_str(), "r"))
     {
         if (!FFile)
             throw TNotAFont{"it cannot be opened"};
     }
-    ~TFontReader() { caca_file_close(FFile); }
+    ~TFontReader() { Caca().caca_file_close(FFile); }
     TFontReader(const TFontReader&) = delete;
     TFontReader& operator=(const TFontReader&) = delete;
 
@@ -119,7 +148,7 @@ public:
             FBuffer.erase(0, FPos);
             FPos = 0;
             char chunk[65536];
-            std::size_t got = caca_file_read(FFile, chunk, sizeof chunk);
+            std::size_t got = Caca().caca_file_read(FFile, chunk, sizeof chunk);
             // zlib's -1 for a packed file it cannot unpack, as libcaca passes it on.
             if (got > sizeof chunk)
                 throw TNotAFont{"it cannot be unpacked"};
@@ -170,7 +199,7 @@ TFontHeader ParseHeader(const std::string& line)
     if (maxLength < 2 || maxLength > MaxGlyphWidth)
         throw TNotAFont{"its header gives a glyph width of " + std::to_string(maxLength)};
     TFontHeader header;
-    header.HardBlank = caca_utf8_to_utf32(hardBlank, nullptr);
+    header.HardBlank = Caca().caca_utf8_to_utf32(hardBlank, nullptr);
     header.Height = height;
     header.MaxLength = maxLength;
     header.CommentLines = commentLines;
@@ -186,12 +215,12 @@ std::optional<char32_t> FirstCharOutsideCp437(const std::string& line, const TFo
     std::vector<char32_t> cells;
     for (std::size_t pos = 0; pos < line.size() && cells.size() < header.MaxLength;) {
         std::size_t bytes = 0;
-        char32_t ch = caca_utf8_to_utf32(line.c_str() + pos, &bytes);
+        char32_t ch = Caca().caca_utf8_to_utf32(line.c_str() + pos, &bytes);
         if (bytes == 0)
             break;
         pos += bytes;
         cells.push_back(ch == header.HardBlank ? NoBreakSpace : ch);
-        if (caca_utf32_is_fullwidth(ch))
+        if (Caca().caca_utf32_is_fullwidth(ch))
             cells.push_back(CACA_MAGIC_FULLWIDTH);
     }
     if (cells.size() > header.MaxLength)
@@ -349,7 +378,7 @@ bool SetCutFont(caca_canvas_t* canvas, const std::string& text)
     if (fd < 0)
         return false;
     bool set = static_cast<std::size_t>(::write(fd, text.data(), text.size())) == text.size();
-    set = set && caca_canvas_set_figfont(canvas, ("/proc/self/fd/" + std::to_string(fd)).c_str()) == 0;
+    set = set && Caca().caca_canvas_set_figfont(canvas, ("/proc/self/fd/" + std::to_string(fd)).c_str()) == 0;
     ::close(fd);
     return set;
 }
@@ -370,17 +399,17 @@ std::string OutsideMessage(std::string_view name, char32_t ch)
 void Draw(caca_canvas_t* canvas, std::string_view title)
 {
     for (char byte : title)
-        caca_put_figchar(canvas, Cp437ToUnicode(static_cast<unsigned char>(byte)));
-    caca_flush_figlet(canvas);
+        Caca().caca_put_figchar(canvas, Cp437ToUnicode(static_cast<unsigned char>(byte)));
+    Caca().caca_flush_figlet(canvas);
 }
 
 // The drawn rows as code page 437 bytes, or the first drawn character that has
 // no byte. Empties the canvas for the next title.
 std::optional<char32_t> TakeRows(caca_canvas_t* canvas, std::vector<std::string>& rows)
 {
-    int width = caca_get_canvas_width(canvas);
-    int height = caca_get_canvas_height(canvas);
-    const uint32_t* cells = caca_get_canvas_chars(canvas);
+    int width = Caca().caca_get_canvas_width(canvas);
+    int height = Caca().caca_get_canvas_height(canvas);
+    const uint32_t* cells = Caca().caca_get_canvas_chars(canvas);
     std::optional<char32_t> outside;
     rows.assign(static_cast<std::size_t>(height), std::string());
     for (int y = 0; y < height && !outside; ++y) {
@@ -398,7 +427,7 @@ std::optional<char32_t> TakeRows(caca_canvas_t* canvas, std::vector<std::string>
             row.push_back(static_cast<char>(*byte));
         }
     }
-    caca_set_canvas_size(canvas, 0, 0);
+    Caca().caca_set_canvas_size(canvas, 0, 0);
     return outside;
 }
 
@@ -452,8 +481,8 @@ TBannerFont::~TBannerFont()
 {
     if (!FState->Canvas)
         return;
-    caca_canvas_set_figfont(FState->Canvas, nullptr);
-    caca_free_canvas(FState->Canvas);
+    Caca().caca_canvas_set_figfont(FState->Canvas, nullptr);
+    Caca().caca_free_canvas(FState->Canvas);
 }
 
 const std::string& TBannerFont::Name() const
@@ -508,15 +537,15 @@ const TBannerFont& TBannerFont::Load(std::string_view name, const std::vector<st
     }
     auto state = std::make_unique<TState>();
     state->Name = std::string(name);
-    state->Canvas = caca_create_canvas(0, 0);
+    state->Canvas = Caca().caca_create_canvas(0, 0);
     if (!state->Canvas)
         throw std::bad_alloc();
     std::unique_ptr<TBannerFont> font(new TBannerFont(std::move(state)));
-    if (!SetCutFont(font->FState->Canvas, kept) && caca_canvas_set_figfont(font->FState->Canvas, path->c_str()) != 0)
+    if (!SetCutFont(font->FState->Canvas, kept) && Caca().caca_canvas_set_figfont(font->FState->Canvas, path->c_str()) != 0)
         throw TBannerFontError(NotAFontMessage(name, *path, "libcaca refuses it"));
     // As toilet sets up its canvas for `-w 78`.
-    caca_set_figfont_smush(font->FState->Canvas, "default");
-    caca_set_figfont_width(font->FState->Canvas, SheetWidth);
+    Caca().caca_set_figfont_smush(font->FState->Canvas, "default");
+    Caca().caca_set_figfont_width(font->FState->Canvas, SheetWidth);
     slot->Font = std::move(font);
     return *slot->Font;
 }
@@ -531,10 +560,10 @@ std::vector<std::string> TBannerFont::Drawn(std::string_view title, int width) c
             rows.emplace_back(title.substr(start, static_cast<std::size_t>(width)));
     } else {
         std::lock_guard lock(FState->Mutex);
-        caca_set_figfont_width(FState->Canvas, width);
+        Caca().caca_set_figfont_width(FState->Canvas, width);
         struct TRestore {
             caca_canvas_t* Canvas;
-            ~TRestore() { caca_set_figfont_width(Canvas, SheetWidth); }
+            ~TRestore() { Caca().caca_set_figfont_width(Canvas, SheetWidth); }
         } restore{FState->Canvas};
         Draw(FState->Canvas, title);
         if (auto outside = TakeRows(FState->Canvas, rows)) {

@@ -30,8 +30,10 @@ field() {
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Homepage)" ] || fail "no Homepage"
 depends=$(field Depends)
-# libc6 and the Qt libraries come from dpkg-shlibdeps, the fonts from the list in CMake.
-for package in libc6 libpng16-16 libqt6widgets6 libqt6svg6 fonts-liberation figlet toilet-fonts; do
+# libc6 and the Qt libraries come from dpkg-shlibdeps; the libraries opened
+# when first wanted and the fonts from the list in CMake.
+for package in libc6 libpng16-16 libqt6widgets6 libqt6svg6 libcaca0 libcairo2 libfreetype6 fonts-liberation figlet \
+    toilet-fonts; do
     printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -qx "$package" ||
         fail "Depends lacks $package: $depends"
 done
