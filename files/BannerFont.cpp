@@ -50,12 +50,8 @@ struct TCaca {
     PLAKARTO_LIBRARY_FUNCTION(caca_utf8_to_utf32);
 };
 
-const TCaca& Caca()
-{
-    // Never destroyed: fonts kept until the program ends free their canvas through it.
-    static const TCaca* const caca = new TCaca;
-    return *caca;
-}
+// Fonts kept until the program ends free their canvas through it.
+constexpr auto Caca = LibraryFunctions<TCaca>;
 
 // libcaca crashes on a glyph width below 2 and spends minutes on a huge one,
 // and it holds a font as a grid of (longest line) x (lines) cells of 8 bytes.

@@ -54,11 +54,7 @@ struct TCairo {
     PLAKARTO_LIBRARY_FUNCTION(cairo_destroy);
 };
 
-const TCairo& Cairo()
-{
-    static const TCairo* const cairo = new TCairo;
-    return *cairo;
-}
+constexpr auto Cairo = LibraryFunctions<TCairo>;
 
 struct TFreeType {
     TSharedLibrary Library{"libfreetype.so.6"};
@@ -67,11 +63,7 @@ struct TFreeType {
     PLAKARTO_LIBRARY_FUNCTION(FT_New_Memory_Face);
 };
 
-const TFreeType& FreeType()
-{
-    static const TFreeType* const freeType = new TFreeType;
-    return *freeType;
-}
+constexpr auto FreeType = LibraryFunctions<TFreeType>;
 
 // The cell font as cairo draws it, and the glyph of each byte. Made once: the
 // FreeType face must outlive every cairo face made from it.

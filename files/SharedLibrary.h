@@ -32,6 +32,16 @@ private:
     void* FHandle;
 };
 
+/// The table of functions `T` (a struct of PLAKARTO_LIBRARY_FUNCTION members
+/// after its `Library`), made at the first call, which opens the library.
+/// Never destroyed: what lives until the program ends may still call it.
+template <class T>
+const T& LibraryFunctions()
+{
+    static const T* const table = new T;
+    return *table;
+}
+
 } // namespace nfo
 
 /// A member of a library's table of functions: the pointer to the function
