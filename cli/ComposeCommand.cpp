@@ -10,6 +10,7 @@
 #include "files/Utf8Exporter.h"
 
 #include <algorithm>
+#include <utility>
 #include <ostream>
 
 namespace nfo::cli {
@@ -54,6 +55,17 @@ int Run(const TArguments& arguments, TStreams& streams)
     RefuseOutputOverInput(paths, InputsOf(options, project));
 
     TCliComposeSink sink(streams, project.TitlePictureFile);
+    if (outputs.size() == 1 && outputs[0].Exporter->InPieces) {
+        // One text: written as the sheet is made, never held whole.
+        const TTitleArt art = ReadTitleArt(project, sink);
+        const TExporter& exporter = *outputs[0].Exporter;
+        WriteOutput(streams, outputs[0].Path, TByteSource([&, asked = false](const TBytePiece& piece) mutable {
+            // Asked again (a write that starts over), the remarks are told once.
+            TComposeSink quiet;
+            ExportSheetInPieces(exporter, project, art, std::exchange(asked, true) ? quiet : sink, exportOptions, piece);
+        }));
+        return streams.PictureMissing ? ExitWarning : ExitOk;
+    }
     TNfoDocument doc;
     const TTitleArt art = ComposeSheet(doc, project, sink);
 

@@ -88,12 +88,17 @@ void RefuseBinaryOnTerminal(const TStreams& streams, const std::string& path, co
 
 void WriteOutput(TStreams& streams, const std::string& path, std::string_view bytes)
 {
+    WriteOutput(streams, path, detail::HeldBytes(bytes));
+}
+
+void WriteOutput(TStreams& streams, const std::string& path, const TByteSource& bytes)
+{
     if (!WritesToStandardOutput(path)) {
         for (const std::string& warning : WriteFileAtomically(path, bytes).Warnings)
             streams.Warn(warning);
         return;
     }
-    streams.Out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes([&streams](std::string_view piece) { streams.Out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
     streams.Out.flush();
     if (!streams.Out)
         throw TFileError("Cannot write to standard output");

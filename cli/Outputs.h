@@ -2,6 +2,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/Streams.h"
+#include "files/ByteSource.h"
 #include "files/Exporters.h"
 #include "files/FileIdentity.h"
 
@@ -64,5 +65,7 @@ void RefuseBinaryOnTerminal(const TStreams& streams, const std::string& path, co
 /// `path` names it (WritesToStandardOutput). What failed once the file was in
 /// place is a warning. Throws TFileError.
 void WriteOutput(TStreams& streams, const std::string& path, std::string_view bytes);
+/// The same for bytes given piece by piece, written as they come.
+void WriteOutput(TStreams& streams, const std::string& path, const TByteSource& bytes);
 
 } // namespace nfo::cli

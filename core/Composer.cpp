@@ -341,7 +341,8 @@ void Compose(TNfoDocument& doc, const TNfoProject& project, const TTitleArt& art
 {
     Report(hooks, 0);
     doc.Clear();
-    doc.Reserve(SheetSizeBound(project));
+    if (!doc.Spills())
+        doc.Reserve(SheetSizeBound(project));
     Title(doc, project, project.TitleStyle(), art, hooks);
     Report(hooks, 2);
     Release(doc, project);

@@ -17,11 +17,52 @@ void TNfoDocument::Append(std::string_view text)
     // only closes the document, as the line view does not count what follows it.
     if (IsOpen()) {
         FText += CrLf;
-        FText += text;
+        AppendHeld(text);
     } else {
-        FText += text;
+        AppendHeld(text);
         FText += CrLf;
     }
+    SpillIfFull();
+}
+
+void TNfoDocument::AppendHeld(std::string_view text)
+{
+    // With a spill, a long text goes through the same memory piece by piece.
+    while (FSpill && !text.empty() && FText.size() + text.size() > 2 * FSpillFrom) {
+        const std::size_t part = std::min(text.size(), FSpillFrom);
+        FText += text.substr(0, part);
+        text.remove_prefix(part);
+        SpillIfFull();
+    }
+    FText += text;
+}
+
+void TNfoDocument::SpillOver(std::size_t bytes, std::function<void(std::string_view)> spill)
+{
+    FSpill = std::move(spill);
+    FSpillFrom = bytes;
+    SpillIfFull();
+}
+
+void TNfoDocument::SpillIfFull()
+{
+    if (!FSpill || FText.size() < FSpillFrom || FText.size() <= 2)
+        return;
+    std::size_t handed = FText.size() - 2;
+    // A line break is never cut in two.
+    if (FText[handed - 1] == '\r' && FText[handed] == '\n')
+        --handed;
+    FSpill(std::string_view(FText).substr(0, handed));
+    FText.erase(0, handed);
+}
+
+void TNfoDocument::SpillRest()
+{
+    if (!FSpill)
+        return;
+    if (!FText.empty())
+        FSpill(FText);
+    FText.clear();
 }
 
 namespace {
@@ -60,6 +101,7 @@ void TNfoDocument::ReplaceByFileBytes(std::string_view bytes)
     // Into the buffer the sheet has reserved.
     FText.clear();
     AppendNormalised(FText, bytes);
+    SpillIfFull();
 }
 
 std::string TNfoDocument::PreviewCopy() const

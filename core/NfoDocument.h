@@ -2,6 +2,9 @@
 
 #include "core/CrLfLines.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,7 +25,19 @@ public:
     void ReplaceByFileBytes(std::string_view bytes);
 
     void Clear() { FText.clear(); }
-    void Reserve(std::size_t bytes) { FText.reserve(bytes); }
+    void Reserve(std::size_t bytes) { FText.reserve(FSpill ? std::min(bytes, 2 * FSpillFrom) : bytes); }
+
+    /// From now on, once the bytes held pass `bytes`, they are handed to
+    /// `spill` and let go of, all but the last two (which tell whether the
+    /// document is open), never between the CR and LF of a break; Text() then
+    /// holds only what was not handed over.
+    /// For a long sheet written as it is made, never held whole.
+    void SpillOver(std::size_t bytes, std::function<void(std::string_view)> spill);
+    /// Hands what is held to the spill.
+    void SpillRest();
+    /// True when the document hands its bytes over as SpillOver says, so
+    /// that room for the whole of it is never wanted.
+    bool Spills() const { return static_cast<bool>(FSpill); }
 
     bool IsEmpty() const { return FText.empty(); }
     bool IsOpen() const;
@@ -39,7 +54,12 @@ public:
     std::string PreviewCopy() const;
 
 private:
+    void AppendHeld(std::string_view text);
+    void SpillIfFull();
+
     std::string FText;
+    std::function<void(std::string_view)> FSpill;
+    std::size_t FSpillFrom = 0;
 };
 
 /// `bytes` up to the first zero byte with line breaks made uniform (CR LF).

@@ -110,6 +110,14 @@ std::string ReadWholeFile(const std::string& path, const TInputLimit& limit)
     return *std::move(bytes);
 }
 
+std::string detail::ReadWholeDescriptor(int fd, const std::string& name, const TInputLimit& limit)
+{
+    std::optional<std::string> bytes = ReadBounded(fd, name, limit.Bytes);
+    if (!bytes)
+        RefuseInputTooLarge(name, limit);
+    return *std::move(bytes);
+}
+
 std::optional<std::string> ReadFileIfExistsWithin(const std::string& path, const TInputLimit& limit)
 {
     const std::optional<struct stat> st = path.empty() ? std::nullopt : StatIfExists(path);

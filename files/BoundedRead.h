@@ -29,4 +29,11 @@ std::optional<std::string> ReadRegularFileIfExists(const std::string& path, cons
 /// `limit` bytes (refused by the same rules as ReadWholeFile). Throws TFileError.
 std::optional<std::string> ReadWholeFileAtMost(const std::string& path, std::size_t limit);
 
+namespace detail {
+
+/// ReadWholeFile of the file open as `fd`, named `name` in errors.
+std::string ReadWholeDescriptor(int fd, const std::string& name, const TInputLimit& limit);
+
+} // namespace detail
+
 } // namespace nfo

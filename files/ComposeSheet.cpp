@@ -47,9 +47,12 @@ TTitleArt ComposeSheet(TNfoDocument& doc, const TNfoProject& project, TComposeSi
 
 void ComposeSheet(TNfoDocument& doc, const TNfoProject& project, const TTitleArt& art, TComposeSink& sink)
 {
-    // A long sheet's rows go into fresh memory; huge pages take it in fewer faults.
-    doc.Reserve(SheetSizeBound(project));
-    AdviseHugePages(doc.Text().data(), doc.Text().capacity());
+    // A long sheet's rows go into fresh memory, unless they are handed on as
+    // they are made; huge pages take it in fewer faults.
+    if (!doc.Spills()) {
+        doc.Reserve(SheetSizeBound(project));
+        AdviseHugePages(doc.Text().data(), doc.Text().capacity());
+    }
     TComposeHooks hooks;
     hooks.Progress = [&sink](int step) { sink.Progress(step); };
     hooks.PictureMissing = [&sink](std::string_view message) { sink.PictureMissing(message); };
@@ -58,7 +61,11 @@ void ComposeSheet(TNfoDocument& doc, const TNfoProject& project, const TTitleArt
         sink.SheetWarning(*warning);
 }
 
-std::optional<std::string> WideValuesWarning(const TNfoProject& project, const TNfoDocument& doc)
+namespace {
+
+// "KEY holds N bytes where its field takes M; ..." for the values of
+// `project` longer than their fields; empty when there are none.
+std::string LongValues(const TNfoProject& project)
 {
     std::string over;
     for (const TSettingsKey& entry : SettingsKeys) {
@@ -69,6 +76,32 @@ std::optional<std::string> WideValuesWarning(const TNfoProject& project, const T
         over += std::string(entry.Key) + " holds " + std::to_string(size) + " bytes where its field takes " +
                 std::to_string(entry.ByteLimit);
     }
+    return over;
+}
+
+} // namespace
+
+void ComposeSheetInPieces(const TNfoProject& project, const TTitleArt& art, TComposeSink& sink,
+                          const TBytePiece& piece)
+{
+    // Pieces small enough to stay in the processor's cache: the sheet's bytes
+    // pass through the same memory rather than filling fresh memory.
+    constexpr std::size_t PieceBytes = 64 * 1024;
+    TNfoDocument doc;
+    // Only a record with values longer than their fields can make rows too
+    // wide; its sheet is held whole for that look.
+    const bool held = !LongValues(project).empty();
+    if (!held)
+        doc.SpillOver(PieceBytes, piece);
+    ComposeSheet(doc, project, art, sink);
+    if (held)
+        piece(doc.Text());
+    doc.SpillRest();
+}
+
+std::optional<std::string> WideValuesWarning(const TNfoProject& project, const TNfoDocument& doc)
+{
+    const std::string over = LongValues(project);
     // Only then is the sheet worth a look: a long one has many rows.
     if (over.empty())
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "core/Composer.h"
 #include "core/NfoDocument.h"
 #include "core/NfoProject.h"
+#include "files/ByteSource.h"
 
 #include <optional>
 #include <stdexcept>
@@ -49,6 +50,11 @@ TTitleArt ComposeSheet(TNfoDocument& doc, const TNfoProject& project, TComposeSi
 
 /// The same with the title art read already.
 void ComposeSheet(TNfoDocument& doc, const TNfoProject& project, const TTitleArt& art, TComposeSink& sink);
+
+/// The same, giving the sheet's bytes to `piece` in pieces as they are made
+/// rather than holding them; what a long sheet written to a file takes.
+void ComposeSheetInPieces(const TNfoProject& project, const TTitleArt& art, TComposeSink& sink,
+                          const TBytePiece& piece);
 
 /// "rows of the sheet are wider than 78 columns: KEY holds N bytes where its
 /// field takes M; ..." when `doc` has a row wider than the sheet and some

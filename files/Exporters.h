@@ -46,6 +46,10 @@ struct TExporter {
     bool TellsSheetFacts = false;
     /// True when the file is no text a terminal can show.
     bool Binary = false;
+    /// True when the export of a sheet is the exports of its pieces one after
+    /// the other (pieces that do not cut a line break in two), so that a long
+    /// sheet is exported as it is made.
+    bool InPieces = false;
 };
 
 /// Every output format, in the order a file dialog offers them.

@@ -13,6 +13,6 @@ constexpr std::string_view NfoExtensions[] = {"nfo"};
 
 } // namespace
 
-const TExporter NfoExporter{"nfo", NfoExtensions, "NFO Files", false, EncodeNfo};
+const TExporter NfoExporter{"nfo", NfoExtensions, "NFO Files", false, EncodeNfo, false, false, true};
 
 } // namespace nfo

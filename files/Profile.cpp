@@ -192,10 +192,18 @@ TProfile TProfile::Parse(std::string_view bytes)
 
 TProfile TProfile::Parse(std::string&& bytes)
 {
+    auto held = std::make_shared<const std::string>(std::move(bytes));
+    const std::string_view view = *held;
+    return Parse(view, std::move(held));
+}
+
+TProfile TProfile::Parse(std::string_view bytes, std::shared_ptr<const void> owner)
+{
     if (bytes.size() >= NoEdit)
         throw std::length_error("a profile of 4 GiB or more");
     TProfile profile;
-    profile.FBytes = std::make_shared<const std::string>(std::move(bytes));
+    profile.FBytes = bytes;
+    profile.FBytesOwner = std::move(owner);
     const std::string_view all = profile.Bytes();
     // A header is a line whose first byte other than blanks is "[".
     for (std::size_t bracket = all.find('['); bracket != std::string_view::npos; bracket = all.find('[', bracket + 1)) {

@@ -95,6 +95,8 @@ public:
     static TProfile Parse(std::string_view bytes);
     /// The same, taking `bytes` over without a copy.
     static TProfile Parse(std::string&& bytes);
+    /// The same over `bytes` that `owner` keeps alive (a mapped file), without a copy.
+    static TProfile Parse(std::string_view bytes, std::shared_ptr<const void> owner);
     static TProfile Parse(const char* bytes) { return Parse(std::string_view(bytes)); }
 
     /// True when the profile has a section of that name (matched without regard to case).
@@ -144,7 +146,7 @@ public:
     std::size_t LineCount() const;
     /// The bytes the profile was parsed from; the lines ForEachLineOf gives of
     /// a section not written to are views into them.
-    std::string_view ParsedBytes() const { return *FBytes; }
+    std::string_view ParsedBytes() const { return FBytes; }
 
     /// The file's bytes, every line followed by CR LF.
     std::string Serialize() const;
@@ -236,7 +238,7 @@ private:
     template <typename F>
     void ForEachFileLine(F&& line) const;
 
-    std::string_view Bytes() const { return *FBytes; }
+    std::string_view Bytes() const { return FBytes; }
     std::string_view HeaderLine(std::size_t section) const;
     std::string_view HeaderOf(std::size_t section) const;
     std::string_view NameOf(std::size_t section) const;
@@ -247,8 +249,10 @@ private:
     TEdit& AddSection(std::string_view name);
     std::string_view Keep(std::string_view text);
 
-    // The file's bytes, never changed; shared by copies, as the views are.
-    std::shared_ptr<const std::string> FBytes = std::make_shared<const std::string>();
+    // The file's bytes, never changed, and what keeps them; shared by copies,
+    // as the views are.
+    std::string_view FBytes;
+    std::shared_ptr<const void> FBytesOwner;
     // The text of lines written since, in blocks that are only appended to
     // within their capacity. A block shared with a copy is left as it is.
     std::vector<std::shared_ptr<std::string>> FBlocks;

@@ -5,11 +5,13 @@
 #include "files/FileIo.h"
 #include "files/HugePages.h"
 #include "files/InputLimits.h"
+#include "files/MappedRead.h"
 #include "files/Profile.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -103,11 +105,22 @@ void StoreText(TProfile& profile, std::string_view name, const std::string& text
         profile.RemoveKeys(SettingsSection, leftOver);
 }
 
-void DropByteOrderMark(std::string& bytes)
+// The profile of a settings file's bytes, which `owner` keeps alive, a UTF-8
+// byte-order mark at their start skipped.
+TProfile SettingsProfile(std::string_view bytes, std::shared_ptr<const void> owner)
 {
     constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
     if (bytes.starts_with(Utf8Mark))
-        bytes.erase(0, Utf8Mark.size());
+        bytes.remove_prefix(Utf8Mark.size());
+    return TProfile::Parse(bytes, std::move(owner));
+}
+
+// The same for bytes held in a string.
+TProfile SettingsProfile(std::string bytes)
+{
+    auto held = std::make_shared<const std::string>(std::move(bytes));
+    const std::string_view view = *held;
+    return SettingsProfile(view, std::move(held));
 }
 
 // Where a relative picture path is looked for first: beside the settings
@@ -466,8 +479,7 @@ namespace {
 // The settings file `oldFile` with `project` stored into it.
 TProfile StoredProfile(const TNfoProject& project, std::string oldFile)
 {
-    DropByteOrderMark(oldFile);
-    TProfile profile = TProfile::Parse(std::move(oldFile));
+    TProfile profile = SettingsProfile(std::move(oldFile));
     StoreSettings(profile, project);
     return profile;
 }
@@ -511,11 +523,11 @@ std::string SettingsFileBytes(const TNfoProject& project, std::string oldFile, c
     return profile.Serialize();
 }
 
-TNfoProject ReadSettingsBytes(std::string bytes, const std::string& name, const std::string& folder,
-                              std::string* missingPicture, std::string* storedPicture)
+namespace {
+
+TNfoProject LoadSettingsFile(const TProfile& profile, const std::string& name, const std::string& folder,
+                             std::string* missingPicture, std::string* storedPicture)
 {
-    DropByteOrderMark(bytes);
-    const TProfile profile = TProfile::Parse(std::move(bytes));
     // Any other file would load as the empty record and pass for a settings file.
     if (!profile.HasSection(SettingsSection))
         throw TFileError("\"" + name + "\" is not a settings file: it has no [" + std::string(SettingsSection) +
@@ -523,11 +535,23 @@ TNfoProject ReadSettingsBytes(std::string bytes, const std::string& name, const 
     return LoadSettings(profile, folder, missingPicture, storedPicture);
 }
 
+} // namespace
+
+TNfoProject ReadSettingsBytes(std::string bytes, const std::string& name, const std::string& folder,
+                              std::string* missingPicture, std::string* storedPicture)
+{
+    return LoadSettingsFile(SettingsProfile(std::move(bytes)), name, folder, missingPicture, storedPicture);
+}
+
 TNfoProject ReadSettingsFile(const std::string& fileName, std::string* missingPicture, std::string* storedPicture)
 {
     const std::string folder = std::filesystem::path(fileName).parent_path().string();
-    return ReadSettingsBytes(ReadWholeFile(fileName, SettingsFileLimit), fileName, folder.empty() ? "." : folder,
-                             missingPicture, storedPicture);
+    // A large file is read from its mapped pages, without a copy of it held.
+    const TFileBytes bytes = TFileBytes::Read(fileName, SettingsFileLimit);
+    TNfoProject project = LoadSettingsFile(SettingsProfile(bytes.View(), bytes.Owner()), fileName,
+                                           folder.empty() ? "." : folder, missingPicture, storedPicture);
+    bytes.CheckUnchanged();
+    return project;
 }
 
 std::string PicturePathToStore(const std::string& picture, const std::string& stored, const std::string& settingsFile)

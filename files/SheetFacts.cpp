@@ -62,4 +62,16 @@ std::string ExportSheet(const TExporter& exporter, TNfoDocument&& doc, const TSh
     return exporter.Encode(doc.TakeText(), options);
 }
 
+void ExportSheetInPieces(const TExporter& exporter, const TNfoProject& project, const TTitleArt& art,
+                         TComposeSink& sink, const TExportOptions& options, const TBytePiece& piece)
+{
+    // One buffer for every piece: an export that keeps the bytes hands it back.
+    std::string buffer;
+    ComposeSheetInPieces(project, art, sink, [&](std::string_view bytes) {
+        buffer.assign(bytes);
+        buffer = exporter.Encode(std::move(buffer), options);
+        piece(buffer);
+    });
+}
+
 } // namespace nfo

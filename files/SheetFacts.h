@@ -2,6 +2,7 @@
 
 #include "core/Composer.h"
 #include "core/NfoProject.h"
+#include "files/ComposeSheet.h"
 #include "files/Exporters.h"
 
 namespace nfo {
@@ -30,5 +31,11 @@ std::string ExportSheet(const TExporter& exporter, const TNfoDocument& doc, cons
                         TExportOptions options = {});
 std::string ExportSheet(const TExporter& exporter, TNfoDocument&& doc, const TSheetFacts& facts,
                         TExportOptions options = {});
+
+/// The file an InPieces `exporter` makes of the sheet of `project` and `art`,
+/// given to `piece` as the sheet is made (ComposeSheetInPieces), with the
+/// remarks of composing told to `sink`.
+void ExportSheetInPieces(const TExporter& exporter, const TNfoProject& project, const TTitleArt& art,
+                         TComposeSink& sink, const TExportOptions& options, const TBytePiece& piece);
 
 } // namespace nfo

@@ -15,6 +15,6 @@ constexpr std::string_view Utf8Extensions[] = {"txt"};
 
 } // namespace
 
-const TExporter Utf8Exporter{"utf8", Utf8Extensions, "UTF-8 Text", false, EncodeUtf8};
+const TExporter Utf8Exporter{"utf8", Utf8Extensions, "UTF-8 Text", false, EncodeUtf8, false, false, true};
 
 } // namespace nfo

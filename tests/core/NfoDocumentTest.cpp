@@ -100,3 +100,45 @@ TEST(NfoDocumentTest, PreviewCopyEndsEveryLineWithABreak)
     doc.Clear();
     EXPECT_EQ(doc.PreviewCopy(), "");
 }
+
+// A document that hands its bytes over as it goes makes the same bytes as one
+// that holds them, whatever the size of its pieces: the open and closed
+// states, a text longer than a piece, lone CRs and breaks at the edge.
+TEST(NfoDocumentTest, SpilledPiecesMakeTheHeldBytes)
+{
+    const std::string longText(300, 'x');
+    const std::vector<std::vector<std::string>> sequences = {
+        {"a", "bc", "def\r\n", "", "\r\n", "g"},
+        {"<pic>", "b", "c\r", "\nd", longText, "e\r\n", "f"}, // open: after a picture with no last break
+        {longText, "\r", "\r\n", longText + "\r", "\n"},
+    };
+    for (const std::vector<std::string>& appends : sequences) {
+        for (std::size_t every = 1; every <= 40; every += 3) {
+            SCOPED_TRACE("every " + std::to_string(every) + " bytes, first append " + appends.front().substr(0, 5));
+            TNfoDocument held;
+            TNfoDocument spilled;
+            std::vector<std::string> pieces;
+            spilled.SpillOver(every, [&](std::string_view piece) { pieces.emplace_back(piece); });
+            for (TNfoDocument* doc : {&held, &spilled}) {
+                if (appends.front() == "<pic>")
+                    doc->ReplaceByFileBytes("pic");
+                for (std::size_t k = appends.front() == "<pic>"; k < appends.size(); ++k)
+                    doc->Append(appends[k]);
+            }
+            EXPECT_EQ(spilled.IsOpen(), held.IsOpen());
+            spilled.SpillRest();
+            std::string joined;
+            for (std::size_t k = 0; k < pieces.size(); ++k) {
+                joined += pieces[k];
+                // A piece never ends between the CR and the LF of a break.
+                if (k + 1 < pieces.size()) {
+                    EXPECT_FALSE(pieces[k].back() == '\r' && pieces[k + 1].front() == '\n') << k;
+                }
+                // No piece holds much more than its size, a long text included.
+                EXPECT_LE(pieces[k].size(), 2 * every + 4) << k;
+            }
+            EXPECT_EQ(joined, held.Text());
+            EXPECT_TRUE(spilled.Text().empty());
+        }
+    }
+}

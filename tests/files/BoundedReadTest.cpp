@@ -1,17 +1,22 @@
 #include "files/BoundedRead.h"
 #include "files/FileError.h"
 #include "files/FileIdentity.h"
+#include "files/MappedRead.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace nfo;
 using nfo::test::Slurp;
@@ -100,4 +105,63 @@ TEST(BoundedReadTest, FilesNamedByOtherFilesAreRegularFilesOfTheirOwn)
 
     Spit(dir.Path("large"), std::string(8193, 'x'));
     EXPECT_THROW(ReadRegularFileIfExists(dir.Path("large"), limit), TInputTooLargeError);
+}
+
+// Large files are mapped, small ones read; both give the file's bytes and
+// are refused as ReadWholeFile refuses.
+TEST(MappedReadTest, LargeFilesAreMappedAndSmallOnesRead)
+{
+    nfo::test::TTempDir dir;
+    std::string large(3 * 1024 * 1024 + 5, '\0');
+    for (std::size_t k = 0; k < large.size(); ++k)
+        large[k] = static_cast<char>('a' + k % 23);
+    Spit(dir.Path("large"), large);
+    Spit(dir.Path("small"), "a few bytes");
+    struct Case {
+        std::string name;
+        bool mapped;
+    };
+    for (const Case& c : {Case{"large", true}, Case{"small", false}}) {
+        const TFileBytes bytes = TFileBytes::Read(dir.Path(c.name), SettingsFileLimit);
+        EXPECT_EQ(bytes.Mapped(), c.mapped) << c.name;
+        EXPECT_EQ(bytes.View(), ReadWholeFile(dir.Path(c.name))) << c.name;
+        EXPECT_NO_THROW(bytes.CheckUnchanged()) << c.name;
+    }
+    constexpr TInputLimit limit{1024 * 1024, "test files"};
+    EXPECT_THROW(TFileBytes::Read(dir.Path("large"), limit), TInputTooLargeError);
+    EXPECT_THROW(TFileBytes::Read(dir.Path("absent")), TFileError);
+    EXPECT_THROW(TFileBytes::Read(dir.Path("")), TFileError);
+}
+
+// Another program changing a mapped file while it is held: cut shorter, the
+// lost pages read as zeros instead of stopping the process, and either way
+// the bytes are said to be no file's.
+TEST(MappedReadTest, AFileChangedWhileHeldIsSaidToBe)
+{
+    nfo::test::TTempDir dir;
+    const std::string path = dir.Path("held.VRLP");
+    const std::string original(2 * 1024 * 1024, 'v');
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut shorter" : "written over in place");
+        Spit(path, original);
+        const TFileBytes bytes = TFileBytes::Read(path, SettingsFileLimit);
+        ASSERT_TRUE(bytes.Mapped());
+        if (cut) {
+            ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+            const std::string_view view = bytes.View();
+            EXPECT_EQ(view.substr(0, 4096), original.substr(0, 4096));
+            EXPECT_EQ(view.find_first_not_of('\0', 4096), std::string_view::npos);
+        } else {
+            // A later time of change, as another writer leaves it.
+            std::string changed = original;
+            changed[100] = 'x';
+            Spit(path, changed);
+            const struct timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 10, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+        }
+        EXPECT_EQ(ErrorOf([&] { bytes.CheckUnchanged(); }),
+                  "\"" + path + "\" changed while it was read; nothing was made of it. Try again.");
+    }
+    // A bus error elsewhere still ends the process as it would have.
+    EXPECT_DEATH(::raise(SIGBUS), "");
 }

@@ -1,6 +1,8 @@
 #include "files/ComposeSheet.h"
 #include "core/Layout.h"
+#include "files/Exporters.h"
 #include "files/FileIo.h"
+#include "files/SheetFacts.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -107,4 +109,68 @@ TEST_F(ComposeSheetTest, BigLettersAreDrawnInTheTitleFont)
     const std::string row = std::string(37, ' ') + "ACME" + std::string(37, ' ');
     EXPECT_EQ(Doc.Text().substr(0, SheetWidth + 2), row + "\r\n");
     EXPECT_TRUE(Sink.Missing.empty());
+}
+
+// A sheet exported as it is made is the sheet exported whole, for every
+// format that takes it in pieces: long texts, a title picture with no last
+// break, lone CRs, values longer than their fields (whose warning still
+// comes, from the sheet held whole).
+TEST_F(ComposeSheetTest, ExportedInPiecesItIsTheSheetExportedWhole)
+{
+    std::string longText;
+    for (int line = 0; line < 5000; ++line)
+        longText += "Line " + std::to_string(line) + (line % 7 ? " of the text\r\n" : " with a lone \r CR\r\n");
+    const std::string picture = Dir.Path("title.asc");
+    Spit(picture, std::string(3000, '\xDB') + "\r\nlast row without a break");
+
+    struct Case {
+        std::string name;
+        TNfoProject project;
+        bool warned;
+    };
+    std::vector<Case> cases(4);
+    cases[0].name = "the fresh record";
+    cases[1].name = "long texts, a long custom title";
+    cases[1].project.InformationText = cases[1].project.InstallText = cases[1].project.GreetingsText = longText;
+    cases[1].project.TitleCustomText = longText;
+    cases[2].name = "a picture title";
+    cases[2].project.TitleIsText = false;
+    cases[2].project.TitlePictureFile = picture;
+    cases[2].project.InformationText = longText;
+    cases[3].name = "a value longer than its field";
+    cases[3].project.ProgramName = std::string(200, 'N');
+    cases[3].project.InformationText = longText;
+    cases[3].warned = true;
+
+    int inPieces = 0;
+    for (const TExporter* exporter : Exporters()) {
+        if (!exporter->InPieces)
+            continue;
+        ++inPieces;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(exporter->Name) + ", " + c.name);
+            TRecordingSink whole;
+            TNfoDocument doc;
+            const TTitleArt art = ComposeSheet(doc, c.project, whole);
+            const std::string expected = ExportSheet(*exporter, doc, SheetFactsFor(*exporter, c.project, art));
+
+            struct : TRecordingSink {
+                std::vector<std::string> Sheet;
+                void SheetWarning(const std::string& warning) override { Sheet.push_back(warning); }
+            } sink;
+            std::string made;
+            std::size_t pieces = 0;
+            ExportSheetInPieces(*exporter, c.project, art, sink, {}, [&](std::string_view piece) {
+                made += piece;
+                ++pieces;
+            });
+            EXPECT_EQ(made, expected);
+            EXPECT_EQ(sink.Sheet.size(), c.warned ? 1u : 0u);
+            EXPECT_EQ(sink.Steps, whole.Steps);
+            if (c.name == "long texts, a long custom title") {
+                EXPECT_GT(pieces, 10u); // not held whole
+            }
+        }
+    }
+    EXPECT_EQ(inPieces, 2); // the NFO bytes and UTF-8
 }
