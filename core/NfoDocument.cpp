@@ -50,8 +50,8 @@ void TNfoDocument::SpillIfFull()
         return;
     std::size_t handed = FText.size() - 2;
     // A line break is never cut in two.
-    if (FText[handed - 1] == '\r' && FText[handed] == '\n')
-        --handed;
+    if (FText[handed - 1] == '\r' && FText[handed] == '\n' && --handed == 0)
+        return;
     FSpill(std::string_view(FText).substr(0, handed));
     FText.erase(0, handed);
 }

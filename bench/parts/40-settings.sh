@@ -151,6 +151,7 @@ echo "Google Benchmark medians of 5 repetitions, CPU time (\`bench/SettingsBench
     "whole processes timed with \`/usr/bin/time -v\`, median of $runs runs in turns (Python $(python3 -c 'import platform; print(platform.python_version())'))," \
     "the inputs of 64 MB once each. The files come from \`bench/make_settings.py\`: four texts of 100,000 lines ($texts_mb MB)," \
     "50,000 other sections before ours with numbered keys near index 50,000 ($sections_kb KB), and three of 64 MB." \
+    "\`plakarto-cli\` maps a settings file of 1 MiB or more from the file system's cache rather than reading it into fresh memory, and writes a text sheet as it is made, in pieces of 64 KiB; its peak resident memory counts the file's mapped pages." \
     "${OLD_LABEL:-The earlier loader (a parser that split sections lazily, its own hash table and a second path for saved texts)} is measured in the same run where shown."
 echo
 echo "| Measure | Earlier loader | This loader | Target | Met |"

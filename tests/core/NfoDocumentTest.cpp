@@ -129,6 +129,7 @@ TEST(NfoDocumentTest, SpilledPiecesMakeTheHeldBytes)
             spilled.SpillRest();
             std::string joined;
             for (std::size_t k = 0; k < pieces.size(); ++k) {
+                ASSERT_FALSE(pieces[k].empty()) << k;
                 joined += pieces[k];
                 // A piece never ends between the CR and the LF of a break.
                 if (k + 1 < pieces.size()) {
