@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -172,37 +173,58 @@ std::vector<std::string> ComposeRow(TJob& job, const std::vector<TOutputKind>& k
     return files;
 }
 
-// Composes the rows from `first` to `end` and writes their files as one group.
-void RunGroup(std::vector<TJob>& jobs, std::size_t first, std::size_t end, const std::vector<TOutputKind>& kinds,
-              const TExportOptions& options, std::vector<std::string>& warnings)
+// The files of a group of rows, composed and waiting to be written together.
+struct TGroup {
+    std::vector<std::vector<std::string>> Bytes; // each row's files
+    std::vector<TFileWrite> Writes;
+    std::vector<std::size_t> RowOf; // the row of each write
+};
+
+// Composes the rows from `first` to `end` into one group of files.
+std::unique_ptr<TGroup> ComposeGroup(std::vector<TJob>& jobs, std::size_t first, std::size_t end,
+                                     const std::vector<TOutputKind>& kinds, const TExportOptions& options,
+                                     std::vector<std::string>& warnings)
 {
-    std::vector<std::vector<std::string>> bytes(end - first);
-    std::vector<TFileWrite> writes;
-    std::vector<std::size_t> rowOf;
+    // On the heap, so that the writes' views of the bytes stay where they point.
+    auto group = std::make_unique<TGroup>();
+    group->Bytes.resize(end - first);
     for (std::size_t r = first; r < end; ++r) {
         if (!jobs[r].Error.empty())
             continue;
-        bytes[r - first] = ComposeRow(jobs[r], kinds, options, warnings);
+        std::vector<std::string>& bytes = group->Bytes[r - first];
+        bytes = ComposeRow(jobs[r], kinds, options, warnings);
         jobs[r].Project = {}; // done with, freed on this thread
-        for (std::size_t k = 0; k < bytes[r - first].size(); ++k) {
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
             const TRowFile& file = jobs[r].Files[k];
             // A path that had nothing there was looked up by its folder and name: the file is new.
-            writes.push_back({file.Path, bytes[r - first][k], {}, {}, file.Identity && !file.Identity->Rest.empty()});
-            rowOf.push_back(r);
+            group->Writes.push_back({file.Path, bytes[k], {}, {}, file.Identity && !file.Identity->Rest.empty()});
+            group->RowOf.push_back(r);
         }
     }
+    return group;
+}
+
+// Writes the files of `group` together; what failed is in their Error.
+void WriteGroup(TGroup& group)
+{
     try {
-        WriteFilesAtomically(writes);
+        WriteFilesAtomically(group.Writes);
     } catch (const std::exception& e) {
-        for (std::size_t w = 0; w < writes.size(); ++w)
-            if (writes[w].Error.empty())
-                writes[w].Error = e.what();
+        for (TFileWrite& write : group.Writes)
+            if (write.Error.empty())
+                write.Error = e.what();
     }
-    for (std::size_t w = 0; w < writes.size(); ++w) {
-        std::string& error = jobs[rowOf[w]].Error;
+}
+
+// Each row of a written group takes the first error of its files; the
+// warnings go to `warnings`.
+void TellWritten(TGroup& group, std::vector<TJob>& jobs, std::vector<std::string>& warnings)
+{
+    for (std::size_t w = 0; w < group.Writes.size(); ++w) {
+        std::string& error = jobs[group.RowOf[w]].Error;
         if (error.empty())
-            error = writes[w].Error;
-        for (std::string& warning : writes[w].Outcome.Warnings)
+            error = group.Writes[w].Error;
+        for (std::string& warning : group.Writes[w].Outcome.Warnings)
             warnings.push_back(std::move(warning));
     }
 }
@@ -362,18 +384,35 @@ std::set<std::string> WriteGroups(std::vector<TJob>& jobs, const std::vector<TOu
     std::atomic<std::size_t> finished = 0;
     std::mutex mutex;
     std::set<std::string> warnings;
+    // Each thread composes a group while the one before is written and
+    // flushed beside it: the flush's wait for the disk overlaps the work.
     const auto work = [&] {
         std::vector<std::string> groupWarnings;
-        for (std::size_t first = next.fetch_add(groupRows); first < jobs.size(); first = next.fetch_add(groupRows)) {
-            const std::size_t end = std::min(first + groupRows, jobs.size());
-            RunGroup(jobs, first, end, kinds, exportOptions, groupWarnings);
-            const std::size_t done = finished += end - first;
+        std::unique_ptr<TGroup> writing;
+        std::size_t writingRows = 0;
+        std::jthread writer;
+        const auto finish = [&] {
+            if (!writing)
+                return;
+            writer.join();
+            TellWritten(*writing, jobs, groupWarnings);
+            writing.reset();
+            const std::size_t done = finished += writingRows;
             const std::lock_guard lock(mutex);
             warnings.insert(groupWarnings.begin(), groupWarnings.end());
             groupWarnings.clear();
             if (showProgress)
                 streams.Err << "\rbatch: " << done << " of " << jobs.size() << " rows" << std::flush;
+        };
+        for (std::size_t first = next.fetch_add(groupRows); first < jobs.size(); first = next.fetch_add(groupRows)) {
+            const std::size_t end = std::min(first + groupRows, jobs.size());
+            std::unique_ptr<TGroup> group = ComposeGroup(jobs, first, end, kinds, exportOptions, groupWarnings);
+            finish();
+            writing = std::move(group);
+            writingRows = end - first;
+            writer = std::jthread([group = writing.get()] { WriteGroup(*group); });
         }
+        finish();
     };
     OnThreads(plan.Threads, work);
     if (showProgress)

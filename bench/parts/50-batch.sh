@@ -65,8 +65,10 @@ group_files() { awk -v t="$1" -v r="$rows" -v l="$(ulimit -n)" 'BEGIN {
     g = int((r + t - 1) / t); if (g > 256) g = 256
     if (l != "unlimited") { m = int((int(room / t) - 4) / 4); if (m < g) g = m }
     if (g < 1) g = 1; print 2 * g }'; }
+# No folder at $1, and the file system flushed since it went.
+fresh() { rm -rf "$1"; sync; }
 # The same files written by the file system alone: no composing, no checks.
-alone() { rm -rf "$work/alone"; "$BUILD/bench/file_ceiling" "$work/out" "$work/alone" "$1" "$(group_files "$1")"; }
+alone() { fresh "$work/alone"; "$BUILD/bench/file_ceiling" "$work/out" "$work/alone" "$1" "$(group_files "$1")"; }
 batch() { batch_of "$cli" "$1"; }
 batch_of() { "$1" batch "$template" "$work/rows.csv" -o "$work/out/{Release-ProgramName}-{Release-Version}.NFO" \
     --diz "$work/out/{Release-ProgramName}-{Release-Version}.DIZ" --jobs "$2"; }
@@ -79,19 +81,20 @@ batch_of() { "$1" batch "$template" "$work/rows.csv" -o "$work/out/{Release-Prog
 : > "$work/cpu1only.txt"
 : > "$work/cpu2only.txt"
 i=0
-# Each run writes into a new folder; removing the last one is not timed.
+# Each run writes into a new folder; removing the last one is not timed, and
+# the removal is flushed first, so that no run's flushes carry the last one's.
 while [ "$i" -lt "$runs" ]; do
     if [ -n "${OLD_BUILD:-}" ]; then
         for jobs in 1 2; do
-            rm -rf "$work/out"
+            fresh "$work/out"
             timed batch_of "$OLD_BUILD/plakarto-cli" "$jobs" >> "$work/old$jobs.txt"
         done
     fi
-    rm -rf "$work/out"
+    fresh "$work/out"
     before=$(children_cpu)
     timed batch 1 >> "$work/one.txt"
     cpu_since "$work/cpu1.txt"
-    rm -rf "$work/out"
+    fresh "$work/out"
     before=$(children_cpu)
     timed batch 2 >> "$work/two.txt"
     cpu_since "$work/cpu2.txt"
@@ -137,7 +140,7 @@ echo "## Sheets in batches"
 echo
 echo "\`plakarto-cli batch\` of \`examples/release.VRLP\` (its title picture included) with $rows CSV rows, each giving the program" \
     "name, version, date and a four-line description, writing a sheet and a FILE_ID.DIZ per row ($written files) through the" \
-    "atomic replace (written unnamed, flushed, named) to $(df -T "$work" | awk 'NR == 2 { print $2 }') on $(nproc) cores; wall time, median of $runs runs," \
+    "atomic replace (written unnamed, flushed, named) to $(df -T "$work" | awk 'NR == 2 { print $2 }') on $(nproc) cores, each run into a new folder with the file system flushed before it; wall time, median of $runs runs," \
     "load average $(cut -d' ' -f1 /proc/loadavg) at the end (the machine may be shared)." \
     "The shell loop runs \`plakarto-cli compose\` and \`plakarto-cli diz\` once per row (two processes) for the first $sample rows" \
     "(median $loop_sample s, run in turns with the batches); its time for $rows rows is that scaled up."

@@ -280,6 +280,25 @@ TEST_F(BatchCliTest, ManyThreadsWriteWhatOneWritesWithinTheDescriptorLimit)
     }
 }
 
+// One thread composes a group while the one before is written: a file that
+// cannot be written is told on its own row, in the first group and in a later
+// one, and the other rows are written.
+TEST_F(BatchCliTest, FailedWritesAreToldOnTheirRowsInEveryGroup)
+{
+    std::string rows = "Release-ProgramName,Release-Version\n";
+    for (int k = 0; k < 600; ++k)
+        rows += "P" + std::to_string(k) + ",1\n";
+    std::filesystem::create_directories(Dir.Path("out/P10-1.nfo"));
+    std::filesystem::create_directories(Dir.Path("out/P590-1.nfo"));
+    const auto run = Batch("rows.csv", rows, {"--jobs", "1"});
+    EXPECT_EQ(run.Status, 1);
+    const std::string rowsFile = Dir.Path("rows.csv");
+    EXPECT_EQ(run.Err, rowsFile + ":12: Cannot write \"" + Dir.Path("out/P10-1.nfo") + "\": Is a directory\n" +
+                           rowsFile + ":592: Cannot write \"" + Dir.Path("out/P590-1.nfo") + "\": Is a directory\n");
+    EXPECT_EQ(Out("P589-1.nfo").substr(0, 10), Out("P0-1.nfo").substr(0, 10));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path("out")), {}), 1200);
+}
+
 TEST_F(BatchCliTest, WhatAKilledRunLeftBesideTheOutputsIsRemoved)
 {
     const pid_t child = ::fork();
