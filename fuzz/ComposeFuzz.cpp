@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::ForEachLineField([&](std::string TNfoProject::*field) { project.*field = in.ConsumeRandomLengthString(300); });
     project.TitlePictureFile = in.ConsumeRandomLengthString(20);
     fuzz::ForEachTextField([&](std::string TNfoProject::*text) { project.*text = in.ConsumeRandomLengthString(2000); });
+    const std::size_t pieceBytes = in.ConsumeIntegralInRange<std::size_t>(1, 200);
     const std::string picture = in.ConsumeRemainingBytesAsString();
 
     int lastProgress = -1;
@@ -41,6 +43,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lastProgress = -1;
     Compose(again, copy, art, hooks);
     if (again.Text() != doc.Text())
+        std::abort();
+
+    // Handed over in pieces as it is made, the sheet is the same bytes, and
+    // no piece ends between the CR and the LF of a break.
+    TNfoDocument spilled;
+    std::string joined;
+    bool cutBreak = false;
+    spilled.SpillOver(pieceBytes, [&](std::string_view piece) {
+        cutBreak = cutBreak || piece.empty() || (!joined.empty() && joined.back() == '\r' && piece.front() == '\n');
+        joined += piece;
+    });
+    lastProgress = -1;
+    Compose(spilled, project, art, hooks);
+    const bool open = spilled.IsOpen();
+    spilled.SpillRest();
+    if (cutBreak || joined != doc.Text() || open != doc.IsOpen())
         std::abort();
     return 0;
 }
