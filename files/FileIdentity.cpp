@@ -123,13 +123,17 @@ std::optional<TFileIdentity> IdentityOf(const std::string& path)
 std::optional<TFileIdentity> TIdentities::Of(const std::string& path, bool* standardOutput)
 {
     const std::string at = path.empty() ? std::string(".") : path;
-    const std::optional<struct stat> st = StatIfExists(at);
+    const auto [folder, name] = SplitLast(at);
+    auto known = FFolders.find(folder);
+    // A folder found missing before has no file to look up: the many outputs
+    // of a batch into a new folder cost no look-up each.
+    std::optional<struct stat> st;
+    if (known == FFolders.end() || known->second.Rest.empty())
+        st = StatIfExists(at);
     if (standardOutput)
         *standardOutput = st && !path.empty() && detail::StandardStreamOf(*st) == STDOUT_FILENO;
     if (st)
         return IdentityOfThere(*st);
-    const auto [folder, name] = SplitLast(at);
-    auto known = FFolders.find(folder);
     if (known == FFolders.end())
         known = FFolders.emplace(folder, Nearest(folder)).first;
     TFileIdentity identity = known->second;

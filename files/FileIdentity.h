@@ -42,7 +42,9 @@ std::optional<TFileIdentity> IdentityOf(const std::string& path);
 
 /// IdentityOf for many paths in a few folders: each path is looked at once,
 /// and a folder that paths with nothing there share is looked up once for
-/// them all. For one thread at a time.
+/// them all; a path in a folder found missing so is not looked at (nothing
+/// can be there but what was made since, which a write finds when it names
+/// its file). For one thread at a time.
 class TIdentities {
 public:
     /// IdentityOf(path). `standardOutput`, when given, is set to whether the
