@@ -389,15 +389,14 @@ std::set<std::string> WriteGroups(std::vector<TJob>& jobs, const std::vector<TOu
     const auto work = [&] {
         std::vector<std::string> groupWarnings;
         std::unique_ptr<TGroup> writing;
-        std::size_t writingRows = 0;
         std::jthread writer;
         const auto finish = [&] {
             if (!writing)
                 return;
             writer.join();
             TellWritten(*writing, jobs, groupWarnings);
+            const std::size_t done = finished += writing->Bytes.size();
             writing.reset();
-            const std::size_t done = finished += writingRows;
             const std::lock_guard lock(mutex);
             warnings.insert(groupWarnings.begin(), groupWarnings.end());
             groupWarnings.clear();
@@ -409,7 +408,6 @@ std::set<std::string> WriteGroups(std::vector<TJob>& jobs, const std::vector<TOu
             std::unique_ptr<TGroup> group = ComposeGroup(jobs, first, end, kinds, exportOptions, groupWarnings);
             finish();
             writing = std::move(group);
-            writingRows = end - first;
             writer = std::jthread([group = writing.get()] { WriteGroup(*group); });
         }
         finish();
